@@ -1,0 +1,121 @@
+#include "core/Conversions.h"
+
+#include "core/Format.h"
+#include "core/ModZaziz.h"
+#include "platform/db/Database.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <unicode/ucnv.h>
+
+namespace core {
+
+namespace {
+
+double RoundingOffset(double x, const QString& mode)
+{
+    if (mode == u"切り捨て")
+        return x > 0 ? 0.00000001 : 0;
+    if (mode == u"四捨五入")
+        return x > 0 ? 0.5 : -0.5;
+    return x > 0 ? 0.99999 : -0.99999;
+}
+
+// A text that is not a date stays as it is, the way the platform's Format leaves it.
+QString ToSlashDate(const QString& date)
+{
+    const std::optional<QDate> parsed = ParseDateText(date);
+    return parsed ? FormatDate(*parsed, QStringLiteral("yyyy/mm/dd")) : date;
+}
+
+// A part that is not a number counts as 0.
+int DatePart(const QString& date, qsizetype from, qsizetype length)
+{
+    return date.mid(from, length).toInt();
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+} // namespace
+
+db::Money Calc端数(double x, const QString& mode)
+{
+    // The negated test also turns NaN away.
+    if (!(std::abs(x) <= 9999999999.99))
+        return {};
+    const double shifted = x + RoundingOffset(x, mode);
+    return db::Money::whole(static_cast<std::int64_t>(std::trunc(shifted)));
+}
+
+QString LeftByte(const QString& text, int n)
+{
+    // ICU's own table, so that the count is the same on every platform whatever Qt was built with.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::LocalUConverterPointer shiftJis(ucnv_open("windows-31j", &status));
+    qsizetype bytes = 0;
+    qsizetype kept = 0;
+    while (kept < text.size() && U_SUCCESS(status)) {
+        const qsizetype width = text[kept].isHighSurrogate() && kept + 1 < text.size() ? 2 : 1;
+        char buffer[8];
+        bytes += ucnv_fromUChars(shiftJis.getAlias(), buffer, sizeof buffer,
+            reinterpret_cast<const UChar*>(text.utf16() + kept), static_cast<int32_t>(width), &status);
+        if (bytes > n)
+            break;
+        kept += width;
+    }
+    return text.left(kept);
+}
+
+QString Fmt郵便番号(const QString& code)
+{
+    if (code.contains(u'-') || code.size() != 7)
+        return code;
+    return code.left(3) + u'-' + code.right(4);
+}
+
+QString Get住所(const QString& code)
+{
+    const QString& path = app().paths.yubinPath;
+    if (!QFileInfo::exists(path))
+        return {};
+    try {
+        const auto dictionary = db::Database::openReadOnly(path);
+        const auto rows
+            = dictionary->openRecordset("select * from 郵便番号 where  番号 = " + db::quote(code));
+        if (rows->eof())
+            return {};
+        return rows->text("県漢字") + rows->text("市町村漢字") + rows->text("町名漢字");
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
+std::optional<MonthRange> Get月範囲(const QString& date)
+{
+    if (date.isEmpty())
+        return std::nullopt;
+    const QString month = ToSlashDate(date).left(8);
+    return MonthRange { month + "01",
+        month + QStringLiteral("%1").arg(Get月末日(date), 2, 10, QLatin1Char('0')) };
+}
+
+int Get月末日(const QString& date)
+{
+    if (date.isEmpty())
+        return 0;
+    const QString slashed = ToSlashDate(date);
+    // A text that is no full date is read in the short "yy/mm/dd" layout.
+    const bool full = slashed.size() == 10;
+    const int year = full ? DatePart(slashed, 0, 4) : DatePart(slashed, 0, 2);
+    const int month = full ? DatePart(slashed, 5, 2) : DatePart(slashed, 3, 2);
+    if (month < 1 || month > 12)
+        return 30;
+    if (month == 2)
+        return IsLeapYear(year) ? 29 : 28;
+    return month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
+}
+
+} // namespace core

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/db/Money.h"
+
+#include <QString>
+#include <optional>
+
+namespace core {
+
+// Rounds an amount to a whole number: "切り捨て" cuts, "四捨五入" rounds halves away from zero, any other
+// mode rounds away from zero. Amounts beyond ±9999999999.99 give 0.
+db::Money Calc端数(double x, const QString& mode);
+
+// The text cut to n bytes of its Shift-JIS (code page 932) form; a double-byte character that the limit
+// would split is left out whole.
+QString LeftByte(const QString& text, int n);
+
+// A seven-character code without "-" as "123-4567"; anything else unchanged.
+QString Fmt郵便番号(const QString& code);
+
+// The address of a postal code from the postal dictionary, or empty when there is none.
+QString Get住所(const QString& code);
+
+struct MonthRange {
+    QString first; // "yyyy/mm/01"
+    QString last; // "yyyy/mm/" and the month's last day
+};
+
+// The first and last day of the date's month; nothing for an empty date.
+std::optional<MonthRange> Get月範囲(const QString& date);
+
+// The number of days of the date's month; 0 for an empty date, 30 when the month is not 1 to 12.
+int Get月末日(const QString& date);
+
+} // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Settings.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <memory>
+
+namespace core {
+
+// Where the program's files lie for this run.
+struct DataLocations {
+    QString dataFolder;
+    QString helpFolder;
+    QString yubinPath;
+    QString dataDbPath;
+    QString workDbPath;
+    QString helpPagePath;
+};
+
+// programFolder is used exactly as given (a drive root keeps its trailing separator).
+DataLocations DecideLocations(const QString& programFolder, bool developmentRun);
+
+// What the whole run shares: the data locations, the two open databases and the settings.
+struct ModZaziz {
+    DataLocations paths;
+    std::unique_ptr<db::Database> dbData;
+    std::unique_ptr<db::Database> dbWork;
+    Settings settings;
+};
+
+ModZaziz& app();
+
+} // namespace core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Presenter.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace core {
+
+// The message box that category and key name, with the argument put into its text;
+// nullopt when the catalogue does not hold them. Shows nothing.
+std::optional<MessageBoxRequest> MessageFor(
+    const QString& category, const QString& key, const QString& argument);
+
+// Shows the catalogue's message modally. True only when a confirmation is answered Yes;
+// notices, warnings and unknown categories or keys (which show nothing) give false.
+bool ShowMsg(const QString& category, const QString& key, const QString& argument, QWidget* owner = nullptr);
+
+// One operation per category, the same as ShowMsg with that category.
+bool Msg登録(const QString& key, const QString& argument, QWidget* owner = nullptr);
+bool Msg転記(const QString& key, const QString& argument, QWidget* owner = nullptr);
+bool Msg削除(const QString& key, const QString& argument, QWidget* owner = nullptr);
+bool Msg入力(const QString& key, const QString& argument, QWidget* owner = nullptr);
+bool Msg行指定(const QString& key, const QString& argument, QWidget* owner = nullptr);
+bool Msgクリア(const QString& key, const QString& argument, QWidget* owner = nullptr);
+bool Msg印刷(const QString& key, const QString& argument, QWidget* owner = nullptr);
+bool Msgその他(const QString& key, const QString& argument, QWidget* owner = nullptr);
+
+} // namespace core

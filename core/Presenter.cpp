@@ -1,0 +1,88 @@
+#include "core/Presenter.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace core {
+
+namespace {
+
+QtPresenter realPresenter;
+Presenter* current = &realPresenter;
+
+QMessageBox::Icon ToQt(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton ToQt(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    }
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+MsgAnswer QtPresenter::showMessage(QWidget* owner, const MessageBoxRequest& request)
+{
+    const bool yesNo = request.buttons == MsgButtons::YesNo;
+    QMessageBox box(ToQt(request.icon), request.title, request.text,
+        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+    box.setDefaultButton(ToQt(request.defaultButton));
+    // Esc and the window's close button must never count as consent.
+    box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
+    const int clicked = box.exec();
+    if (!yesNo)
+        return MsgAnswer::Ok;
+    return clicked == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+std::optional<QColor> QtPresenter::chooseColor(QWidget* owner, const QColor& initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, owner);
+    return chosen.isValid() ? std::optional(chosen) : std::nullopt;
+}
+
+std::optional<QString> QtPresenter::chooseOpenFile(QWidget* owner, const OpenFileRequest& request)
+{
+    QString selectedFilter = request.selectedFilter;
+    // getOpenFileName only returns files that exist.
+    const QString path
+        = QFileDialog::getOpenFileName(owner, request.title, request.folder, request.filter, &selectedFilter);
+    return path.isEmpty() ? std::nullopt : std::optional(path);
+}
+
+bool QtPresenter::openDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+Presenter& presenter()
+{
+    return *current;
+}
+
+void setPresenter(Presenter* replacement)
+{
+    current = replacement ? replacement : &realPresenter;
+}
+
+} // namespace core

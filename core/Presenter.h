@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace core {
+
+enum class MsgIcon { Question, Information, Exclamation };
+enum class MsgButtons { YesNo, Ok };
+enum class MsgAnswer { Yes, No, Ok };
+
+struct MessageBoxRequest {
+    QString title;
+    QString text;
+    MsgIcon icon = MsgIcon::Information;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgAnswer defaultButton = MsgAnswer::Ok;
+
+    bool operator==(const MessageBoxRequest&) const = default;
+};
+
+struct OpenFileRequest {
+    QString title;
+    QString folder;
+    QString filter; // Qt form: "Text (*.txt);;All (*)"
+    QString selectedFilter; // one entry of filter, or empty
+
+    bool operator==(const OpenFileRequest&) const = default;
+};
+
+// Everything that asks the user something goes through here, so that tests can script the answers.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual MsgAnswer showMessage(QWidget* owner, const MessageBoxRequest& request) = 0;
+    virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
+    virtual std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) = 0;
+    virtual bool openDocument(const QString& path) = 0;
+};
+
+// The real dialogs of the desktop.
+class QtPresenter : public Presenter {
+public:
+    MsgAnswer showMessage(QWidget* owner, const MessageBoxRequest& request) override;
+    std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
+    std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
+    bool openDocument(const QString& path) override;
+};
+
+Presenter& presenter();
+// Replaces the presenter (tests); nullptr brings back the real dialogs. Not owned.
+void setPresenter(Presenter* replacement);
+
+} // namespace core

@@ -1,0 +1,119 @@
+#include "core/Upgrade.h"
+
+#include "core/Schema.h"
+#include "platform/db/Database.h"
+
+namespace core {
+
+namespace {
+
+bool HasVersionField(db::Database& data)
+{
+    auto rs = data.openRecordset(QStringLiteral("自社情報"));
+    return rs->hasField(QStringLiteral("Version"));
+}
+
+bool IsCurrent(db::Database& data)
+{
+    auto rs = data.openRecordset(QStringLiteral("select * from 自社情報"));
+    return rs->recordCount() > 0 && rs->text(QStringLiteral("Version")) == schema::Version;
+}
+
+QStringList ListTables(db::Database& work)
+{
+    work.execute(QStringLiteral("delete * from 更新テーブル名"));
+    work.execute(
+        QStringLiteral("insert into 更新テーブル名 select distinct テーブル名 from テーブル更新情報 "));
+    QStringList tables;
+    auto rs = work.openRecordset(QStringLiteral("select * from 更新テーブル名"));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        tables << rs->text(QStringLiteral("テーブル名"));
+    return tables;
+}
+
+void MarkExistingFields(db::Database& data, db::Database& work, const QString& table)
+{
+    const auto fields = data.fields(table);
+    for (const db::FieldDef& field : fields) {
+        try {
+            auto rs = work.openRecordset(QStringLiteral("select * from テーブル更新情報 where テーブル名 = ")
+                + db::quote(table) + QStringLiteral(" and フィールド名 = ") + db::quote(field.name));
+            if (rs->recordCount() == 0)
+                continue;
+            rs->moveFirst();
+            rs->edit();
+            rs->setField(QStringLiteral("存在"), true);
+            rs->update();
+        } catch (const db::Error&) {
+            // A field that cannot be marked is simply appended again below, which fails harmlessly.
+        }
+    }
+}
+
+void AppendMissingFields(db::Database& data, db::Database& work, const QString& table)
+{
+    auto rs = work.openRecordset(QStringLiteral("select * from テーブル更新情報 where テーブル名 = ")
+        + db::quote(table) + QStringLiteral(" and 存在 = False"));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        try {
+            // Text fields always accept zero-length values here, which is what the upgrade asks of them.
+            data.appendField(table,
+                { rs->text(QStringLiteral("フィールド名")), rs->field(QStringLiteral("型")).toInt(),
+                    rs->field(QStringLiteral("長さ")).toInt() });
+        } catch (const db::Error&) {
+            // A field that cannot be appended is skipped; the next one is tried.
+        }
+    }
+}
+
+void UpgradeTable(db::Database& data, db::Database& work, const QString& table)
+{
+    work.execute(QStringLiteral("update テーブル更新情報 set 存在 = False"));
+    if (!data.hasTable(table))
+        return; // no table is ever created
+    MarkExistingFields(data, work, table);
+    AppendMissingFields(data, work, table);
+}
+
+void WriteStamp(db::Database& data)
+{
+    auto rs = data.openRecordset(QStringLiteral("select * from 自社情報"));
+    if (rs->recordCount() > 0) {
+        rs->moveFirst();
+        rs->edit();
+    } else {
+        rs->addNew();
+    }
+    rs->setField(QStringLiteral("Version"), schema::Version);
+    rs->setField(QStringLiteral("LastUpdate"), schema::LastUpdate);
+    rs->update();
+}
+
+template <typename Step> void Try(Step step)
+{
+    try {
+        step();
+    } catch (const db::Error&) {
+        // Every step of the upgrade goes on past a failure; the stamp is written regardless.
+    }
+}
+
+} // namespace
+
+void CreateNewTable(db::Database& data, db::Database& work)
+{
+    bool stamped = false;
+    Try([&] { stamped = HasVersionField(data); });
+    bool current = false;
+    if (stamped)
+        Try([&] { current = IsCurrent(data); });
+    if (current)
+        return;
+    QStringList tables;
+    Try([&] { tables = ListTables(work); });
+    for (const QString& table : tables)
+        Try([&] { UpgradeTable(data, work, table); });
+    Try([&] { WriteStamp(data); });
+}
+
+} // namespace core

@@ -1,0 +1,798 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/JetSql.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 1000;
+
+QString engineMessage(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// The user-facing cause of an engine failure, in Japanese where the cause is a common one.
+QString describeFailure(int code, const QString& engineText)
+{
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("ほかのプログラムが使用中です。(%1)").arg(engineText);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("ファイルが壊れているか、データベースではありません。(%1)").arg(engineText);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("ファイルを開けません。(%1)").arg(engineText);
+    case SQLITE_FULL:
+        return QStringLiteral("ディスクがいっぱいです。(%1)").arg(engineText);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("ファイルに書き込めません。(%1)").arg(engineText);
+    default:
+        return engineText;
+    }
+}
+
+[[noreturn]] void fail(sqlite3* db, int code, const QString& context = QString())
+{
+    const QString text = describeFailure(code, engineMessage(db));
+    throw Error(context.isEmpty() ? text : context + QLatin1Char('\n') + text, code);
+}
+
+void check(sqlite3* db, int code, const QString& context = QString())
+{
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
+        fail(db, code, context);
+}
+
+QString identifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
+bool isDateType(const QString& decl)
+{
+    return decl.startsWith(QLatin1String("DATE"), Qt::CaseInsensitive);
+}
+bool isBoolType(const QString& decl)
+{
+    return decl.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) == 0
+        || decl.compare(QLatin1String("BIT"), Qt::CaseInsensitive) == 0;
+}
+bool isTextType(const QString& decl)
+{
+    return decl.isEmpty() || decl.contains(QLatin1String("TEXT"), Qt::CaseInsensitive)
+        || decl.contains(QLatin1String("CHAR"), Qt::CaseInsensitive);
+}
+
+int typeCode(const QString& decl, int* size)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^\s*([A-Za-z]+)\s*(?:\(\s*(\d+)\s*\))?)"));
+    const QRegularExpressionMatch m = form.match(decl);
+    const QString name = m.captured(1).toUpper();
+    *size = m.captured(2).toInt();
+    static const std::vector<std::pair<const char*, int>> codes { { "BOOLEAN", Boolean }, { "BIT", Boolean },
+        { "BYTE", Byte }, { "SMALLINT", Integer }, { "SHORT", Integer }, { "LONG", Long },
+        { "INTEGER", Long }, { "INT", Long }, { "CURRENCY", Currency }, { "SINGLE", Single },
+        { "REAL", Single }, { "DOUBLE", Double }, { "FLOAT", Double }, { "DATETIME", Date }, { "DATE", Date },
+        { "LONGTEXT", Memo }, { "MEMO", Memo }, { "TEXT", Text }, { "VARCHAR", Text } };
+    for (const auto& [typeName, code] : codes)
+        if (name == QLatin1String(typeName))
+            return code;
+    return Text;
+}
+
+// A stored value as the screens read it: bool for yes/no, QDateTime for dates.
+QVariant readForm(const QString& decl, const QVariant& stored)
+{
+    if (stored.isNull())
+        return {};
+    if (isBoolType(decl))
+        return stored.toLongLong() != 0;
+    if (isDateType(decl)) {
+        const QDateTime dt = QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dt.isValid() ? QVariant(dt) : stored;
+    }
+    return stored;
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return static_cast<qlonglong>(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, i);
+    case SQLITE_BLOB:
+        return QByteArray(
+            static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    default:
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+    }
+}
+
+QString declType(sqlite3_stmt* stmt, int i)
+{
+    const char* decl = sqlite3_column_decltype(stmt, i);
+    return decl ? QString::fromUtf8(decl) : QString();
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return bindValue(db, stmt, index, storedDate(value));
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(
+                stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text(
+                stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    check(db, rc);
+}
+
+void likeFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    // The engine calls like(pattern, text) for "text LIKE pattern".
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const int patternLength = sqlite3_value_bytes(args[0]);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+    const int textLength = sqlite3_value_bytes(args[1]);
+    sqlite3_result_int(context, jetLikeUtf8(text, textLength, pattern, patternLength) ? 1 : 0);
+}
+
+struct StatementGuard {
+    sqlite3_stmt* stmt = nullptr;
+    ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+// "select * from T ..." on one table of this database can be edited row by row.
+QString singleTableOf(const QString& sql)
+{
+    static const QRegularExpression form(
+        QStringLiteral(
+            R"(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|[^\s;,.()\[\]"]+)(\s*;?\s*$|\s+(?!join\b|as\b|,)))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(sql);
+    if (!m.hasMatch()
+        || sql.contains(QRegularExpression(
+            QStringLiteral(R"(\bjoin\b|\bunion\b)"), QRegularExpression::CaseInsensitiveOption)))
+        return {};
+    QString table = m.captured(1);
+    if (table.startsWith(QLatin1Char('[')) || table.startsWith(QLatin1Char('"')))
+        table = table.mid(1, table.size() - 2);
+    return table;
+}
+
+QString withRowid(const QString& sql)
+{
+    static const QRegularExpression select(
+        QStringLiteral(R"(^\s*select\s+\*)"), QRegularExpression::CaseInsensitiveOption);
+    QString result = sql;
+    return result.replace(select, QStringLiteral("select rowid as __rowid__, *"));
+}
+
+} // namespace
+
+Error::Error(const QString& message, int code)
+    : std::runtime_error(message.toStdString())
+    , message_(message)
+    , code_(code)
+{
+}
+
+QString quote(const QString& text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+}
+
+QVariant storedDate(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    static const QRegularExpression form(QStringLiteral(
+        R"(^\s*(\d{4})[/-](\d{1,2})[/-](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    const QRegularExpressionMatch m = form.match(value.toString());
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString columnType(const FieldDef& field)
+{
+    switch (field.type) {
+    case Boolean:
+        return QStringLiteral("BOOLEAN DEFAULT 0");
+    case Byte:
+        return QStringLiteral("BYTE");
+    case Integer:
+        return QStringLiteral("SMALLINT");
+    case Long:
+        return QStringLiteral("LONG");
+    case Currency:
+        return QStringLiteral("CURRENCY");
+    case Single:
+        return QStringLiteral("SINGLE");
+    case Double:
+        return QStringLiteral("DOUBLE");
+    case Date:
+        return QStringLiteral("DATETIME");
+    case Memo:
+        return QStringLiteral("LONGTEXT");
+    default:
+        return QStringLiteral("TEXT(%1)").arg(field.size > 0 ? field.size : 255);
+    }
+}
+
+FileKind fileKind(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return FileKind::Missing;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return FileKind::Unreadable;
+    const QByteArray head = file.read(32);
+    if (head.isEmpty())
+        return FileKind::Empty;
+    if (head.startsWith("SQLite format 3"))
+        return FileKind::SQLite;
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return head.size() > 0x14 && head[0x14] == 0 ? FileKind::Jet3 : FileKind::Jet4;
+    return FileKind::Other;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(sqlite3* db, QString path)
+    : db_(db)
+    , path_(std::move(path))
+{
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(db_);
+}
+
+namespace {
+
+QString kindProblem(const QString& path, FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Missing:
+        return QStringLiteral("ファイルが見つかりません。");
+    case FileKind::Unreadable:
+        return QStringLiteral("ファイルを読めません。");
+    case FileKind::Empty:
+        return QStringLiteral("ファイルが空です。");
+    case FileKind::Jet3:
+    case FileKind::Jet4:
+        return QStringLiteral("Access 形式のファイルです。このプログラムのデータベースではありません。");
+    case FileKind::Other:
+        return QStringLiteral("データベースではありません。");
+    case FileKind::SQLite:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path)
+{
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString& path)
+{
+    return openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+std::unique_ptr<Database> Database::create(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("ファイルが既にあります: %1").arg(path));
+    return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+}
+
+std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags)
+{
+    if (!(flags & SQLITE_OPEN_CREATE)) {
+        const QString problem = kindProblem(path, fileKind(path));
+        if (!problem.isEmpty())
+            throw Error(problem);
+    }
+    sqlite3* handle = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = describeFailure(rc, handle ? engineMessage(handle) : QString());
+        sqlite3_close_v2(handle);
+        throw Error(text, rc);
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    sqlite3_create_function_v2(handle, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+        nullptr, nullptr, nullptr);
+    auto database = std::unique_ptr<Database>(new Database(handle, path));
+    // Reading the catalogue proves the file is a healthy, unlocked database before anyone relies on it.
+    database->scalar(QStringLiteral("select count(*) from sqlite_master"));
+    return database;
+}
+
+QString Database::attach(const QString& path)
+{
+    for (const auto& [attachedPath, alias] : attached_)
+        if (attachedPath == path)
+            return alias;
+    const QString problem = kindProblem(path, fileKind(path));
+    if (!problem.isEmpty())
+        throw Error(QStringLiteral("%1\n%2").arg(path, problem));
+    const QString alias = QStringLiteral("in%1").arg(attached_.size() + 1);
+    Statement statement = prepare(QStringLiteral("attach database ? as %1").arg(alias));
+    statement.bind(
+        1, QString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")));
+    statement.step();
+    attached_.emplace_back(path, alias);
+    return alias;
+}
+
+QString Database::prepareSql(const QString& jetSql)
+{
+    return translateJet(jetSql, [this](const QString& path) { return attach(path); });
+}
+
+int Database::execute(const QString& jetSql)
+{
+    const QByteArray sql = prepareSql(jetSql).toUtf8();
+    const char* tail = sql.constData();
+    const char* end = tail + sql.size();
+    int changes = 0;
+    while (tail < end) {
+        StatementGuard guard;
+        check(db_, sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &guard.stmt, &tail), jetSql);
+        if (!guard.stmt)
+            break; // only blanks or a trailing semicolon were left
+        int rc;
+        while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) { }
+        check(db_, rc, jetSql);
+        changes += sqlite3_changes(db_);
+    }
+    return changes;
+}
+
+QVariant Database::scalar(const QString& jetSql)
+{
+    Statement statement = prepare(jetSql);
+    return statement.step() ? statement.column(0) : QVariant();
+}
+
+Statement Database::prepare(const QString& jetSql)
+{
+    const QByteArray sql = prepareSql(jetSql).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    check(
+        db_, sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr), jetSql);
+    if (!stmt)
+        throw Error(QStringLiteral("空の SQL です。"));
+    return Statement(db_, stmt);
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable)
+{
+    const bool bareTable = !sqlOrTable.trimmed().contains(QLatin1Char(' '));
+    const QString sql
+        = bareTable ? QStringLiteral("select * from [%1]").arg(sqlOrTable.trimmed()) : prepareSql(sqlOrTable);
+    auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
+    rs->table_ = singleTableOf(sql);
+    const QByteArray utf8 = (rs->table_.isEmpty() ? sql : withRowid(sql)).toUtf8();
+    StatementGuard guard;
+    check(db_, sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &guard.stmt, nullptr),
+        sqlOrTable);
+    if (!guard.stmt)
+        throw Error(QStringLiteral("空の SQL です。"));
+    const int first = rs->table_.isEmpty() ? 0 : 1;
+    const int count = sqlite3_column_count(guard.stmt);
+    for (int i = first; i < count; ++i) {
+        rs->names_ << QString::fromUtf8(sqlite3_column_name(guard.stmt, i));
+        rs->declTypes_ << declType(guard.stmt, i);
+    }
+    int rc;
+    while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+        std::vector<QVariant> row;
+        row.reserve(count - first);
+        for (int i = first; i < count; ++i)
+            row.push_back(readForm(rs->declTypes_[i - first], columnValue(guard.stmt, i)));
+        rs->rows_.push_back(std::move(row));
+        if (first)
+            rs->rowids_.push_back(sqlite3_column_int64(guard.stmt, 0));
+    }
+    check(db_, rc, sqlOrTable);
+    return rs;
+}
+
+QStringList Database::tableNames() const
+{
+    QStringList names;
+    StatementGuard guard;
+    const char* sql = "select name from sqlite_master where type = 'table' and substr(name, 1, 7) <> "
+                      "'sqlite_' order by name";
+    check(db_, sqlite3_prepare_v2(db_, sql, -1, &guard.stmt, nullptr));
+    while (sqlite3_step(guard.stmt) == SQLITE_ROW)
+        names << columnValue(guard.stmt, 0).toString();
+    return names;
+}
+
+bool Database::hasTable(const QString& table) const
+{
+    for (const QString& name : tableNames())
+        if (name.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+std::vector<FieldDef> Database::fields(const QString& table) const
+{
+    std::vector<FieldDef> result;
+    StatementGuard guard;
+    const QByteArray sql = QStringLiteral("pragma table_info(%1)").arg(identifier(table)).toUtf8();
+    check(db_, sqlite3_prepare_v2(db_, sql.constData(), -1, &guard.stmt, nullptr));
+    while (sqlite3_step(guard.stmt) == SQLITE_ROW) {
+        FieldDef field;
+        field.name = columnValue(guard.stmt, 1).toString();
+        field.type = typeCode(columnValue(guard.stmt, 2).toString(), &field.size);
+        result.push_back(field);
+    }
+    if (result.empty())
+        throw Error(QStringLiteral("テーブル %1 がありません。").arg(table));
+    return result;
+}
+
+void Database::appendField(const QString& table, const FieldDef& field)
+{
+    fields(table); // a missing table is an error, never a new table
+    const QByteArray sql = QStringLiteral("alter table %1 add column %2 %3")
+                               .arg(identifier(table), identifier(field.name), columnType(field))
+                               .toUtf8();
+    check(db_, sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), field.name);
+}
+
+void Database::begin()
+{
+    check(db_, sqlite3_exec(db_, "begin immediate", nullptr, nullptr, nullptr));
+}
+void Database::commit()
+{
+    check(db_, sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr));
+}
+void Database::rollback()
+{
+    check(db_, sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr));
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db)
+    : db_(db)
+{
+    db_.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (done_)
+        return;
+    try {
+        db_.rollback();
+    } catch (const Error&) {
+        // The engine has already rolled back when a statement failed hard; nothing is left to undo.
+    }
+}
+
+void Transaction::commit()
+{
+    db_.commit();
+    done_ = true;
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt)
+    : db_(db)
+    , stmt_(stmt)
+{
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_)
+    , stmt_(std::exchange(other.stmt_, nullptr))
+{
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::bind(int index, const QVariant& value)
+{
+    bindValue(db_, stmt_, index, value);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    check(db_, rc, QString::fromUtf8(sqlite3_sql(stmt_)));
+    return rc == SQLITE_ROW;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+QVariant Statement::column(int index) const
+{
+    return readForm(declType(stmt_, index), columnValue(stmt_, index));
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::~Recordset() = default;
+
+void Recordset::moveFirst()
+{
+    pos_ = 0;
+}
+void Recordset::moveNext()
+{
+    if (pos_ < recordCount())
+        ++pos_;
+}
+void Recordset::movePrevious()
+{
+    if (pos_ >= 0)
+        --pos_;
+}
+void Recordset::moveLast()
+{
+    pos_ = recordCount() - 1;
+}
+
+int Recordset::indexOf(const QString& name) const
+{
+    const QString wanted = QString(name)
+                               .replace(QStringLiteral("市町村カナ"), QStringLiteral("市町村かな"))
+                               .replace(QStringLiteral("町名カナ"), QStringLiteral("町名かな"));
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int Recordset::requireIndex(const QString& name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("フィールド %1 がありません。").arg(name));
+    return i;
+}
+
+QVariant Recordset::field(const QString& name) const
+{
+    const int i = requireIndex(name);
+    if (mode_ != Mode::None)
+        return readForm(declTypes_[i], buffer_[i]);
+    if (eof() || bof())
+        throw Error(QStringLiteral("カレント レコードがありません。"));
+    return rows_[pos_][i];
+}
+
+QString Recordset::text(const QString& name) const
+{
+    const QVariant value = field(name);
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy/MM/dd"));
+    return value.isNull() ? QString() : value.toString();
+}
+
+double Recordset::number(const QString& name) const
+{
+    return field(name).toDouble();
+}
+
+void Recordset::requireTable(const char* operation) const
+{
+    if (table_.isEmpty())
+        throw Error(
+            QStringLiteral("このレコードセットは更新できません (%1)。").arg(QLatin1String(operation)));
+}
+
+void Recordset::addNew()
+{
+    requireTable("addNew");
+    mode_ = Mode::Add;
+    buffer_.assign(names_.size(), QVariant());
+    touched_.assign(names_.size(), false);
+}
+
+void Recordset::edit()
+{
+    requireTable("edit");
+    if (eof() || bof())
+        throw Error(QStringLiteral("カレント レコードがありません。"));
+    mode_ = Mode::Edit;
+    buffer_.clear();
+    for (int i = 0; i < names_.size(); ++i)
+        buffer_.push_back(toStored(i, rows_[pos_][i]));
+    touched_.assign(names_.size(), false);
+}
+
+QVariant Recordset::toStored(int column, const QVariant& value) const
+{
+    const QString& decl = declTypes_[column];
+    if (isBoolType(decl)) {
+        if (value.metaType().id() == QMetaType::QString)
+            return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                    || value.toString() == QLatin1String("-1")
+                ? 1
+                : 0;
+        return value.toBool() ? 1 : 0; // yes/no is never NULL
+    }
+    if (value.isNull())
+        return {};
+    if (isDateType(decl)) {
+        const QVariant stored = storedDate(value);
+        if (stored.isNull() && !value.toString().trimmed().isEmpty())
+            throw Error(QStringLiteral("日付ではありません: %1").arg(value.toString()));
+        return stored;
+    }
+    if (isTextType(decl))
+        return value.toString();
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return {};
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("数値ではありません: %1").arg(text));
+        return number;
+    }
+    return value;
+}
+
+void Recordset::setField(const QString& name, const QVariant& value)
+{
+    const int i = requireIndex(name);
+    if (mode_ == Mode::None)
+        throw Error(QStringLiteral("編集中ではありません。"));
+    buffer_[i] = toStored(i, value);
+    touched_[i] = true;
+}
+
+void Recordset::update()
+{
+    requireTable("update");
+    if (mode_ == Mode::None)
+        throw Error(QStringLiteral("編集中ではありません。"));
+    QStringList columns;
+    std::vector<QVariant> values;
+    for (int i = 0; i < names_.size(); ++i) {
+        if (touched_[i] || (mode_ == Mode::Add && isBoolType(declTypes_[i]))) {
+            columns << identifier(names_[i]);
+            values.push_back(mode_ == Mode::Add && !touched_[i] ? QVariant(0) : buffer_[i]);
+        }
+    }
+    sqlite3* db = db_.handle();
+    if (mode_ == Mode::Add) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString sql = columns.isEmpty()
+            ? QStringLiteral("insert into %1 default values").arg(identifier(table_))
+            : QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(identifier(table_), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        Statement statement = db_.prepare(sql);
+        for (size_t i = 0; i < values.size(); ++i)
+            statement.bind(static_cast<int>(i) + 1, values[i]);
+        statement.step();
+        std::vector<QVariant> row;
+        for (int i = 0; i < names_.size(); ++i)
+            row.push_back(readForm(declTypes_[i],
+                touched_[i] ? buffer_[i] : (isBoolType(declTypes_[i]) ? QVariant(0) : QVariant())));
+        rows_.push_back(std::move(row));
+        rowids_.push_back(sqlite3_last_insert_rowid(db));
+    } else if (!columns.isEmpty()) {
+        QStringList sets;
+        for (const QString& column : columns)
+            sets << column + QStringLiteral(" = ?");
+        Statement statement = db_.prepare(QStringLiteral("update %1 set %2 where rowid = ?")
+                                              .arg(identifier(table_), sets.join(QLatin1Char(','))));
+        for (size_t i = 0; i < values.size(); ++i)
+            statement.bind(static_cast<int>(i) + 1, values[i]);
+        statement.bind(static_cast<int>(values.size()) + 1, static_cast<qlonglong>(rowids_[pos_]));
+        statement.step();
+        for (int i = 0; i < names_.size(); ++i)
+            rows_[pos_][i] = readForm(declTypes_[i], buffer_[i]);
+    }
+    mode_ = Mode::None;
+}
+
+void Recordset::cancelUpdate()
+{
+    mode_ = Mode::None;
+}
+
+void Recordset::deleteCurrent()
+{
+    requireTable("delete");
+    if (eof() || bof())
+        throw Error(QStringLiteral("カレント レコードがありません。"));
+    Statement statement
+        = db_.prepare(QStringLiteral("delete from %1 where rowid = ?").arg(identifier(table_)));
+    statement.bind(1, static_cast<qlonglong>(rowids_[pos_]));
+    statement.step();
+    rows_.erase(rows_.begin() + pos_);
+    rowids_.erase(rowids_.begin() + pos_);
+}
+
+} // namespace db

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// A failure of the database layer, carrying the engine's message (in the engine's words).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, int code = 0);
+    QString message() const { return message_; }
+    int code() const { return code_; }
+
+private:
+    QString message_;
+    int code_;
+};
+
+// Field type codes of the table definitions, as the schema upgrade's description table stores them.
+enum FieldType : int {
+    Boolean = 1,
+    Byte = 2,
+    Integer = 3,
+    Long = 4,
+    Currency = 5,
+    Single = 6,
+    Double = 7,
+    Date = 8,
+    Text = 10,
+    Memo = 12,
+};
+
+struct FieldDef {
+    QString name;
+    int type = Text;
+    int size = 0;
+};
+
+// The column type under which a field is declared; fields() reads type and size back from it.
+QString columnType(const FieldDef& field);
+
+// What a file is, judged by its first bytes and never by its name.
+enum class FileKind { Missing, Unreadable, Empty, SQLite, Jet3, Jet4, Other };
+FileKind fileKind(const QString& path);
+
+// The one way a text value enters SQL: between single quotes, inner quotes doubled.
+QString quote(const QString& text);
+
+// Stored form of a date: "yyyy-MM-dd HH:mm:ss". Accepts "yyyy/mm/dd", "yyyy/mm/dd hh:mm:ss",
+// ISO texts, QDate and QDateTime; anything else gives a null value.
+QVariant storedDate(const QVariant& value);
+
+class Recordset;
+class Statement;
+
+class Database {
+public:
+    // Opens an existing file for reading and writing; never creates one.
+    static std::unique_ptr<Database> open(const QString& path);
+    static std::unique_ptr<Database> openReadOnly(const QString& path);
+    // Creates a new, empty database file (build tools and tests); fails if the file exists.
+    static std::unique_ptr<Database> create(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return path_; }
+
+    // Runs a statement in the Jet dialect; returns the number of rows changed.
+    int execute(const QString& jetSql);
+    // Opens a row set from a Jet SQL text or a bare table name.
+    std::unique_ptr<Recordset> openRecordset(const QString& sqlOrTable);
+    // The first column of the first row of a query, or a null value when it has no row.
+    QVariant scalar(const QString& jetSql);
+    // A prepared statement for bulk work (tools, benchmarks); the text is translated like any other.
+    Statement prepare(const QString& jetSql);
+
+    QStringList tableNames() const;
+    bool hasTable(const QString& table) const;
+    std::vector<FieldDef> fields(const QString& table) const;
+    // Appends a field to an existing table. Text in SQLite always allows zero length.
+    void appendField(const QString& table, const FieldDef& field);
+
+    void begin();
+    void commit();
+    void rollback();
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    Database(sqlite3* db, QString path);
+    static std::unique_ptr<Database> openWithFlags(const QString& path, int flags);
+    QString prepareSql(const QString& jetSql);
+    QString attach(const QString& path);
+
+    sqlite3* db_;
+    QString path_;
+    std::vector<std::pair<QString, QString>> attached_; // path, alias
+};
+
+// Rolls back in its destructor unless commit() was reached.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    ~Statement();
+    void bind(int index, const QVariant& value); // 1-based
+    bool step(); // true while a row is there
+    void reset();
+    QVariant column(int index) const; // 0-based
+    int columnCount() const;
+
+private:
+    friend class Database;
+    Statement(sqlite3* db, sqlite3_stmt* stmt);
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+};
+
+// A scrollable row set read at once, with the DAO-like moves and field access the screens use.
+// Rows of a single table (a table name or "select * from T ...") can be edited, added and deleted.
+class Recordset {
+public:
+    ~Recordset();
+
+    bool eof() const { return pos_ >= static_cast<int>(rows_.size()) || rows_.empty(); }
+    bool bof() const { return pos_ < 0 || rows_.empty(); }
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+
+    QStringList fieldNames() const { return names_; }
+    bool hasField(const QString& name) const { return indexOf(name) >= 0; }
+    // The current row's field by name: a null QVariant for NULL; bool for yes/no fields,
+    // QDateTime for dates. Throws when there is no current row or no such field.
+    QVariant field(const QString& name) const;
+    // NULL reads as an empty text / zero.
+    QString text(const QString& name) const;
+    double number(const QString& name) const;
+
+    void addNew();
+    void edit();
+    void setField(const QString& name, const QVariant& value);
+    void update();
+    void cancelUpdate();
+    void deleteCurrent();
+
+private:
+    friend class Database;
+    Recordset(Database& db)
+        : db_(db)
+    {
+    }
+    int indexOf(const QString& name) const;
+    int requireIndex(const QString& name) const;
+    void requireTable(const char* operation) const;
+    QVariant toStored(int column, const QVariant& value) const;
+
+    Database& db_;
+    QString table_; // empty when the rows are not of one table
+    QStringList names_;
+    QStringList declTypes_;
+    std::vector<std::vector<QVariant>> rows_;
+    std::vector<qint64> rowids_;
+    int pos_ = 0;
+    enum class Mode { None, Add, Edit } mode_ = Mode::None;
+    std::vector<QVariant> buffer_;
+    std::vector<bool> touched_;
+};
+
+} // namespace db

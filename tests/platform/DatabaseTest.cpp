@@ -1,0 +1,269 @@
+#include "platform/db/Database.h"
+#include "platform/db/Money.h"
+#include "support/Fixtures.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using testing_support::ProgramFolder;
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = db::Database::open(folder.dataDb());
+        work = db::Database::open(folder.workDb());
+    }
+
+    void addCustomer(const QString& name, const QString& reading = QString())
+    {
+        auto rs = data->openRecordset(QStringLiteral("顧客マスタ"));
+        rs->addNew();
+        rs->setField(QStringLiteral("顧客名"), name);
+        rs->setField(QStringLiteral("ふりがな"), reading.isEmpty() ? QVariant() : QVariant(reading));
+        rs->update();
+    }
+
+    QStringList customers(const QString& where = QString())
+    {
+        QStringList names;
+        auto rs = data->openRecordset(
+            QStringLiteral("select * from 顧客マスタ ") + where + QStringLiteral(" order by 顧客名"));
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            names << rs->text(QStringLiteral("顧客名"));
+        return names;
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<db::Database> data;
+    std::unique_ptr<db::Database> work;
+};
+
+TEST_F(DatabaseTest, NameWithApostropheIsStoredFoundAndDeletedAlone)
+{
+    addCustomer(QStringLiteral("O'Hara"));
+    addCustomer(QStringLiteral("OHara"));
+    addCustomer(QStringLiteral("x' or '1'='1"));
+
+    auto found = data->openRecordset(
+        QStringLiteral("select * from 顧客マスタ where 顧客名 = ") + db::quote(QStringLiteral("O'Hara")));
+    ASSERT_EQ(found->recordCount(), 1);
+    EXPECT_EQ(found->text(QStringLiteral("顧客名")), QStringLiteral("O'Hara"));
+
+    EXPECT_EQ(data->execute(QStringLiteral("delete * from 顧客マスタ where 顧客名 = ")
+                  + db::quote(QStringLiteral("x' or '1'='1"))),
+        1);
+    EXPECT_EQ(data->execute(QStringLiteral("delete * from 顧客マスタ where 顧客名 = ")
+                  + db::quote(QStringLiteral("O'Hara"))),
+        1);
+    EXPECT_EQ(customers(), QStringList { QStringLiteral("OHara") });
+}
+
+TEST_F(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
+{
+    addCustomer(QStringLiteral("あ商店"), QStringLiteral("ｱｼｮｳﾃﾝ"));
+    addCustomer(QStringLiteral("い商店"));
+    auto rs = data->openRecordset(QStringLiteral("select * from 顧客マスタ order by 顧客名"));
+    EXPECT_EQ(rs->recordCount(), 2);
+    rs->moveLast();
+    EXPECT_EQ(rs->text(QStringLiteral("顧客名")), QStringLiteral("い商店"));
+    EXPECT_TRUE(rs->field(QStringLiteral("ふりがな")).isNull());
+    EXPECT_EQ(rs->text(QStringLiteral("ふりがな")), QString());
+    rs->movePrevious();
+    EXPECT_EQ(rs->text(QStringLiteral("ふりがな")), QStringLiteral("ｱｼｮｳﾃﾝ"));
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_THROW(rs->field(QStringLiteral("顧客名")), db::Error);
+    rs->moveFirst();
+    EXPECT_THROW(rs->field(QStringLiteral("no such field")), db::Error);
+
+    rs->edit();
+    rs->setField(QStringLiteral("住所"), QStringLiteral("大阪市北区梅田"));
+    rs->update();
+    rs->moveNext();
+    rs->deleteCurrent();
+    EXPECT_EQ(customers(QStringLiteral("where 住所 like '*梅田'")), QStringList { QStringLiteral("あ商店") });
+    EXPECT_EQ(customers(), QStringList { QStringLiteral("あ商店") });
+}
+
+TEST_F(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
+{
+    auto rs = data->openRecordset(QStringLiteral("select * from 顧客元帳"));
+    rs->addNew();
+    rs->setField(QStringLiteral("伝票番号"), 7);
+    rs->setField(QStringLiteral("日付"), QStringLiteral("2004/04/10"));
+    rs->setField(QStringLiteral("数量"), QStringLiteral("1.5"));
+    rs->setField(QStringLiteral("金額"), db::Money::whole(1200).toVariant());
+    rs->update();
+    rs->addNew();
+    rs->setField(QStringLiteral("伝票番号"), 8);
+    rs->setField(QStringLiteral("日付"), QStringLiteral("2004/05/01"));
+    rs->setField(QStringLiteral("非課税"), true);
+    rs->update();
+    EXPECT_THROW(rs->setField(QStringLiteral("数量"), QStringLiteral("abc")), db::Error);
+
+    auto april
+        = data->openRecordset(QStringLiteral("select * from 顧客元帳 where 日付 >= #2004/04/01 00:00:00# and "
+                                             "日付 <= #2004/04/30 23:59:59# and 非課税 = False"));
+    ASSERT_EQ(april->recordCount(), 1);
+    EXPECT_EQ(april->field(QStringLiteral("日付")).toDateTime(), QDateTime(QDate(2004, 4, 10), QTime(0, 0)));
+    EXPECT_EQ(april->field(QStringLiteral("非課税")), QVariant(false));
+    EXPECT_DOUBLE_EQ(april->number(QStringLiteral("数量")), 1.5);
+    EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客元帳 where 非課税 = True")).toInt(), 1);
+    EXPECT_EQ(data->scalar(QStringLiteral("select sum([金額]) AS total from 顧客元帳")).toLongLong(), 1200);
+}
+
+TEST_F(DatabaseTest, AggregateIsReadByItsAlias)
+{
+    work->execute(QStringLiteral("insert into w明細 (行番号, 品名, 金額, 非課税) values (1, 'a', 100, 0), "
+                                 "(2, 'b', 250, 1), (3, null, null, 0)"));
+    auto rs = work->openRecordset(QStringLiteral("select sum([金額]) AS total from w明細"));
+    EXPECT_EQ(rs->field(QStringLiteral("TOTAL")).toLongLong(), 350);
+    EXPECT_EQ(work->scalar(QStringLiteral("select count([品名]) as tnum from w明細")).toInt(), 2);
+    EXPECT_THROW(rs->edit(), db::Error); // an aggregate is not a table's row
+}
+
+TEST_F(DatabaseTest, InClauseReadsAnotherFileWithoutWritingIt)
+{
+    addCustomer(QStringLiteral("O'Hara"), QStringLiteral("ｵﾊﾗ"));
+    data.reset(); // the file is read through the work database only
+    const auto before = testing_support::fileState(folder.dataDb());
+    work->execute(
+        QStringLiteral(
+            "insert into w顧客マスタ select 顧客名,郵便番号,住所,電話番号,ふりがな,敬称 from 顧客マスタ in ")
+        + db::quote(folder.dataDb()) + QStringLiteral(" order by ふりがな,顧客名;"));
+    EXPECT_EQ(
+        work->scalar(QStringLiteral("select 顧客名 from w顧客マスタ where ふりがな like 'おは*'")).toString(),
+        QStringLiteral("O'Hara"));
+    EXPECT_EQ(testing_support::fileState(folder.dataDb()), before);
+
+    const QString missing = folder.dataFolder() + QStringLiteral("none.mdb");
+    EXPECT_THROW(work->execute(QStringLiteral("insert into w単位参照 select sname from コードマスタ in ")
+                     + db::quote(missing)),
+        db::Error);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
+{
+    try {
+        db::Transaction transaction(*data);
+        data->execute(QStringLiteral("delete * from 顧客元帳ヘッダ"));
+        addCustomer(QStringLiteral("途中"));
+        data->execute(QStringLiteral("insert into no_such_table values (1)"));
+        transaction.commit();
+    } catch (const db::Error&) {
+    }
+    EXPECT_TRUE(customers().isEmpty());
+    {
+        db::Transaction transaction(*data);
+        addCustomer(QStringLiteral("確定"));
+        transaction.commit();
+    }
+    EXPECT_EQ(customers(), QStringList { QStringLiteral("確定") });
+}
+
+TEST_F(DatabaseTest, TableDefinitionsReadAndAppendFields)
+{
+    data->appendField(QStringLiteral("顧客マスタ"), { QStringLiteral("メール"), db::Text, 80 });
+    data->appendField(QStringLiteral("顧客マスタ"), { QStringLiteral("取引開始"), db::Date, 8 });
+    const auto fields = data->fields(QStringLiteral("顧客マスタ"));
+    ASSERT_GE(fields.size(), 2u);
+    EXPECT_EQ(fields[fields.size() - 2].name, QStringLiteral("メール"));
+    EXPECT_EQ(fields[fields.size() - 2].type, db::Text);
+    EXPECT_EQ(fields[fields.size() - 2].size, 80);
+    EXPECT_EQ(fields.back().type, db::Date);
+    EXPECT_THROW(
+        data->appendField(QStringLiteral("存在しない"), { QStringLiteral("x"), db::Text, 10 }), db::Error);
+    EXPECT_FALSE(data->hasTable(QStringLiteral("存在しない")));
+
+    addCustomer(QStringLiteral("空メール"));
+    auto rs = data->openRecordset(QStringLiteral("顧客マスタ"));
+    rs->edit();
+    rs->setField(QStringLiteral("メール"), QString(""));
+    rs->update();
+    EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客マスタ where メール = ''")).toInt(), 1);
+}
+
+TEST_F(DatabaseTest, ReadingColumnsAnswerToBothNames)
+{
+    QTemporaryDir dir;
+    auto dict = db::Database::create(dir.filePath(QStringLiteral("d.mdb")));
+    dict->execute(
+        QStringLiteral("create table 市町村名 (番号 TEXT(7), 市町村かな TEXT(50), 町名かな TEXT(50))"));
+    dict->execute(QStringLiteral("insert into 市町村名 values ('5300001', 'ｵｵｻｶｼｷﾀｸ', 'ｳﾒﾀﾞ')"));
+    auto rs = dict->openRecordset(QStringLiteral("select * from 市町村名 where 市町村かな like 'おおさか*'"));
+    ASSERT_EQ(rs->recordCount(), 1);
+    EXPECT_EQ(rs->text(QStringLiteral("市町村カナ")), QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
+    EXPECT_EQ(rs->text(QStringLiteral("町名カナ")), QStringLiteral("ｳﾒﾀﾞ"));
+}
+
+struct OpenFailure {
+    const char* name;
+    QByteArray content; // empty name of content: no file at all
+    const char* causeFragment;
+};
+
+TEST(DatabaseOpen, RefusesWhatIsNotAHealthyDatabaseAndCreatesNothing)
+{
+    QByteArray jet(64, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    jet[0x14] = 1;
+    QByteArray damaged;
+    {
+        QFile shipped(testing_support::shippedDataDb());
+        shipped.open(QIODevice::ReadOnly);
+        damaged = shipped.readAll();
+        damaged.replace(100, 3000, QByteArray(3000, '\x5A'));
+    }
+    const OpenFailure cases[] = {
+        { "missing", QByteArray(), "見つかりません" },
+        { "empty", QByteArray("", 0), "空" },
+        { "text", QByteArray("hello, this is not a database at all"), "データベースではありません" },
+        { "access", jet, "Access" },
+        { "damaged", damaged, "壊れて" },
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ZazizData2K.mdb"));
+        if (QByteArray(c.name) != "missing") {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(c.content);
+        }
+        const auto before = testing_support::fileState(path);
+        try {
+            db::Database::open(path);
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.causeFragment)))
+                << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(testing_support::fileState(path), before) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), before.exists ? 1 : 0) << c.name;
+    }
+}
+
+TEST(DatabaseOpen, LockedFileIsRefusedWithinTheBusyWait)
+{
+    ProgramFolder folder;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.dataDb().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        db::Database::open(folder.dataDb());
+        ADD_FAILURE() << "a locked file opened";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("使用中"))) << e.what();
+    }
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testing_support {
+
+// A program folder of its own for one test: data/ holds fresh copies of the shipped databases.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    QString path() const { return dir_.path(); }
+    QString dataFolder() const { return dir_.path() + QStringLiteral("/data/"); }
+    QString dataDb() const { return dataFolder() + QStringLiteral("ZazizData2K.mdb"); }
+    QString workDb() const { return dataFolder() + QStringLiteral("ZazizWork2K.mdb"); }
+    // Links the real postal dictionary into data/.
+    void addDictionary() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+QString shippedDataDb();
+QString shippedWorkDb();
+QString realDictionary();
+
+// Bytes and modification time of a file, to prove that something left it alone.
+struct FileState {
+    QByteArray bytes;
+    qint64 modified = 0;
+    bool exists = false;
+    bool operator==(const FileState&) const = default;
+};
+FileState fileState(const QString& path);
+
+} // namespace testing_support

@@ -1,0 +1,111 @@
+#include "ScriptedPresenter.h"
+
+#include <ostream>
+
+namespace test {
+
+namespace {
+
+template <typename T> T TakeFirst(std::deque<T>& script, T whenEmpty)
+{
+    if (script.empty())
+        return whenEmpty;
+    T first = std::move(script.front());
+    script.pop_front();
+    return first;
+}
+
+} // namespace
+
+ScriptedPresenter::ScriptedPresenter()
+    : previous_(&core::presenter())
+{
+    core::setPresenter(this);
+}
+
+ScriptedPresenter::~ScriptedPresenter()
+{
+    core::setPresenter(previous_);
+}
+
+core::MsgAnswer ScriptedPresenter::showMessage(QWidget* owner, const core::MessageBoxRequest& request)
+{
+    messages.push_back({ owner, request });
+    return TakeFirst(answers, request.defaultButton);
+}
+
+std::optional<QColor> ScriptedPresenter::chooseColor(QWidget* owner, const QColor& initial)
+{
+    colourRequests.push_back({ owner, initial });
+    return TakeFirst<std::optional<QColor>>(colours, std::nullopt);
+}
+
+std::optional<QString> ScriptedPresenter::chooseOpenFile(QWidget* owner, const core::OpenFileRequest& request)
+{
+    fileRequests.push_back({ owner, request });
+    return TakeFirst<std::optional<QString>>(files, std::nullopt);
+}
+
+bool ScriptedPresenter::openDocument(const QString& path)
+{
+    openedDocuments.append(path);
+    return documentsOpen;
+}
+
+QStringList ScriptedPresenter::texts() const
+{
+    QStringList result;
+    for (const auto& message : messages)
+        result.append(message.request.text);
+    return result;
+}
+
+} // namespace test
+
+namespace core {
+
+namespace {
+
+const char* Name(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Question:
+        return "Question";
+    case MsgIcon::Information:
+        return "Information";
+    case MsgIcon::Exclamation:
+        return "Exclamation";
+    }
+    return "?";
+}
+
+const char* Name(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Yes:
+        return "Yes";
+    case MsgAnswer::No:
+        return "No";
+    case MsgAnswer::Ok:
+        return "Ok";
+    }
+    return "?";
+}
+
+} // namespace
+
+void PrintTo(const MessageBoxRequest& request, std::ostream* out)
+{
+    *out << "{title \"" << request.title.toStdString() << "\", text \"" << request.text.toStdString()
+         << "\", " << Name(request.icon) << ", " << (request.buttons == MsgButtons::YesNo ? "YesNo" : "Ok")
+         << ", default " << Name(request.defaultButton) << "}";
+}
+
+void PrintTo(const OpenFileRequest& request, std::ostream* out)
+{
+    *out << "{title \"" << request.title.toStdString() << "\", folder \"" << request.folder.toStdString()
+         << "\", filter \"" << request.filter.toStdString() << "\", selected \""
+         << request.selectedFilter.toStdString() << "\"}";
+}
+
+} // namespace core

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Presenter.h"
+
+#include <QStringList>
+#include <deque>
+#include <iosfwd>
+#include <vector>
+
+namespace test {
+
+// One thing the code under test asked the user, and the window it asked from.
+template <typename Request> struct Asked {
+    QWidget* owner = nullptr;
+    Request request;
+};
+
+// Stands in for the real dialogs while it lives: records what is asked and answers from scripts.
+// When a script runs out, a message gets its default button and a colour or file dialog is cancelled.
+class ScriptedPresenter : public core::Presenter {
+public:
+    ScriptedPresenter();
+    ~ScriptedPresenter() override;
+    ScriptedPresenter(const ScriptedPresenter&) = delete;
+    ScriptedPresenter& operator=(const ScriptedPresenter&) = delete;
+
+    core::MsgAnswer showMessage(QWidget* owner, const core::MessageBoxRequest& request) override;
+    std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
+    std::optional<QString> chooseOpenFile(QWidget* owner, const core::OpenFileRequest& request) override;
+    bool openDocument(const QString& path) override;
+
+    // The texts of the messages shown so far, in order.
+    QStringList texts() const;
+
+    std::deque<core::MsgAnswer> answers;
+    std::deque<std::optional<QColor>> colours;
+    std::deque<std::optional<QString>> files;
+    bool documentsOpen = true;
+
+    std::vector<Asked<core::MessageBoxRequest>> messages;
+    std::vector<Asked<QColor>> colourRequests; // the initial colour of each dialog
+    std::vector<Asked<core::OpenFileRequest>> fileRequests;
+    QStringList openedDocuments;
+
+private:
+    core::Presenter* previous_;
+};
+
+} // namespace test
+
+namespace core {
+// Readable failures when tests compare requests.
+void PrintTo(const MessageBoxRequest& request, std::ostream* out);
+void PrintTo(const OpenFileRequest& request, std::ostream* out);
+} // namespace core
