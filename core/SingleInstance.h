@@ -22,6 +22,8 @@ public:
     // Asks the running instance to come to the front; true when it answered.
     bool activateOther(int timeoutMs = 1000);
     void onActivate(std::function<void()> handler) { handler_ = std::move(handler); }
+    // The name under which the instance of that program folder listens.
+    static QString keyFor(const QString& programFolder);
 
 private:
     void acceptConnection();

@@ -6,13 +6,14 @@ namespace test {
 
 namespace {
 
-template <typename T> T TakeFirst(std::deque<T>& script, T whenEmpty)
+// The next scripted answer, or the given one when the script has run out.
+template <typename T> T TakeFirst(std::deque<T>& script, T answer)
 {
-    if (script.empty())
-        return whenEmpty;
-    T first = std::move(script.front());
-    script.pop_front();
-    return first;
+    if (!script.empty()) {
+        answer = std::move(script.front());
+        script.pop_front();
+    }
+    return answer;
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+#include "core/Upgrade.h"
+#include "core/Schema.h"
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::fileState;
+
+// A data database as an older release left it: fewer fields, no version stamp, no prefecture table.
+void makeOlderDataDatabase(const QString& path)
+{
+    QFile::remove(path);
+    auto old = db::Database::create(path);
+    old->execute(
+        QStringLiteral("create table 自社情報 (自社名 TEXT(100), 口座番号 TEXT(13), 最大売伝番号 LONG)"));
+    old->execute(QStringLiteral("insert into 自社情報 values ('旧商店', '0012340000567', 41)"));
+    old->execute(
+        QStringLiteral("create table 顧客マスタ (顧客名 TEXT(100), 住所 TEXT(80), ふりがな TEXT(100))"));
+    old->execute(QStringLiteral("insert into 顧客マスタ values ('O''Hara', '大阪市北区梅田', 'ｵﾊﾗ')"));
+    old->execute(QStringLiteral(
+        "create table 顧客元帳ヘッダ (伝票番号 LONG, 日付 DATETIME, 顧客名 TEXT(100), 合計 CURRENCY)"));
+    old->execute(
+        QStringLiteral("insert into 顧客元帳ヘッダ values (41, '2004-04-10 00:00:00', 'O''Hara', 10500)"));
+    for (const char* table : { "商品マスタ", "コードマスタ", "顧客元帳" })
+        old->execute(QStringLiteral("create table %1 (x TEXT(1))").arg(QString::fromUtf8(table)));
+}
+
+QStringList fieldNames(db::Database& data, const QString& table)
+{
+    QStringList names;
+    for (const auto& f : data.fields(table))
+        names << f.name;
+    return names;
+}
+
+class UpgradeTest : public ::testing::Test {
+protected:
+    testing_support::ProgramFolder folder;
+};
+
+TEST_F(UpgradeTest, OlderDatabaseGainsMissingFieldsKeepsItsDataAndIsStamped)
+{
+    makeOlderDataDatabase(folder.dataDb());
+    auto data = db::Database::open(folder.dataDb());
+    auto work = db::Database::open(folder.workDb());
+    core::CreateNewTable(*data, *work);
+
+    for (const auto& table : core::schema::dataTables()) {
+        if (table.name == QStringLiteral("都道府県")) {
+            EXPECT_FALSE(data->hasTable(table.name)) << "no table is ever created";
+            continue;
+        }
+        const QStringList present = fieldNames(*data, table.name);
+        for (const auto& field : table.fields)
+            EXPECT_TRUE(present.contains(field.name))
+                << table.name.toStdString() << "." << field.name.toStdString();
+    }
+    // Existing fields keep their definitions; new text fields get the described size.
+    for (const auto& f : data->fields(QStringLiteral("顧客マスタ"))) {
+        if (f.name == QStringLiteral("住所"))
+            EXPECT_EQ(f.size, 80);
+        if (f.name == QStringLiteral("敬称"))
+            EXPECT_EQ(std::pair(f.type, f.size), std::pair(int(db::Text), 10));
+    }
+    auto settings = data->openRecordset(QStringLiteral("select * from 自社情報"));
+    ASSERT_EQ(settings->recordCount(), 1);
+    EXPECT_EQ(settings->text(QStringLiteral("自社名")), QStringLiteral("旧商店"));
+    EXPECT_EQ(settings->text(QStringLiteral("口座番号")), QStringLiteral("0012340000567"));
+    EXPECT_EQ(settings->number(QStringLiteral("最大売伝番号")), 41);
+    EXPECT_EQ(settings->text(QStringLiteral("Version")), QStringLiteral("2.02"));
+    EXPECT_EQ(settings->text(QStringLiteral("LastUpdate")), QStringLiteral("2004/11/13"));
+
+    auto slip = data->openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = 41"));
+    ASSERT_EQ(slip->recordCount(), 1);
+    EXPECT_EQ(slip->text(QStringLiteral("顧客名")), QStringLiteral("O'Hara"));
+    EXPECT_EQ(slip->number(QStringLiteral("合計")), 10500);
+    EXPECT_TRUE(slip->field(QStringLiteral("特殊取扱")).isNull());
+
+    data->execute(QStringLiteral("update 顧客マスタ set 敬称 = '' where 顧客名 = 'O''Hara'"));
+    EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客マスタ where 敬称 = ''")).toInt(), 1);
+}
+
+TEST_F(UpgradeTest, EmptySettingsTableGetsARowCarryingOnlyTheStamp)
+{
+    auto data = db::Database::open(folder.dataDb());
+    auto work = db::Database::open(folder.workDb());
+    core::CreateNewTable(*data, *work);
+    auto settings = data->openRecordset(QStringLiteral("select * from 自社情報"));
+    ASSERT_EQ(settings->recordCount(), 1);
+    EXPECT_EQ(settings->text(QStringLiteral("Version")), QStringLiteral("2.02"));
+    EXPECT_TRUE(settings->field(QStringLiteral("自社名")).isNull());
+}
+
+TEST_F(UpgradeTest, CurrentDatabaseIsLeftAloneAndTheWorkDatabaseUntouched)
+{
+    {
+        auto data = db::Database::open(folder.dataDb());
+        data->execute(QStringLiteral(
+            "insert into 自社情報 (自社名, Version, LastUpdate) values ('現行', '2.02', '2004/11/13')"));
+    }
+    const auto dataBefore = fileState(folder.dataDb());
+    const auto workBefore = fileState(folder.workDb());
+    {
+        auto data = db::Database::open(folder.dataDb());
+        auto work = db::Database::open(folder.workDb());
+        core::CreateNewTable(*data, *work);
+    }
+    EXPECT_EQ(fileState(folder.workDb()).bytes, workBefore.bytes);
+    EXPECT_EQ(fileState(folder.dataDb()).bytes, dataBefore.bytes);
+}
+
+TEST_F(UpgradeTest, OlderStampRunsAgainWithoutChangingPresentFields)
+{
+    auto data = db::Database::open(folder.dataDb());
+    auto work = db::Database::open(folder.workDb());
+    data->execute(QStringLiteral("insert into 自社情報 (自社名, Version) values ('前版', '2.01')"));
+    const auto before = data->fields(QStringLiteral("自社情報"));
+    core::CreateNewTable(*data, *work);
+    const auto after = data->fields(QStringLiteral("自社情報"));
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(std::tie(after[i].name, after[i].type, after[i].size),
+            std::tie(before[i].name, before[i].type, before[i].size));
+    EXPECT_EQ(
+        data->scalar(QStringLiteral("select Version from 自社情報")).toString(), QStringLiteral("2.02"));
+    EXPECT_EQ(data->scalar(QStringLiteral("select 自社名 from 自社情報")).toString(), QStringLiteral("前版"));
+}
+
+} // namespace
