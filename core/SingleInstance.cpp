@@ -18,11 +18,16 @@ QString userName()
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& programFolder)
+QString SingleInstance::keyFor(const QString& programFolder)
 {
     const QByteArray id = (userName() + QLatin1Char('|') + QDir::cleanPath(programFolder)).toUtf8();
-    key_ = QStringLiteral("Zaziz-")
+    return QStringLiteral("Zaziz-")
         + QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+SingleInstance::SingleInstance(const QString& programFolder)
+    : key_(keyFor(programFolder))
+{
     lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
     lock_->setStaleLockTime(0); // a lock left by a crashed instance is recognised by its dead process
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);

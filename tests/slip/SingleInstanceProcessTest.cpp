@@ -1,0 +1,59 @@
+#include "core/SingleInstance.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitForListener(const QString& key, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QLocalSocket probe;
+        probe.connectToServer(key);
+        if (probe.waitForConnected(200))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// The real program, copied into a program folder of its own: a second start must hand over to the
+// first and end without touching the databases. The data folder is taken away before the second
+// start, so a second start that opened databases would stop on its error message instead of ending.
+TEST(SingleInstanceProcess, SecondStartEndsAtOnceWithoutOpeningDatabases)
+{
+    testing_support::ProgramFolder folder;
+    const QString program = folder.path() + QStringLiteral("/PrjZaziz");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZAZIZ_PROGRAM_DIR "/PrjZaziz"), program));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(waitForListener(core::SingleInstance::keyFor(folder.path()), 20000));
+
+    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("data"), QStringLiteral("data-away")));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(program, {});
+    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    second.kill();
+    first.kill();
+    first.waitForFinished();
+}
+
+} // namespace
