@@ -1,6 +1,7 @@
 #include "core/SingleInstance.h"
 #include "core/Translations.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/Fonts.h"
 #include "slip/Zaziz.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
         return 0;
     }
     core::InstallJapaneseTranslations(application);
+    ui::InstallFontSubstitutions();
+    QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 10));
 
     slip::Zaziz main;
     instance.onActivate([&main] {

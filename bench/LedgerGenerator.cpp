@@ -55,11 +55,13 @@ struct Product {
 
 const std::vector<Product> Products { { "コピー用紙 A4", "こぴーようし", "箱", 3200, false },
     { "ボールペン 黒", "ぼーるぺん", "本", 120, false }, { "封筒 長3号", "ふうとう", "束", 450, false },
-    { "トナーカートリッジ", "となー", "個", 12800, false }, { "クリアファイル", "くりあふぁいる", "冊", 30, false },
-    { "ファイルボックス", "ふぁいるぼっくす", "個", 680, false }, { "ホチキス針", "ほちきすしん", "箱", 90, false },
-    { "宛名ラベル", "あてなラベル", "冊", 1500, false }, { "領収書", "りょうしゅうしょ", "冊", 350, false },
-    { "印鑑 認印", "いんかん", "本", 1800, false }, { "配送料", "はいそうりょう", "式", 800, false },
-    { "郵便切手 80円", "ゆうびんきって", "枚", 80, true }, { "収入印紙 200円", "しゅうにゅういんし", "枚", 200, true },
+    { "トナーカートリッジ", "となー", "個", 12800, false },
+    { "クリアファイル", "くりあふぁいる", "冊", 30, false },
+    { "ファイルボックス", "ふぁいるぼっくす", "個", 680, false },
+    { "ホチキス針", "ほちきすしん", "箱", 90, false }, { "宛名ラベル", "あてなラベル", "冊", 1500, false },
+    { "領収書", "りょうしゅうしょ", "冊", 350, false }, { "印鑑 認印", "いんかん", "本", 1800, false },
+    { "配送料", "はいそうりょう", "式", 800, false }, { "郵便切手 80円", "ゆうびんきって", "枚", 80, true },
+    { "収入印紙 200円", "しゅうにゅういんし", "枚", 200, true },
     { "名刺印刷", "めいしいんさつ", "箱", 2500, false }, { "ゴム印", "ごむいん", "個", 2200, false },
     { "朱肉", "しゅにく", "個", 650, false } };
 
@@ -102,7 +104,8 @@ Customer MakeCustomer(int index)
         c.honorific = QStringLiteral("様");
     }
     c.postal = str(place.postal);
-    c.address = str(place.address) + QStringLiteral("%1-%2-%3").arg(index % 9 + 1).arg(index % 17 + 1).arg(index + 1);
+    c.address = str(place.address)
+        + QStringLiteral("%1-%2-%3").arg(index % 9 + 1).arg(index % 17 + 1).arg(index + 1);
     c.phone = QStringLiteral("%1-%2-%3")
                   .arg(str(place.areaCode))
                   .arg(1000 + index * 37 % 9000)
@@ -120,34 +123,37 @@ void Run(db::Statement& statement, const QVariantList& values)
 
 void WriteCustomers(db::Database& db, const std::vector<Customer>& customers)
 {
-    db::Statement insert = db.prepare(QStringLiteral(
-        "insert into 顧客マスタ (顧客名, 郵便番号, 住所, 電話番号, ふりがな, 敬称) values (?, ?, ?, ?, ?, ?)"));
+    db::Statement insert = db.prepare(QStringLiteral("insert into 顧客マスタ (顧客名, 郵便番号, 住所, "
+                                                     "電話番号, ふりがな, 敬称) values (?, ?, ?, ?, ?, ?)"));
     for (const Customer& c : customers)
         Run(insert, { c.name, c.postal, c.address, c.phone, c.kana, c.honorific });
 }
 
 void WriteSettings(db::Database& db, int slips)
 {
-    db::Statement insert = db.prepare(
-        QStringLiteral("insert into 自社情報 (自社名, 自社情報, 年号, 税端数, 税区分, 小数, 行端数, 加入者名, "
-                       "口座番号, 最大売伝番号, Version, LastUpdate) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Statement insert = db.prepare(QStringLiteral(
+        "insert into 自社情報 (自社名, 自社情報, 年号, 税端数, 税区分, 小数, 行端数, 加入者名, "
+        "口座番号, 最大売伝番号, Version, LastUpdate) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     Run(insert,
-        { QStringLiteral("有限会社 梅田文具"), QStringLiteral("〒530-0001 大阪府大阪市北区梅田1-2-3\nTEL 06-6345-0000"),
-            QStringLiteral("西暦"), QStringLiteral("切り捨て"), QStringLiteral("外税"), QStringLiteral("なし"),
-            QStringLiteral("切り捨て"), QStringLiteral("有限会社 梅田文具"), QStringLiteral("0097012345678"), slips,
-            core::schema::Version, core::schema::LastUpdate });
+        { QStringLiteral("有限会社 梅田文具"),
+            QStringLiteral("〒530-0001 大阪府大阪市北区梅田1-2-3\nTEL 06-6345-0000"), QStringLiteral("西暦"),
+            QStringLiteral("切り捨て"), QStringLiteral("外税"), QStringLiteral("なし"),
+            QStringLiteral("切り捨て"), QStringLiteral("有限会社 梅田文具"), QStringLiteral("0097012345678"),
+            slips, core::schema::Version, core::schema::LastUpdate });
 }
 
 // Writes slips as the slip screen registers them: lines numbered from 0 in 伝票区分 1, then the header.
 class SlipWriter {
 public:
     explicit SlipWriter(db::Database& db)
-        : line_(db.prepare(QStringLiteral("insert into 顧客元帳 (顧客名, 日付, 伝票番号, 伝票区分, 行番号, 品名, "
-                                          "数量, 単位, 単価, 金額, 非課税, ふりがな) values "
-                                          "(?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        , header_(db.prepare(QStringLiteral("insert into 顧客元帳ヘッダ (伝票番号, 日付, 担当, 顧客名, 住所, "
-                                            "電話番号, 郵便番号, 敬称, 税抜計, 消費税, 合計, メモ, 通信欄) values "
-                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        : line_(
+            db.prepare(QStringLiteral("insert into 顧客元帳 (顧客名, 日付, 伝票番号, 伝票区分, 行番号, 品名, "
+                                      "数量, 単位, 単価, 金額, 非課税, ふりがな) values "
+                                      "(?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        , header_(db.prepare(
+              QStringLiteral("insert into 顧客元帳ヘッダ (伝票番号, 日付, 担当, 顧客名, 住所, "
+                             "電話番号, 郵便番号, 敬称, 税抜計, 消費税, 合計, メモ, 通信欄) values "
+                             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
     {
     }
 
@@ -184,7 +190,8 @@ void WriteSlips(db::Database& db, const std::vector<Customer>& customers, int sl
     SlipWriter writer(db);
     const qint64 span = FirstDay.daysTo(LastDay);
     for (int i = 0; i < slips; ++i)
-        writer.write(i + 1, FirstDay.addDays(i * span / slips), customers[random() % customers.size()], random);
+        writer.write(
+            i + 1, FirstDay.addDays(i * span / slips), customers[random() % customers.size()], random);
 }
 
 void FillLedger(const QString& path, int slips)
@@ -203,8 +210,8 @@ void FillLedger(const QString& path, int slips)
 void DropOlderFields(const QString& path)
 {
     auto db = db::Database::open(path);
-    for (const char* sql : { "alter table 自社情報 drop column Version", "alter table 自社情報 drop column LastUpdate",
-             "alter table 顧客元帳ヘッダ drop column 済" })
+    for (const char* sql : { "alter table 自社情報 drop column Version",
+             "alter table 自社情報 drop column LastUpdate", "alter table 顧客元帳ヘッダ drop column 済" })
         db->execute(str(sql));
 }
 
@@ -214,13 +221,6 @@ bool IsFresh(const QString& made, const QString& source)
     return madeInfo.exists() && madeInfo.lastModified() >= QFileInfo(source).lastModified();
 }
 
-void Copy(const QString& source, const QString& target)
-{
-    QFile::remove(target);
-    if (!QFile::copy(source, target))
-        throw db::Error(QStringLiteral("%1 をコピーできません。").arg(target));
-}
-
 // Makes `target` from a copy of `source` under a temporary name, so an interrupted run leaves no
 // half-made file that a later run would take for finished.
 template <typename Make> QString Cached(const QString& source, const QString& target, Make make)
@@ -228,7 +228,7 @@ template <typename Make> QString Cached(const QString& source, const QString& ta
     if (IsFresh(target, source))
         return target;
     const QString temporary = target + QStringLiteral(".tmp");
-    Copy(source, temporary);
+    ReplaceFile(source, temporary);
     make(temporary);
     QFile::remove(target);
     if (!QFile::rename(temporary, target))
@@ -237,6 +237,13 @@ template <typename Make> QString Cached(const QString& source, const QString& ta
 }
 
 } // namespace
+
+void ReplaceFile(const QString& source, const QString& target)
+{
+    QFile::remove(target);
+    if (!QFile::copy(source, target))
+        throw db::Error(QStringLiteral("%1 をコピーできません。").arg(target));
+}
 
 QString CachedLedger(const QString& shippedDataDb, const QString& cacheFolder, int slips)
 {

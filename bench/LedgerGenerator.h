@@ -16,4 +16,7 @@ QString CachedLedger(const QString& shippedDataDb, const QString& cacheFolder, i
 // LastUpdate, and the headers without 済, so that start-up has to upgrade it.
 QString CachedOlderLedger(const QString& ledger);
 
+// Copies source over target; throws db::Error when it cannot.
+void ReplaceFile(const QString& source, const QString& target);
+
 } // namespace bench

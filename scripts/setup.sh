@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake g++ pkg-config git npm
+  cmake g++ pkg-config git
   qt6-base-dev qt6-translations-l10n libgl-dev
   libsqlite3-dev libicu-dev
   mdbtools mdbtools-dev libglib2.0-dev
@@ -18,6 +18,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm may come with a Node.js installed outside Debian's packages; only a machine without it gets Debian's.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive

@@ -1,0 +1,469 @@
+// Start-up of the main screen on a large ledger, and the database layer's cost against the same SQL
+// run straight through SQLite. Ends with a table of layer / raw ratios.
+
+#include "bench/LedgerGenerator.h"
+#include "core/ModZaziz.h"
+#include "core/Presenter.h"
+#include "platform/db/Database.h"
+#include "slip/Zaziz.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int LedgerSlips = 100000;
+constexpr int RegisteredLines = 30;
+const QString ShippedFolder = QStringLiteral(ZAZIZ_SHIPPED_DIR);
+const QString CacheFolder = QStringLiteral(ZAZIZ_BENCH_CACHE_DIR);
+const QString YubinPath = QStringLiteral(ZAZIZ_PROGRAM_DIR "/data/yubin2000.mdb");
+
+// A start that fails must end the run, not wait on a dialog nobody can answer.
+class SilentPresenter : public core::Presenter {
+public:
+    core::MsgAnswer showMessage(QWidget*, const core::MessageBoxRequest& request) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+        return request.defaultButton;
+    }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return {}; }
+    std::optional<QString> chooseOpenFile(QWidget*, const core::OpenFileRequest&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
+};
+
+struct Fixture {
+    QString ledger;
+    QString olderLedger;
+    QString writableLedger;
+    QString programFolder;
+    QString olderProgramFolder;
+};
+
+QString DataDbIn(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("/data/ZazizData2K.mdb");
+}
+
+void LayOutProgramFolder(const QString& folder, const QString& dataDb)
+{
+    QDir().mkpath(folder + QStringLiteral("/data"));
+    bench::ReplaceFile(dataDb, DataDbIn(folder));
+    bench::ReplaceFile(
+        ShippedFolder + QStringLiteral("/ZazizWork2K.mdb"), folder + QStringLiteral("/data/ZazizWork2K.mdb"));
+}
+
+template <typename Body> void Guarded(benchmark::State& state, Body body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// ---------------------------------------------------------------- start-up
+
+// One start of the main screen up to ready. Closing it again is not timed.
+void StartOnce(benchmark::State& state, const QString& programFolder)
+{
+    auto window = std::make_unique<slip::Zaziz>();
+    const bool ready = window->Load({ programFolder, false });
+    state.PauseTiming();
+    window->close();
+    window.reset();
+    QCoreApplication::processEvents();
+    if (!ready)
+        state.SkipWithError("start-up failed");
+    state.ResumeTiming();
+}
+
+void Startup(benchmark::State& state, const QString& programFolder)
+{
+    for (auto _ : state)
+        StartOnce(state, programFolder);
+}
+
+void UpgradingStartup(benchmark::State& state, const Fixture& fixture)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        LayOutProgramFolder(fixture.olderProgramFolder, fixture.olderLedger);
+        state.ResumeTiming();
+        StartOnce(state, fixture.olderProgramFolder);
+    }
+    Guarded(state, [&] {
+        // An upgrade that silently did nothing would make this figure meaningless.
+        auto data = db::Database::openReadOnly(DataDbIn(fixture.olderProgramFolder));
+        if (data->scalar(QStringLiteral("select Version from 自社情報")).toString().isEmpty())
+            state.SkipWithError("the upgrade left no version stamp");
+    });
+}
+
+// ---------------------------------------------------------------- reads: layer against raw SQLite
+
+// The statements one iteration runs, given its index; the layer's in the Jet dialect, raw in SQLite's.
+struct ReadComparison {
+    const char* name;
+    QString file;
+    std::function<QStringList(int)> jet;
+    std::function<QStringList(int)> raw;
+};
+
+void ReadThroughLayer(benchmark::State& state, const ReadComparison& comparison)
+{
+    Guarded(state, [&] {
+        auto db = db::Database::openReadOnly(comparison.file);
+        int iteration = 0;
+        double rows = 0;
+        for (auto _ : state)
+            for (const QString& sql : comparison.jet(iteration++))
+                rows += db->openRecordset(sql)->recordCount();
+        state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
+    });
+}
+
+sqlite3* OpenRaw(const QString& path, int flags)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        throw std::runtime_error(message);
+    }
+    return db;
+}
+
+struct RawCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using RawDb = std::unique_ptr<sqlite3, RawCloser>;
+
+sqlite3_stmt* PrepareRaw(sqlite3* db, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    return stmt;
+}
+
+// Reads every column the way a caller of the C API would: numbers as numbers, texts as UTF-8.
+void ReadRawRow(sqlite3_stmt* stmt)
+{
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            benchmark::DoNotOptimize(sqlite3_column_int64(stmt, i));
+            break;
+        case SQLITE_FLOAT:
+            benchmark::DoNotOptimize(sqlite3_column_double(stmt, i));
+            break;
+        case SQLITE_NULL:
+            break;
+        default:
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, i));
+        }
+    }
+}
+
+int RunRaw(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* stmt = PrepareRaw(db, sql);
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ReadRawRow(stmt);
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+void ReadRaw(benchmark::State& state, const ReadComparison& comparison)
+{
+    Guarded(state, [&] {
+        const RawDb db(OpenRaw(comparison.file, SQLITE_OPEN_READONLY));
+        int iteration = 0;
+        double rows = 0;
+        for (auto _ : state)
+            for (const QString& sql : comparison.raw(iteration++))
+                rows += RunRaw(db.get(), sql);
+        state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
+    });
+}
+
+// Slips are visited in a scattered order so that neither side reads the same pages every time.
+int SlipOf(int iteration)
+{
+    return static_cast<int>((iteration * 7919LL) % LedgerSlips) + 1;
+}
+
+QStringList ReadSlipSql(int iteration)
+{
+    const int number = SlipOf(iteration);
+    return { QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = %1").arg(number),
+        QStringLiteral("SELECT * FROM 顧客元帳 WHERE 伝票番号 = %1 ORDER BY 伝票番号,伝票区分,行番号;")
+            .arg(number) };
+}
+
+std::vector<ReadComparison> ReadComparisons(const Fixture& fixture)
+{
+    const QString month = QStringLiteral(
+        "select * from 顧客元帳ヘッダ where 日付 >= %1 and 日付 <= %2 order by 日付,伝票番号");
+    const QString reading
+        = QStringLiteral("select * FROM 郵便番号 where 町名かな like '%1ｳﾒ%1' order by 町名かな,番号");
+    const QString code = QStringLiteral("select * from 郵便番号 where  番号 = '5300001'");
+    return {
+        { "ReadSlip", fixture.ledger, ReadSlipSql, ReadSlipSql },
+        { "MonthOfHeaders", fixture.ledger,
+            [=](int) {
+                return QStringList { month.arg(
+                    QStringLiteral("#2004/04/01 00:00:00#"), QStringLiteral("#2004/04/30 23:59:59#")) };
+            },
+            [=](int) {
+                return QStringList { month.arg(
+                    QStringLiteral("'2004-04-01 00:00:00'"), QStringLiteral("'2004-04-30 23:59:59'")) };
+            } },
+        { "PostalCode", YubinPath, [=](int) { return QStringList { code }; },
+            [=](int) { return QStringList { code }; } },
+        { "PostalReading", YubinPath, [=](int) { return QStringList { reading.arg(QLatin1Char('*')) }; },
+            [=](int) { return QStringList { reading.arg(QLatin1Char('%')) }; } },
+    };
+}
+
+// ---------------------------------------------------------------- registering a slip
+
+// One field of a ledger row as the slip screen sets it; dates go in as the screen's "yyyy/mm/dd" text.
+using Row = std::vector<std::pair<QString, QVariant>>;
+
+const QString SlipDate = QStringLiteral("2007/03/31");
+
+Row LedgerLine(int number, int line)
+{
+    return { { QStringLiteral("伝票番号"), number },
+        { QStringLiteral("顧客名"), QStringLiteral("株式会社山田商店") },
+        { QStringLiteral("日付"), SlipDate }, { QStringLiteral("行番号"), line },
+        { QStringLiteral("伝票区分"), 1 }, { QStringLiteral("品名"), QStringLiteral("コピー用紙 A4") },
+        { QStringLiteral("数量"), 2.0 }, { QStringLiteral("単位"), QStringLiteral("箱") },
+        { QStringLiteral("単価"), 3200.0 }, { QStringLiteral("金額"), 6400 },
+        { QStringLiteral("非課税"), false }, { QStringLiteral("ふりがな"), QStringLiteral("こぴーようし") } };
+}
+
+Row LedgerHeader(int number)
+{
+    return { { QStringLiteral("伝票番号"), number }, { QStringLiteral("日付"), SlipDate },
+        { QStringLiteral("担当"), QStringLiteral("佐藤") },
+        { QStringLiteral("顧客名"), QStringLiteral("株式会社山田商店") },
+        { QStringLiteral("住所"), QStringLiteral("大阪府大阪市北区梅田1-2-3") },
+        { QStringLiteral("電話番号"), QStringLiteral("06-6345-1234") },
+        { QStringLiteral("郵便番号"), QStringLiteral("5300001") },
+        { QStringLiteral("敬称"), QStringLiteral("御中") }, { QStringLiteral("税抜計"), 192000 },
+        { QStringLiteral("消費税"), 9600 }, { QStringLiteral("合計"), 201600 },
+        { QStringLiteral("通信欄"), QStringLiteral("いつもお引き立ていただきありがとうございます。") } };
+}
+
+// A new slip number past the ledger: the first iteration adds it, later ones replace it.
+constexpr int RegisteredSlip = LedgerSlips + 1;
+
+void AddThroughLayer(db::Recordset& rs, const Row& row)
+{
+    rs.addNew();
+    for (const auto& [name, value] : row)
+        rs.setField(name, value);
+    rs.update();
+}
+
+void RegisterThroughLayer(db::Database& db)
+{
+    const QString number = QString::number(RegisteredSlip);
+    db.execute(QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number);
+    db.execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number);
+    auto lines = db.openRecordset(QStringLiteral("SELECT * From 顧客元帳 Where 伝票番号 = ") + number);
+    for (int line = 0; line < RegisteredLines; ++line)
+        AddThroughLayer(*lines, LedgerLine(RegisteredSlip, line));
+    auto header = db.openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = ") + number);
+    AddThroughLayer(*header, LedgerHeader(RegisteredSlip));
+}
+
+void BindRaw(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QString) {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    } else if (value.metaType().id() == QMetaType::Double) {
+        sqlite3_bind_double(stmt, index, value.toDouble());
+    } else {
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+    }
+}
+
+// Raw SQLite gets the stored date form directly; the layer converts the screen's text itself.
+QVariant RawValue(const QString& name, const QVariant& value)
+{
+    if (name != QStringLiteral("日付"))
+        return value;
+    return QDate::fromString(value.toString(), QStringLiteral("yyyy/MM/dd"))
+        .toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+}
+
+void AddRaw(sqlite3* db, const QString& table, const Row& row)
+{
+    QStringList names;
+    for (const auto& field : row)
+        names << QLatin1Char('"') + field.first + QLatin1Char('"');
+    QStringList marks(names.size(), QStringLiteral("?"));
+    sqlite3_stmt* stmt = PrepareRaw(db,
+        QStringLiteral("insert into \"%1\" (%2) values (%3)")
+            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    for (int i = 0; i < static_cast<int>(row.size()); ++i)
+        BindRaw(stmt, i + 1, RawValue(row[i].first, row[i].second));
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void RegisterRaw(sqlite3* db)
+{
+    const QString number = QString::number(RegisteredSlip);
+    for (const QString& table : { QStringLiteral("顧客元帳ヘッダ"), QStringLiteral("顧客元帳") })
+        RunRaw(db, QStringLiteral("delete from \"%1\" where 伝票番号 = %2").arg(table, number));
+    for (int line = 0; line < RegisteredLines; ++line)
+        AddRaw(db, QStringLiteral("顧客元帳"), LedgerLine(RegisteredSlip, line));
+    AddRaw(db, QStringLiteral("顧客元帳ヘッダ"), LedgerHeader(RegisteredSlip));
+}
+
+void Register30Layer(benchmark::State& state, const QString& file)
+{
+    Guarded(state, [&] {
+        auto db = db::Database::open(file);
+        for (auto _ : state)
+            RegisterThroughLayer(*db);
+    });
+}
+
+void Register30Raw(benchmark::State& state, const QString& file)
+{
+    Guarded(state, [&] {
+        const RawDb db(OpenRaw(file, SQLITE_OPEN_READWRITE));
+        for (auto _ : state)
+            RegisterRaw(db.get());
+    });
+}
+
+// ---------------------------------------------------------------- report
+
+// Keeps each benchmark's mean seconds per iteration, for the ratio table after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                seconds_[run.benchmark_name()]
+                    = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // One line per comparison of which both sides ran.
+    void PrintRatios(const std::vector<std::string>& comparisons) const
+    {
+        std::printf("\n%-16s %14s %14s %8s\n", "comparison", "layer (ms)", "raw (ms)", "ratio");
+        for (const std::string& name : comparisons) {
+            const auto layer = seconds_.find(name + "/layer");
+            const auto raw = seconds_.find(name + "/raw");
+            if (layer == seconds_.end() || raw == seconds_.end())
+                continue;
+            std::printf("%-16s %14.4f %14.4f %8.2f\n", name.c_str(), layer->second * 1e3, raw->second * 1e3,
+                layer->second / raw->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+Fixture PrepareFixture()
+{
+    std::fprintf(stderr, "Preparing a ledger of %d slips (made once, then kept in %s)...\n", LedgerSlips,
+        qPrintable(CacheFolder));
+    Fixture f;
+    f.ledger
+        = bench::CachedLedger(ShippedFolder + QStringLiteral("/ZazizData2K.mdb"), CacheFolder, LedgerSlips);
+    f.olderLedger = bench::CachedOlderLedger(f.ledger);
+    f.writableLedger = CacheFolder + QStringLiteral("/register.mdb");
+    bench::ReplaceFile(f.ledger, f.writableLedger);
+    f.programFolder = CacheFolder + QStringLiteral("/program");
+    f.olderProgramFolder = CacheFolder + QStringLiteral("/program-older");
+    LayOutProgramFolder(f.programFolder, f.ledger);
+    auto db = db::Database::openReadOnly(f.ledger);
+    std::fprintf(stderr, "Ledger %s: %lld slips, %lld lines\n", qPrintable(f.ledger),
+        db->scalar(QStringLiteral("select count(*) from 顧客元帳ヘッダ")).toLongLong(),
+        db->scalar(QStringLiteral("select count(*) from 顧客元帳")).toLongLong());
+    return f;
+}
+
+std::vector<std::string> RegisterAll(const Fixture& fixture)
+{
+    // The first start in the process also pays for the platform's fonts and styles, as a real start does.
+    benchmark::RegisterBenchmark("Startup/first", Startup, fixture.programFolder)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/ready", Startup, fixture.programFolder)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/upgrading", UpgradingStartup, fixture)
+        ->Unit(benchmark::kMillisecond);
+    std::vector<std::string> names;
+    for (const ReadComparison& c : ReadComparisons(fixture)) {
+        names.push_back(c.name);
+        benchmark::RegisterBenchmark((names.back() + "/layer").c_str(), ReadThroughLayer, c)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((names.back() + "/raw").c_str(), ReadRaw, c)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    names.push_back("Register30");
+    benchmark::RegisterBenchmark("Register30/layer", Register30Layer, fixture.writableLedger)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Register30/raw", Register30Raw, fixture.writableLedger)
+        ->Unit(benchmark::kMillisecond);
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QElapsedTimer applicationTimer;
+    applicationTimer.start();
+    QApplication application(argc, argv);
+    const qint64 applicationMs = applicationTimer.elapsed();
+    SilentPresenter presenter;
+    core::setPresenter(&presenter);
+    std::vector<std::string> comparisons;
+    try {
+        comparisons = RegisterAll(PrepareFixture());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zaziz_bench: %s\n", e.what());
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios(comparisons);
+    std::printf("\nQApplication construction (before every start above, not in the figures): %lld ms\n",
+        static_cast<long long>(applicationMs));
+    core::setPresenter(nullptr);
+    benchmark::Shutdown();
+    return 0;
+}
