@@ -16,10 +16,13 @@
 #include <functional>
 #include <map>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int LedgerSlips = 100000;
+// The sales list's target is set for a ledger ten times larger.
+constexpr int LargeLedgerSlips = 1000000;
 constexpr int RegisteredLines = 30;
 const QString ShippedFolder = QStringLiteral(ZAZIZ_SHIPPED_DIR);
 const QString CacheFolder = QStringLiteral(ZAZIZ_BENCH_CACHE_DIR);
@@ -38,8 +41,18 @@ public:
     bool openDocument(const QString&) override { return false; }
 };
 
+// The offscreen platform warns on every window it shows; that would bury the figures.
+QtMessageHandler QtHandler = nullptr;
+
+void QuietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints")))
+        QtHandler(type, context, message);
+}
+
 struct Fixture {
     QString ledger;
+    QString largeLedger;
     QString olderLedger;
     QString writableLedger;
     QString programFolder;
@@ -223,7 +236,7 @@ std::vector<ReadComparison> ReadComparisons(const Fixture& fixture)
     const QString code = QStringLiteral("select * from 郵便番号 where  番号 = '5300001'");
     return {
         { "ReadSlip", fixture.ledger, ReadSlipSql, ReadSlipSql },
-        { "MonthOfHeaders", fixture.ledger,
+        { "MonthOfHeaders", fixture.largeLedger,
             [=](int) {
                 return QStringList { month.arg(
                     QStringLiteral("#2004/04/01 00:00:00#"), QStringLiteral("#2004/04/30 23:59:59#")) };
@@ -364,6 +377,11 @@ void Register30Raw(benchmark::State& state, const QString& file)
 // Keeps each benchmark's mean seconds per iteration, for the ratio table after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
@@ -393,21 +411,24 @@ private:
 
 Fixture PrepareFixture()
 {
-    std::fprintf(stderr, "Preparing a ledger of %d slips (made once, then kept in %s)...\n", LedgerSlips,
-        qPrintable(CacheFolder));
+    std::fprintf(stderr, "Preparing ledgers of %d and %d slips (made once, then kept in %s)...\n",
+        LedgerSlips, LargeLedgerSlips, qPrintable(CacheFolder));
+    const QString shippedData = ShippedFolder + QStringLiteral("/ZazizData2K.mdb");
     Fixture f;
-    f.ledger
-        = bench::CachedLedger(ShippedFolder + QStringLiteral("/ZazizData2K.mdb"), CacheFolder, LedgerSlips);
+    f.ledger = bench::CachedLedger(shippedData, CacheFolder, LedgerSlips);
+    f.largeLedger = bench::CachedLedger(shippedData, CacheFolder, LargeLedgerSlips);
     f.olderLedger = bench::CachedOlderLedger(f.ledger);
     f.writableLedger = CacheFolder + QStringLiteral("/register.mdb");
     bench::ReplaceFile(f.ledger, f.writableLedger);
     f.programFolder = CacheFolder + QStringLiteral("/program");
     f.olderProgramFolder = CacheFolder + QStringLiteral("/program-older");
     LayOutProgramFolder(f.programFolder, f.ledger);
-    auto db = db::Database::openReadOnly(f.ledger);
-    std::fprintf(stderr, "Ledger %s: %lld slips, %lld lines\n", qPrintable(f.ledger),
-        db->scalar(QStringLiteral("select count(*) from 顧客元帳ヘッダ")).toLongLong(),
-        db->scalar(QStringLiteral("select count(*) from 顧客元帳")).toLongLong());
+    for (const QString& ledger : { f.ledger, f.largeLedger }) {
+        auto db = db::Database::openReadOnly(ledger);
+        std::fprintf(stderr, "Ledger %s: %lld slips, %lld lines\n", qPrintable(ledger),
+            db->scalar(QStringLiteral("select count(*) from 顧客元帳ヘッダ")).toLongLong(),
+            db->scalar(QStringLiteral("select count(*) from 顧客元帳")).toLongLong());
+    }
     return f;
 }
 
@@ -449,6 +470,7 @@ int main(int argc, char** argv)
     applicationTimer.start();
     QApplication application(argc, argv);
     const qint64 applicationMs = applicationTimer.elapsed();
+    QtHandler = qInstallMessageHandler(QuietOffscreenWarnings);
     SilentPresenter presenter;
     core::setPresenter(&presenter);
     std::vector<std::string> comparisons;

@@ -60,10 +60,11 @@ TEST_F(UpgradeTest, OlderDatabaseGainsMissingFieldsKeepsItsDataAndIsStamped)
     }
     // Existing fields keep their definitions; new text fields get the described size.
     for (const auto& f : data->fields(QStringLiteral("顧客マスタ"))) {
-        if (f.name == QStringLiteral("住所"))
+        if (f.name == QStringLiteral("住所")) {
             EXPECT_EQ(f.size, 80);
-        if (f.name == QStringLiteral("敬称"))
+        } else if (f.name == QStringLiteral("敬称")) {
             EXPECT_EQ(std::pair(f.type, f.size), std::pair(int(db::Text), 10));
+        }
     }
     auto settings = data->openRecordset(QStringLiteral("select * from 自社情報"));
     ASSERT_EQ(settings->recordCount(), 1);
