@@ -92,18 +92,50 @@ int typeCode(const QString& decl, int* size)
     return Text;
 }
 
+// Stored dates ("yyyy-MM-dd HH:mm:ss") are read as zone-less (UTC) values, so that no zone rule shifts a
+// calendar date, and without Qt's general parser, which would dominate long listings.
+QVariant parseStoredDate(const char* text, int length)
+{
+    if (length != 19 && length != 10)
+        return {};
+    auto digits = [text](int pos, int count) {
+        int value = 0;
+        for (int k = pos; k < pos + count; ++k) {
+            if (text[k] < '0' || text[k] > '9')
+                return -1;
+            value = value * 10 + (text[k] - '0');
+        }
+        return value;
+    };
+    const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+    const QTime time = length == 19 ? QTime(digits(11, 2), digits(14, 2), digits(17, 2)) : QTime(0, 0);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+enum class ColumnKind { Plain, YesNo, Date };
+
+ColumnKind kindOf(const QString& decl)
+{
+    return isBoolType(decl) ? ColumnKind::YesNo : isDateType(decl) ? ColumnKind::Date : ColumnKind::Plain;
+}
+
 // A stored value as the screens read it: bool for yes/no, QDateTime for dates.
+QVariant readForm(ColumnKind kind, const QVariant& stored)
+{
+    if (stored.isNull() || kind == ColumnKind::Plain)
+        return stored;
+    if (kind == ColumnKind::YesNo)
+        return stored.toLongLong() != 0;
+    const QByteArray text = stored.toString().toUtf8();
+    const QVariant date = parseStoredDate(text.constData(), static_cast<int>(text.size()));
+    return date.isNull() ? stored : date;
+}
+
 QVariant readForm(const QString& decl, const QVariant& stored)
 {
-    if (stored.isNull())
-        return {};
-    if (isBoolType(decl))
-        return stored.toLongLong() != 0;
-    if (isDateType(decl)) {
-        const QDateTime dt = QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return dt.isValid() ? QVariant(dt) : stored;
-    }
-    return stored;
+    return readForm(kindOf(decl), stored);
 }
 
 QVariant columnValue(sqlite3_stmt* stmt, int i)
@@ -122,6 +154,17 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
         return QString::fromUtf8(
             reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
     }
+}
+
+QVariant readColumn(sqlite3_stmt* stmt, int i, ColumnKind kind)
+{
+    if (kind == ColumnKind::Date && sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const QVariant date = parseStoredDate(text, sqlite3_column_bytes(stmt, i));
+        if (!date.isNull())
+            return date;
+    }
+    return readForm(kind, columnValue(stmt, i));
 }
 
 QString declType(sqlite3_stmt* stmt, int i)
@@ -449,12 +492,15 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable)
         rs->names_ << QString::fromUtf8(sqlite3_column_name(guard.stmt, i));
         rs->declTypes_ << declType(guard.stmt, i);
     }
+    std::vector<ColumnKind> kinds;
+    for (const QString& decl : rs->declTypes_)
+        kinds.push_back(kindOf(decl));
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
         std::vector<QVariant> row;
         row.reserve(count - first);
         for (int i = first; i < count; ++i)
-            row.push_back(readForm(rs->declTypes_[i - first], columnValue(guard.stmt, i)));
+            row.push_back(readColumn(guard.stmt, i, kinds[i - first]));
         rs->rows_.push_back(std::move(row));
         if (first)
             rs->rowids_.push_back(sqlite3_column_int64(guard.stmt, 0));

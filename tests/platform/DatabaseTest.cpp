@@ -112,7 +112,7 @@ TEST_F(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
         = data->openRecordset(QStringLiteral("select * from 顧客元帳 where 日付 >= #2004/04/01 00:00:00# and "
                                              "日付 <= #2004/04/30 23:59:59# and 非課税 = False"));
     ASSERT_EQ(april->recordCount(), 1);
-    EXPECT_EQ(april->field(QStringLiteral("日付")).toDateTime(), QDateTime(QDate(2004, 4, 10), QTime(0, 0)));
+    EXPECT_EQ(april->field(QStringLiteral("日付")).toDateTime(), QDateTime(QDate(2004, 4, 10), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(april->field(QStringLiteral("非課税")), QVariant(false));
     EXPECT_DOUBLE_EQ(april->number(QStringLiteral("数量")), 1.5);
     EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客元帳 where 非課税 = True")).toInt(), 1);
