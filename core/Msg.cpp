@@ -199,4 +199,11 @@ bool Msgその他(const QString& key, const QString& argument, QWidget* owner)
     return Show(Find(kその他, key, argument), owner);
 }
 
+void ShowFailure(const QString& what, const QString& cause, QWidget* owner)
+{
+    presenter().showMessage(owner,
+        { QStringLiteral("エラー"), what + QStringLiteral("\n\n") + cause, MsgIcon::Exclamation,
+            MsgButtons::Ok, MsgAnswer::Ok });
+}
+
 } // namespace core

@@ -28,4 +28,9 @@ bool Msgクリア(const QString& key, const QString& argument, QWidget* owner = 
 bool Msg印刷(const QString& key, const QString& argument, QWidget* owner = nullptr);
 bool Msgその他(const QString& key, const QString& argument, QWidget* owner = nullptr);
 
+// Tells the user that something could not be done (what) and why (the cause, often the database's
+// words). For failures that the catalogue has no entry for: a store that was rolled back, a file that
+// cannot be opened.
+void ShowFailure(const QString& what, const QString& cause, QWidget* owner = nullptr);
+
 } // namespace core

@@ -1,29 +1,101 @@
 #include "slip/Zaziz.h"
 
+#include "core/Format.h"
 #include "core/ModZaziz.h"
-#include "core/Presenter.h"
+#include "core/Msg.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/Upgrade.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Twips.h"
+#include "slip/Calculation.h"
+#include "slip/Counter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QVBoxLayout>
+#include <QRegularExpression>
+#include <climits>
 
 namespace slip {
 
 namespace {
 
 const QString Title = QStringLiteral("Zaziz払込取扱票");
+const QString CounterName = QStringLiteral("最大売伝番号");
+constexpr int WorkLines = 30;
 constexpr int DefaultCompanyNameSize = 15;
+constexpr qint64 GridHighlight = 0xFDE4D0;
 
+core::ModZaziz& app()
+{
+    return core::app();
+}
+db::Database& dataDb()
+{
+    return *core::app().dbData;
+}
+db::Database& workDb()
+{
+    return *core::app().dbWork;
+}
+
+// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
 template <typename Step> void Skippable(Step step)
 {
     try {
         step();
     } catch (const db::Error&) {
-        // Screen preparation goes on past a failing step; what failed keeps its plain look.
     }
+}
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+
+QString comboText(const QComboBox* box)
+{
+    return box->currentText();
+}
+
+void setComboText(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// The columns of the detail grid, in the order and with the headings the slip is known by.
+std::vector<ui::GridColumn> DetailColumns(const QString& decimals)
+{
+    const QString priceFormat
+        = decimals == QStringLiteral("使用しない") ? QStringLiteral("#,###") : QStringLiteral("Standard");
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<ui::GridColumn> columns(8);
+    columns[0] = { QStringLiteral("行番号"), QStringLiteral("行番号"), 40 };
+    columns[0].locked = true;
+    columns[0].alignment = right;
+    columns[1] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 180 };
+    columns[1].ime = true;
+    columns[2] = { QStringLiteral("数量"), QStringLiteral("数量"), 55, priceFormat };
+    columns[3] = { QStringLiteral("単位"), QStringLiteral("単位"), 45 };
+    columns[3].ime = true;
+    columns[4] = { QStringLiteral("単価"), QStringLiteral("単価"), 70, priceFormat };
+    columns[5] = { QStringLiteral("金額"), QStringLiteral("金 額"), 80, QStringLiteral("#,###") };
+    columns[6] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 45 };
+    columns[6].checkBox = true;
+    columns[7] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 50 };
+    for (int numeric : { 2, 4, 5 })
+        columns[numeric].alignment = right;
+    for (int plain : { 0, 2, 4, 5, 6, 7 })
+        columns[plain].ime = false;
+    return columns;
 }
 
 } // namespace
@@ -33,71 +105,115 @@ Zaziz::Zaziz(QWidget* parent)
 {
     setWindowTitle(Title);
     auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    lbl自社名 = new QLabel(central);
-    lbl自社名->setObjectName(QStringLiteral("lbl自社名"));
-    lbl自社情報 = new QLabel(central);
-    lbl自社情報->setObjectName(QStringLiteral("lbl自社情報"));
-    layout->addWidget(lbl自社名);
-    layout->addWidget(lbl自社情報);
-    layout->addStretch();
     setCentralWidget(central);
-    resize(960, 640);
+    tab = new QTabWidget(central);
+    tab->setObjectName(QStringLiteral("tab"));
+    ui::PlaceTwips(tab, 120, 60, 9975, 8115);
+    auto* slipPage = new QWidget;
+    auto* transferPage = new QWidget;
+    tab->addTab(slipPage, QStringLiteral("売上伝票"));
+    tab->addTab(transferPage, QStringLiteral("払込取扱票"));
+    BuildSlipPage(slipPage);
+    BuildCommandColumn(slipPage);
+    BuildTransferPage(transferPage);
+    ConnectEvents();
+    setFixedSize(ui::Twips(10275), ui::Twips(8295));
 }
 
 Zaziz::~Zaziz() = default;
 
+void Zaziz::ConnectEvents()
+{
+    txtNo->onLeave = [this] { txtNo_Leave(); };
+    txtNo->onKey = [this](QKeyEvent* event) {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return false;
+        cmb担当->setFocus();
+        return true;
+    };
+    connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmd前伝票, &QPushButton::clicked, this, [this] { cmd前伝票_Click(); });
+    connect(cmd次伝票, &QPushButton::clicked, this, [this] { cmd次伝票_Click(); });
+    connect(cmd削除, &QPushButton::clicked, this, [this] { cmd削除_Click(); });
+    connect(cmdクリア, &QPushButton::clicked, this, [this] { cmdクリア_Click(); });
+    connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
+    connect(cmd登録閉じる, &QPushButton::clicked, this, [this] { cmd登録閉じる_Click(); });
+    connect(cmd登録サブ, &QPushButton::clicked, this, [this] { cmd登録サブ_Click(); });
+    connect(cmd取扱票クリア, &QPushButton::clicked, this, [this] { cmd取扱票クリア_Click(); });
+    // Screens and commands that other parts of the program provide stay visible but unusable until then.
+    for (QPushButton* pending : { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード, cmd郵便番号, cmdマニュアル,
+             cmd登録印刷, cmdプレビュー, cmd印刷 })
+        pending->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- start-up and close
+
 bool Zaziz::Load(const StartupInputs& inputs)
 {
     showNormal();
-    core::ModZaziz& app = core::app();
-    app.paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
+    app().paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
     if (!OpenDatabases())
         return false;
-    core::Read自社情報(*app.dbData, app.settings);
-    core::CreateNewTable(*app.dbData, *app.dbWork);
+    core::Read自社情報(dataDb(), app().settings);
+    core::CreateNewTable(dataDb(), workDb());
     FormInit();
+    Clear売伝(true);
+    Clear払込取扱票();
     return true;
 }
 
 bool Zaziz::OpenDatabases()
 {
-    core::ModZaziz& app = core::app();
     QString failedPath;
     try {
-        failedPath = app.paths.dataDbPath;
-        app.dbData = db::Database::open(failedPath);
-        failedPath = app.paths.workDbPath;
-        app.dbWork = db::Database::open(failedPath);
-        return true;
+        failedPath = app().paths.dataDbPath;
+        app().dbData = db::Database::open(failedPath);
+        failedPath = app().paths.workDbPath;
+        app().dbWork = db::Database::open(failedPath);
     } catch (const db::Error& e) {
         CloseDatabases();
-        core::presenter().showMessage(this,
-            { Title, QStringLiteral("データベースを開けません。\n%1\n\n%2").arg(failedPath, e.message()),
-                core::MsgIcon::Exclamation, core::MsgButtons::Ok, core::MsgAnswer::Ok });
+        core::ShowFailure(
+            QStringLiteral("データベースを開けません。\n%1").arg(failedPath), e.message(), this);
         return false;
     }
+    // The work database holds scratch copies only: waiting for the disk on each of its writes buys nothing.
+    Skippable([] { workDb().execute(QStringLiteral("PRAGMA synchronous = OFF")); });
+    return true;
 }
 
 void Zaziz::FormInit()
 {
-    const core::Settings& settings = core::app().settings;
+    const core::Settings& settings = app().settings;
     Skippable([&] {
-        lbl自社名->setText(settings.自社名);
-        lbl自社情報->setText(settings.自社情報);
-        QFont font = lbl自社名->font();
-        if (!settings.画面自社名フォント.isEmpty())
-            font.setFamily(settings.画面自社名フォント);
-        font.setPointSize(settings.画面自社名サイズ > 0 ? settings.画面自社名サイズ : DefaultCompanyNameSize);
-        lbl自社名->setFont(font);
+        Grid明細->setFormatter([](const QVariant& value, const QString& format) {
+            return core::FormatNumber(value.toDouble(), format);
+        });
+        Grid明細->setColumns(DetailColumns(settings.小数));
+        Grid明細->bind(&workDb(), QStringLiteral("w明細"));
     });
+    const bool era = settings.年号 == QStringLiteral("和暦");
+    const QString dateFormat = era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yyyy/mm/dd");
+    dt日付->setFormatter([dateFormat](const QDate& date) { return core::FormatDate(date, dateFormat); });
+    dt日付->setParser([](const QString& text) { return core::ParseDateText(text); });
+    ui::PlaceTwips(dt日付, 4440, 480, 1515, 255);
+    QPalette palette = Grid明細->palette();
+    palette.setColor(QPalette::Highlight, ui::BgrColor(GridHighlight));
+    palette.setColor(QPalette::AlternateBase, ui::BgrColor(GridHighlight));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    Grid明細->setPalette(palette);
+    for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
+        figure->setFormatter([](double value) { return core::FormatNumber(value, QStringLiteral("#,###")); });
+    QFont font = lbl自社名->font();
+    if (!settings.画面自社名フォント.isEmpty())
+        font.setFamily(settings.画面自社名フォント);
+    font.setPointSize(settings.画面自社名サイズ > 0 ? settings.画面自社名サイズ : DefaultCompanyNameSize);
+    lbl自社名->setFont(font);
 }
 
 void Zaziz::CloseDatabases()
 {
-    core::ModZaziz& app = core::app();
-    app.dbData.reset();
-    app.dbWork.reset();
+    app().dbData.reset();
+    app().dbWork.reset();
 }
 
 void Zaziz::keyPressEvent(QKeyEvent* event)
@@ -114,6 +230,550 @@ void Zaziz::closeEvent(QCloseEvent* event)
     CloseDatabases();
     core::CloseOtherScreens(this);
     event->accept();
+}
+
+// ---------------------------------------------------------------- the slip on screen
+
+void Zaziz::Clear売伝(bool newSlip)
+{
+    const core::Settings& settings = app().settings;
+    cmb敬称->clear();
+    cmb敬称->addItems({ QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿") });
+    cmb敬称->setCurrentIndex(0);
+    for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
+        figure->setValue(std::nullopt);
+    txt郵便番号->clear();
+    lbl伝票タイトル->setText(
+        settings.売伝タイトル.isEmpty() ? QStringLiteral("納品書") : settings.売伝タイトル);
+    lblメモタイトル->setText(
+        settings.メモタイトル.isEmpty() ? QStringLiteral("メ　モ") : settings.メモタイトル);
+    setComboText(cmb担当, QString());
+    setComboText(cmb顧客名, QString());
+    txtメモ->clear();
+    txt顧客住所->clear();
+    txt顧客電話番号->clear();
+    dt日付->setDate(std::nullopt);
+    lbl自社名->setText(settings.自社名);
+    lbl自社情報->setText(settings.自社情報);
+    Clear明細ワーク();
+    if (!newSlip)
+        return;
+    txtNo->clear();
+    SetDD品名();
+    Read単位();
+    AddCmb顧客名();
+    Read担当();
+    Skippable([this] { ShowSlipNumber(Proc管理(dataDb(), CounterName, QStringLiteral("Get"), QVariant())); });
+}
+
+void Zaziz::ShowSlipNumber(const QVariant& next)
+{
+    if (next.isValid())
+        txtNo->setText(next.toString());
+}
+
+void Zaziz::Clear明細ワーク()
+{
+    Skippable([] {
+        db::Transaction transaction(workDb());
+        workDb().execute(QStringLiteral("delete * from w明細"));
+        auto lines = workDb().openRecordset(QStringLiteral("select * from w明細"));
+        for (int line = 1; line <= WorkLines; ++line) {
+            lines->addNew();
+            lines->setField(QStringLiteral("行番号"), line);
+            lines->setField(QStringLiteral("非課税"), false);
+            lines->update();
+        }
+        transaction.commit();
+    });
+    Skippable([this] { Grid明細->refresh(); });
+}
+
+void Zaziz::SetDD品名()
+{
+    Skippable([] {
+        workDb().execute(QStringLiteral("delete * from w商品参照"));
+        workDb().execute(
+            QStringLiteral("insert into w商品参照 select 品名,単位,単価,非課税,ふりがな from 商品マスタ in ")
+            + db::quote(app().paths.dataDbPath) + QStringLiteral(" order by ふりがな,品名;"));
+    });
+}
+
+void Zaziz::Read単位()
+{
+    Skippable([] {
+        workDb().execute(QStringLiteral("delete * from w単位参照"));
+        workDb().execute(QStringLiteral("insert into w単位参照 select sname from コードマスタ in ")
+            + db::quote(app().paths.dataDbPath)
+            + QStringLiteral(" where kcode = '単位' and not isnull([sname]) order by code;"));
+    });
+}
+
+void Zaziz::AddCmb顧客名()
+{
+    Skippable([this] {
+        auto customers
+            = dataDb().openRecordset(QStringLiteral("select * from 顧客マスタ order by ふりがな,顧客名;"));
+        if (customers->recordCount() == 0)
+            return;
+        const QString typed = comboText(cmb顧客名);
+        cmb顧客名->clear();
+        QApplication::processEvents();
+        for (customers->moveFirst(); !customers->eof(); customers->moveNext())
+            if (!customers->field(QStringLiteral("顧客名")).isNull())
+                cmb顧客名->addItem(customers->text(QStringLiteral("顧客名")));
+        setComboText(cmb顧客名, typed);
+    });
+}
+
+void Zaziz::Read担当()
+{
+    const QString typed = comboText(cmb担当);
+    cmb担当->clear();
+    QApplication::processEvents();
+    Skippable([this] {
+        auto staff = dataDb().openRecordset(
+            QStringLiteral("select * from コードマスタ where kcode = '担当' order by code;"));
+        for (staff->moveFirst(); !staff->eof(); staff->moveNext())
+            if (!staff->field(QStringLiteral("sname")).isNull())
+                cmb担当->addItem(staff->text(QStringLiteral("sname")));
+    });
+    setComboText(cmb担当, typed);
+}
+
+void Zaziz::Clear払込取扱票()
+{
+    const core::Settings& settings = app().settings;
+    txt地域->setText(settings.地域);
+    lbl加入者名->setText(settings.加入者名);
+    lbl加入者名1->setText(settings.加入者名);
+    txt私製承認->setText(settings.私製承認);
+    txt特殊取扱->clear();
+    for (QLabel* mirror : { lbl顧客名, lbl金額, lbl顧客住所, lbl顧客郵便番号, lbl顧客電話番号, lbl金額1,
+             lbl顧客名1, lbl特殊取扱 })
+        mirror->clear();
+    txt通信欄->clear();
+    for (int i = 0; i < 13; ++i) {
+        const QString box = settings.口座番号.mid(i, 1);
+        txt口座番号[i]->setText(box);
+        lbl口座番号[i]->setText(box);
+    }
+}
+
+void Zaziz::Calc明細()
+{
+    for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
+        figure->setValue(std::nullopt);
+    const core::Settings& settings = app().settings;
+    const SlipFigures figures = ComputeSlipFigures(ReadLineSums(workDb()), settings.税区分, settings.税端数);
+    ShowFigure(num税抜計, figures.sumBeforeTax);
+    ShowFigure(num消費税, figures.tax);
+    ShowFigure(num合計, figures.total);
+    if (const auto amount = TransferFormAmount(figures)) {
+        lbl金額->setText(*amount);
+        lbl金額1->setText(*amount);
+    }
+}
+
+void Zaziz::ShowFigure(ui::NumberBox* box, std::optional<db::Money> value)
+{
+    box->setValue(value ? std::optional(value->toDouble()) : std::nullopt);
+}
+
+// ---------------------------------------------------------------- registration
+
+void Zaziz::cmd登録_Click()
+{
+    Cn登録選択->show();
+    Cn登録選択->raise();
+    cmd登録->setEnabled(false);
+}
+
+void Zaziz::cmd登録閉じる_Click()
+{
+    Cn登録選択->hide();
+    cmd登録->setEnabled(true);
+    cmd登録->setFocus();
+}
+
+void Zaziz::cmd登録サブ_Click()
+{
+    if (!EntryCheck()) {
+        HideNotice();
+        return;
+    }
+    if (!core::Msg登録(QStringLiteral("確認"), comboText(cmb顧客名) + QLatin1Char(' '), this))
+        return;
+    Cn登録選択->hide();
+    cmd登録->setEnabled(true);
+    Entry売伝();
+}
+
+bool Zaziz::EntryCheck()
+{
+    const std::pair<bool, QWidget*> required[] = {
+        { txtNo->text().isEmpty(), txtNo },
+        { !dt日付->date().has_value(), dt日付 },
+        { comboText(cmb顧客名).isEmpty(), cmb顧客名 },
+    };
+    for (const auto& [empty, field] : required) {
+        if (empty) {
+            core::Msg登録(QStringLiteral("チェック"), QString(), this);
+            field->setFocus();
+            return false;
+        }
+    }
+    // A number that cannot be stored as a whole number would be lost: it is refused like a typed letter.
+    if (!SlipNumber()) {
+        core::Msg入力(QStringLiteral("数字のみ"), QStringLiteral("伝票番号"), this);
+        txtNo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool Zaziz::Entry売伝()
+{
+    const int slip = *SlipNumber();
+    const QString customer = comboText(cmb顧客名);
+    ShowNotice(QStringLiteral("登録中です････"));
+    try {
+        // Everything the registration stores lands together or not at all.
+        db::Transaction transaction(dataDb());
+        AutoEntry顧客マスタ(customer);
+        AutoEntry商品();
+        AutoEntry払込取扱票();
+        dataDb().execute(QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
+        dataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(slip));
+        StoreLines(slip);
+        StoreHeader(slip);
+        Proc管理(dataDb(), CounterName, QStringLiteral("Set"), slip);
+        transaction.commit();
+    } catch (const db::Error& e) {
+        HideNotice();
+        core::ShowFailure(
+            QStringLiteral("伝票 %1 を登録できませんでした。画面の伝票はそのまま残っています。").arg(slip),
+            e.message(), this);
+        return false;
+    }
+    HideNotice();
+    core::Msg登録(QStringLiteral("完了"), customer + QLatin1Char(' '), this);
+    Clear売伝(true);
+    Clear払込取扱票();
+    cmb顧客名->setFocus();
+    return true;
+}
+
+void Zaziz::StoreLines(int slip)
+{
+    auto lines = workDb().openRecordset(QStringLiteral("SELECT * From w明細 order by 行番号"));
+    auto ledger
+        = dataDb().openRecordset(QStringLiteral("SELECT * From 顧客元帳 Where 伝票番号 = ") + number(slip));
+    const QString customer = comboText(cmb顧客名);
+    const QString date = dt日付->date()->toString(QStringLiteral("yyyy/MM/dd"));
+    int lineNumber = 0;
+    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
+        const QString product = lines->text(QStringLiteral("品名")).trimmed();
+        if (product.isEmpty())
+            break; // lines after the first empty one are not part of the slip
+        ledger->addNew();
+        ledger->setField(QStringLiteral("伝票番号"), slip);
+        ledger->setField(QStringLiteral("顧客名"), customer);
+        ledger->setField(QStringLiteral("日付"), date);
+        ledger->setField(QStringLiteral("行番号"), lineNumber++);
+        ledger->setField(QStringLiteral("伝票区分"), 1);
+        ledger->setField(QStringLiteral("品名"), product);
+        for (const char* field : { "数量", "単位", "単価", "金額", "非課税", "ふりがな" })
+            ledger->setField(QString::fromUtf8(field), lines->field(QString::fromUtf8(field)));
+        ledger->update();
+        const QString unit = lines->text(QStringLiteral("単位"));
+        if (!unit.isEmpty())
+            AutoEntryコードマスタ(QStringLiteral("単位"), unit);
+    }
+}
+
+void Zaziz::StoreHeader(int slip)
+{
+    auto header = dataDb().openRecordset(
+        QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
+    header->addNew();
+    header->setField(QStringLiteral("伝票番号"), slip);
+    header->setField(QStringLiteral("日付"), dt日付->date()->toString(QStringLiteral("yyyy/MM/dd")));
+    header->setField(QStringLiteral("顧客名"), comboText(cmb顧客名));
+    header->setField(QStringLiteral("住所"), txt顧客住所->text());
+    header->setField(QStringLiteral("担当"), comboText(cmb担当));
+    header->setField(QStringLiteral("郵便番号"), txt郵便番号->text());
+    header->setField(QStringLiteral("電話番号"), txt顧客電話番号->text());
+    header->setField(QStringLiteral("敬称"), comboText(cmb敬称));
+    header->setField(QStringLiteral("メモ"), textOrNull(txtメモ->toPlainText()));
+    header->setField(QStringLiteral("通信欄"), txt通信欄->toPlainText());
+    header->setField(QStringLiteral("特殊取扱"), txt特殊取扱->toPlainText());
+    const std::pair<const char*, ui::NumberBox*> figures[]
+        = { { "消費税", num消費税 }, { "税抜計", num税抜計 }, { "合計", num合計 } };
+    for (const auto& [field, box] : figures)
+        if (box->value())
+            header->setField(QString::fromUtf8(field), db::Money::fromDouble(*box->value()).toVariant());
+    header->update();
+}
+
+void Zaziz::AutoEntry顧客マスタ(const QString& customer)
+{
+    auto rs = dataDb().openRecordset(
+        QStringLiteral("select * from 顧客マスタ where 顧客名 = ") + db::quote(customer));
+    if (rs->recordCount() > 0) {
+        rs->moveFirst();
+        rs->edit();
+    } else {
+        rs->addNew();
+    }
+    rs->setField(QStringLiteral("顧客名"), customer);
+    const std::pair<const char*, ui::TextBox*> fromSlip[]
+        = { { "住所", txt顧客住所 }, { "電話番号", txt顧客電話番号 }, { "郵便番号", txt郵便番号 } };
+    for (const auto& [field, box] : fromSlip)
+        if (!box->text().isEmpty())
+            rs->setField(QString::fromUtf8(field), box->text());
+    rs->setField(QStringLiteral("敬称"), comboText(cmb敬称));
+    rs->update();
+}
+
+void Zaziz::AutoEntry商品()
+{
+    auto lines = workDb().openRecordset(QStringLiteral("select * from w明細 where not (isnull(品名)) "));
+    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
+        if (lines->field(QStringLiteral("単価")).isNull() && lines->field(QStringLiteral("数量")).isNull())
+            continue;
+        const QString product = lines->text(QStringLiteral("品名")).trimmed();
+        if (product.isEmpty())
+            continue; // a blank name is no product
+        auto rs = dataDb().openRecordset(
+            QStringLiteral("select * from 商品マスタ where 品名 = ") + db::quote(product));
+        if (rs->recordCount() > 0) {
+            rs->moveFirst();
+            rs->edit();
+        } else {
+            rs->addNew();
+        }
+        rs->setField(QStringLiteral("品名"), product);
+        for (const char* field : { "単位", "単価", "非課税", "ふりがな" })
+            rs->setField(QString::fromUtf8(field), lines->field(QString::fromUtf8(field)));
+        rs->update();
+    }
+}
+
+void Zaziz::AutoEntry払込取扱票()
+{
+    auto rs = dataDb().openRecordset(QStringLiteral("select * from 自社情報"));
+    if (rs->recordCount() > 0) {
+        rs->moveFirst();
+        rs->edit();
+    } else {
+        rs->addNew();
+    }
+    if (!txt私製承認->text().isEmpty())
+        rs->setField(QStringLiteral("私製承認"), txt私製承認->text());
+    if (!txt地域->text().isEmpty())
+        rs->setField(QStringLiteral("地域"), txt地域->text());
+    if (!lbl加入者名->text().isEmpty())
+        rs->setField(QStringLiteral("加入者名"), lbl加入者名->text());
+    QString account;
+    for (const ui::TextBox* box : txt口座番号) {
+        // A suppressed zero shows as a blank; it is a zero of the account number all the same.
+        const QString digit = box->text().trimmed();
+        account += digit.isEmpty() ? QStringLiteral("0") : digit;
+    }
+    rs->setField(QStringLiteral("口座番号"), account);
+    rs->update();
+}
+
+bool Zaziz::AutoEntryコードマスタ(const QString& kind, const QString& name)
+{
+    auto codes = dataDb().openRecordset(QStringLiteral("select * from コードマスタ where kcode = ")
+        + db::quote(kind) + QStringLiteral(" order by code"));
+    for (codes->moveFirst(); !codes->eof(); codes->moveNext())
+        if (codes->text(QStringLiteral("sname")) == name)
+            return false;
+    for (codes->moveFirst(); !codes->eof(); codes->moveNext()) {
+        if (codes->field(QStringLiteral("sname")).isNull()) {
+            codes->edit();
+            codes->setField(QStringLiteral("sname"), name);
+            codes->update();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- reading, browsing, deleting
+
+std::optional<int> Zaziz::SlipNumber() const
+{
+    static const QRegularExpression digits(QStringLiteral(R"(^\s*\d+\s*$)"));
+    const QString text = txtNo->text();
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+void Zaziz::txtNo_Leave()
+{
+    if (txtNo->text().isEmpty())
+        return;
+    if (SlipNumber()) {
+        Read売伝();
+        return;
+    }
+    core::Msg入力(QStringLiteral("数字のみ"), QStringLiteral("伝票番号"), this);
+    txtNo->clear();
+    txtNo->setFocus();
+}
+
+void Zaziz::Read売伝()
+{
+    Clear売伝(false);
+    ShowNotice(QStringLiteral("読込中です･･･"));
+    bool found = false;
+    Skippable([&] { found = Read売伝ヘッダ(); });
+    if (!found) {
+        HideNotice();
+        return;
+    }
+    const int slip = *SlipNumber();
+    Skippable([] {
+        workDb().execute(QStringLiteral("update w明細 set 品名 = null,数量= null,単位 = null")
+            + QStringLiteral(",単価 = null,金額 = null,非課税 = ") + QStringLiteral("False")
+            + QStringLiteral(",ふりがな = null;"));
+    });
+    Skippable([slip] {
+        auto ledger = dataDb().openRecordset(QStringLiteral("SELECT * FROM 顧客元帳 WHERE 伝票番号 = ")
+            + number(slip) + QStringLiteral(" ORDER BY 伝票番号,伝票区分,行番号;"));
+        auto lines = workDb().openRecordset(QStringLiteral(" select * from w明細 order by 行番号;"));
+        db::Transaction transaction(workDb());
+        lines->moveFirst();
+        for (ledger->moveFirst(); !ledger->eof() && !lines->eof(); ledger->moveNext(), lines->moveNext()) {
+            lines->edit();
+            for (const char* field : { "品名", "数量", "単位", "単価", "金額", "非課税", "ふりがな" })
+                lines->setField(QString::fromUtf8(field), ledger->field(QString::fromUtf8(field)));
+            lines->update();
+        }
+        transaction.commit();
+    });
+    Calc明細();
+    Skippable([this] { Grid明細->refresh(); });
+    HideNotice();
+}
+
+bool Zaziz::Read売伝ヘッダ()
+{
+    const auto slip = SlipNumber();
+    if (!slip)
+        return false;
+    auto header = dataDb().openRecordset(
+        QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = ") + number(*slip));
+    if (header->recordCount() == 0)
+        return false;
+    header->moveFirst();
+    auto text = [&](const char* field) { return header->text(QString::fromUtf8(field)); };
+    auto isNull = [&](const char* field) { return header->field(QString::fromUtf8(field)).isNull(); };
+    const QVariant date = header->field(QStringLiteral("日付"));
+    dt日付->setDate(date.isNull() ? std::nullopt : std::optional(date.toDateTime().date()));
+    if (!isNull("顧客名")) {
+        setComboText(cmb顧客名, text("顧客名"));
+        lbl顧客名->setText(text("顧客名"));
+        lbl顧客名1->setText(text("顧客名"));
+    }
+    if (!isNull("住所")) {
+        txt顧客住所->setText(text("住所"));
+        lbl顧客住所->setText(text("住所"));
+    }
+    setComboText(cmb敬称, text("敬称"));
+    txt通信欄->setPlainText(text("通信欄"));
+    txt顧客電話番号->setText(text("電話番号"));
+    lbl顧客電話番号->setText(text("電話番号"));
+    txt郵便番号->setText(text("郵便番号"));
+    lbl顧客郵便番号->setText(text("郵便番号"));
+    setComboText(cmb担当, text("担当"));
+    const std::pair<const char*, ui::NumberBox*> figures[]
+        = { { "消費税", num消費税 }, { "税抜計", num税抜計 }, { "合計", num合計 } };
+    for (const auto& [field, box] : figures)
+        box->setValue(isNull(field) ? std::nullopt : std::optional(header->number(QString::fromUtf8(field))));
+    txtメモ->setPlainText(text("メモ"));
+    return true;
+}
+
+void Zaziz::cmd削除_Click()
+{
+    Delete売伝();
+}
+
+void Zaziz::Delete売伝()
+{
+    if (txtNo->text().isEmpty())
+        return;
+    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認"), txtNo->text(), this))
+        return;
+    const auto slip = SlipNumber();
+    if (!slip)
+        return; // nothing can be stored under a number that is not a whole number
+    try {
+        db::Transaction transaction(dataDb());
+        dataDb().execute(QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(*slip));
+        dataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(*slip));
+        transaction.commit();
+    } catch (const db::Error& e) {
+        core::ShowFailure(QStringLiteral("伝票 %1 を削除できませんでした。").arg(*slip), e.message(), this);
+        return;
+    }
+    Clear売伝(true);
+    cmb顧客名->setFocus();
+}
+
+void Zaziz::cmd前伝票_Click()
+{
+    const auto slip = SlipNumber();
+    if (!slip)
+        return;
+    txtNo->setText(number(std::max(1, *slip - 1)));
+    Read売伝();
+    cmb顧客名->setFocus();
+}
+
+void Zaziz::cmd次伝票_Click()
+{
+    const auto slip = SlipNumber();
+    if (!slip || *slip == INT_MAX)
+        return;
+    txtNo->setText(number(*slip + 1));
+    Read売伝();
+    cmb顧客名->setFocus();
+}
+
+void Zaziz::cmdクリア_Click()
+{
+    Clear売伝(true);
+    Clear払込取扱票();
+}
+
+void Zaziz::cmd取扱票クリア_Click()
+{
+    Clear払込取扱票();
+}
+
+void Zaziz::ShowNotice(const QString& text)
+{
+    lblMsg->setText(text);
+    CnEntryMsg->show();
+    CnEntryMsg->raise();
+    QApplication::processEvents();
+}
+
+void Zaziz::HideNotice()
+{
+    CnEntryMsg->hide();
+    QApplication::processEvents();
 }
 
 } // namespace slip

@@ -1,12 +1,29 @@
 #pragma once
 
+#include "platform/db/Money.h"
+
+#include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QString>
+#include <QTabWidget>
+#include <array>
+#include <optional>
+
+namespace ui {
+class DataGrid;
+class DateBox;
+class MemoBox;
+class NumberBox;
+class TextBox;
+} // namespace ui
 
 namespace slip {
 
-// The slip entry screen: the main screen of the program, open for the whole run.
+// The slip entry screen: the main screen of the program, open for the whole run. It edits one slip at
+// a time; the slip's lines live in the work table w明細, which the detail grid shows.
 class Zaziz : public QMainWindow {
     Q_OBJECT
 public:
@@ -19,21 +36,130 @@ public:
     ~Zaziz() override;
 
     // The load steps: show, decide the data locations, open both databases, read the settings,
-    // upgrade the schema, prepare the screen. False (after telling the user) when a database cannot
-    // be opened; then nothing has been written anywhere.
+    // upgrade the schema, prepare the screen and start a new slip. False (after telling the user)
+    // when a database cannot be opened; then nothing has been written anywhere.
     bool Load(const StartupInputs& inputs);
     void FormInit();
 
+    // The slip on screen.
+    void Clear売伝(bool newSlip);
+    void Clear払込取扱票();
+    void Clear明細ワーク();
+    void SetDD品名();
+    void Read単位();
+    void AddCmb顧客名();
+    void Read担当();
+    void Calc明細();
+
+    // Registration.
+    bool EntryCheck();
+    bool Entry売伝();
+    void AutoEntry顧客マスタ(const QString& customer);
+    void AutoEntry商品();
+    void AutoEntry払込取扱票();
+    bool AutoEntryコードマスタ(const QString& kind, const QString& name);
+
+    // Reading, browsing, deleting.
+    void Read売伝();
+    bool Read売伝ヘッダ();
+    void Delete売伝();
+
+    // Event handlers, named after the control and the event.
+    void txtNo_Leave();
+    void cmd前伝票_Click();
+    void cmd次伝票_Click();
+    void cmd削除_Click();
+    void cmdクリア_Click();
+    void cmd登録_Click();
+    void cmd登録閉じる_Click();
+    void cmd登録サブ_Click();
+    void cmd取扱票クリア_Click();
+
+    // The slip number as a whole number, when the field holds one.
+    std::optional<int> SlipNumber() const;
+
+    QTabWidget* tab = nullptr;
+
+    QLabel* lbl伝票タイトル = nullptr;
     QLabel* lbl自社名 = nullptr;
     QLabel* lbl自社情報 = nullptr;
+    QLabel* lblメモタイトル = nullptr;
+    ui::TextBox* txtNo = nullptr;
+    ui::DateBox* dt日付 = nullptr;
+    QComboBox* cmb担当 = nullptr;
+    QComboBox* cmb顧客名 = nullptr;
+    QComboBox* cmb敬称 = nullptr;
+    ui::TextBox* txt郵便番号 = nullptr;
+    ui::TextBox* txt顧客住所 = nullptr;
+    ui::TextBox* txt顧客電話番号 = nullptr;
+    ui::MemoBox* txtメモ = nullptr;
+    ui::NumberBox* num税抜計 = nullptr;
+    ui::NumberBox* num消費税 = nullptr;
+    ui::NumberBox* num合計 = nullptr;
+    ui::DataGrid* Grid明細 = nullptr;
+
+    QPushButton* cmd閉じる = nullptr;
+    QPushButton* cmd登録 = nullptr;
+    QPushButton* cmd削除 = nullptr;
+    QPushButton* cmdクリア = nullptr;
+    QPushButton* cmd一覧 = nullptr;
+    QPushButton* cmd自社 = nullptr;
+    QPushButton* cmd顧客 = nullptr;
+    QPushButton* cmd商品 = nullptr;
+    QPushButton* cmdコード = nullptr;
+    QPushButton* cmd前伝票 = nullptr;
+    QPushButton* cmd次伝票 = nullptr;
+    QPushButton* cmd郵便番号 = nullptr;
+    QPushButton* cmdマニュアル = nullptr;
+
+    QFrame* Cn登録選択 = nullptr;
+    QPushButton* cmd登録印刷 = nullptr;
+    QPushButton* cmd登録サブ = nullptr;
+    QPushButton* cmdプレビュー = nullptr;
+    QPushButton* cmd印刷 = nullptr;
+    QPushButton* cmd登録閉じる = nullptr;
+
+    QFrame* CnEntryMsg = nullptr;
+    QLabel* lblMsg = nullptr;
+
+    ui::TextBox* txt地域 = nullptr;
+    ui::TextBox* txt私製承認 = nullptr;
+    ui::MemoBox* txt特殊取扱 = nullptr;
+    ui::MemoBox* txt通信欄 = nullptr;
+    std::array<ui::TextBox*, 13> txt口座番号 {};
+    std::array<QLabel*, 13> lbl口座番号 {};
+    QLabel* lbl加入者名 = nullptr;
+    QLabel* lbl加入者名1 = nullptr;
+    QLabel* lbl顧客名 = nullptr;
+    QLabel* lbl顧客名1 = nullptr;
+    QLabel* lbl金額 = nullptr;
+    QLabel* lbl金額1 = nullptr;
+    QLabel* lbl顧客住所 = nullptr;
+    QLabel* lbl顧客郵便番号 = nullptr;
+    QLabel* lbl顧客電話番号 = nullptr;
+    QLabel* lbl特殊取扱 = nullptr;
+    QPushButton* cmd取扱票クリア = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Layout, one function per part of the screen.
+    void BuildSlipPage(QWidget* page);
+    void BuildCommandColumn(QWidget* tabArea);
+    void BuildRegisterPanel(QWidget* page);
+    void BuildTransferPage(QWidget* page);
+    void ConnectEvents();
+
     bool OpenDatabases();
     void CloseDatabases();
+    void ShowNotice(const QString& text);
+    void HideNotice();
+    void StoreLines(int number);
+    void StoreHeader(int number);
+    void ShowFigure(ui::NumberBox* box, std::optional<db::Money> value);
+    void ShowSlipNumber(const QVariant& number);
 };
 
 } // namespace slip

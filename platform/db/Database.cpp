@@ -662,6 +662,12 @@ void Recordset::moveLast()
 {
     pos_ = recordCount() - 1;
 }
+void Recordset::moveTo(int row)
+{
+    if (row < 0 || row >= recordCount())
+        throw Error(QStringLiteral("カレント レコードがありません。"));
+    pos_ = row;
+}
 
 int Recordset::indexOf(const QString& name) const
 {

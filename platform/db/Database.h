@@ -149,6 +149,8 @@ public:
     void moveNext();
     void movePrevious();
     void moveLast();
+    // Makes the row at a zero-based position current (the grids reach rows by their place on screen).
+    void moveTo(int row);
     int recordCount() const { return static_cast<int>(rows_.size()); }
 
     QStringList fieldNames() const { return names_; }

@@ -1,0 +1,150 @@
+#include "platform/ui/Fields.h"
+
+#include "platform/ui/Twips.h"
+
+#include <QKeyEvent>
+
+namespace ui {
+
+namespace {
+
+void paintBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TextBox::TextBox(QWidget* parent)
+    : QLineEdit(parent)
+{
+    paintBackground(this, IdleColour);
+}
+
+void TextBox::focusInEvent(QFocusEvent* event)
+{
+    paintBackground(this, FocusColour);
+    QLineEdit::focusInEvent(event);
+    if (onEnter)
+        onEnter();
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event)
+{
+    paintBackground(this, IdleColour);
+    QLineEdit::focusOutEvent(event);
+    if (onLeave)
+        onLeave();
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (onKey && onKey(event))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+MemoBox::MemoBox(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    paintBackground(this, IdleColour);
+}
+
+void MemoBox::focusInEvent(QFocusEvent* event)
+{
+    paintBackground(this, FocusColour);
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void MemoBox::focusOutEvent(QFocusEvent* event)
+{
+    paintBackground(this, IdleColour);
+    QPlainTextEdit::focusOutEvent(event);
+    if (onLeave)
+        onLeave();
+}
+
+NumberBox::NumberBox(QWidget* parent)
+    : TextBox(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void NumberBox::setValue(std::optional<double> value)
+{
+    value_ = value;
+    show();
+}
+
+void NumberBox::setFormatter(std::function<QString(double)> formatter)
+{
+    formatter_ = std::move(formatter);
+    show();
+}
+
+void NumberBox::show()
+{
+    if (!value_)
+        setText(QString());
+    else
+        setText(formatter_ ? formatter_(*value_) : QString::number(*value_));
+}
+
+void NumberBox::focusOutEvent(QFocusEvent* event)
+{
+    const QString typed = text().trimmed().remove(QLatin1Char(','));
+    bool ok = false;
+    const double number = typed.toDouble(&ok);
+    value_ = ok ? std::optional(number) : std::nullopt;
+    show();
+    TextBox::focusOutEvent(event);
+}
+
+DateBox::DateBox(QWidget* parent)
+    : TextBox(parent)
+{
+}
+
+void DateBox::setDate(std::optional<QDate> date)
+{
+    date_ = date && date->isValid() ? date : std::nullopt;
+    show();
+}
+
+void DateBox::setFormatter(std::function<QString(const QDate&)> formatter)
+{
+    formatter_ = std::move(formatter);
+    show();
+}
+
+void DateBox::setParser(std::function<std::optional<QDate>(const QString&)> parser)
+{
+    parser_ = std::move(parser);
+}
+
+QString DateBox::shown() const
+{
+    if (!date_)
+        return QString();
+    return formatter_ ? formatter_(*date_) : date_->toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+void DateBox::show()
+{
+    setText(shown());
+}
+
+void DateBox::focusOutEvent(QFocusEvent* event)
+{
+    const QString typed = text().trimmed();
+    if (typed.isEmpty())
+        date_.reset();
+    else if (typed != shown())
+        date_ = parser_ ? parser_(typed) : std::nullopt;
+    show();
+    TextBox::focusOutEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <functional>
+#include <optional>
+
+namespace ui {
+
+// A one-line text field that turns pale green while it has the focus, and reports entering, leaving
+// and keys to its screen.
+class TextBox : public QLineEdit {
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    std::function<void()> onEnter;
+    std::function<void()> onLeave;
+    // Return true when the screen has handled the key.
+    std::function<bool(QKeyEvent*)> onKey;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A multi-line text field with the same focus colours.
+class MemoBox : public QPlainTextEdit {
+public:
+    explicit MemoBox(QWidget* parent = nullptr);
+    std::function<void()> onLeave;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A number field that may hold no value; it shows its value through the screen's display format.
+class NumberBox : public TextBox {
+public:
+    explicit NumberBox(QWidget* parent = nullptr);
+
+    void setValue(std::optional<double> value);
+    std::optional<double> value() const { return value_; }
+    void setFormatter(std::function<QString(double)> formatter);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void show();
+    std::optional<double> value_;
+    std::function<QString(double)> formatter_;
+};
+
+// A date field that may hold no date. The screen gives it the display form and the parser of typed
+// dates, so that the era setting decides what the user sees.
+class DateBox : public TextBox {
+public:
+    explicit DateBox(QWidget* parent = nullptr);
+
+    void setDate(std::optional<QDate> date);
+    std::optional<QDate> date() const { return date_; }
+    void setFormatter(std::function<QString(const QDate&)> formatter);
+    void setParser(std::function<std::optional<QDate>(const QString&)> parser);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString shown() const;
+    void show();
+    std::optional<QDate> date_;
+    std::function<QString(const QDate&)> formatter_;
+    std::function<std::optional<QDate>(const QString&)> parser_;
+};
+
+} // namespace ui
