@@ -3,6 +3,7 @@
 #include "platform/ui/Twips.h"
 #include "slip/Zaziz.h"
 
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace slip {
@@ -108,6 +109,9 @@ void Zaziz::BuildSlipPage(QWidget* page)
 
     Grid明細 = named(new ui::DataGrid(page), "Grid明細");
     PlaceTwips(Grid明細, 180, 2580, 8550, 3300);
+    // The line number is a column of its own; rows keep the height of a one-line field.
+    Grid明細->verticalHeader()->hide();
+    Grid明細->verticalHeader()->setDefaultSectionSize(ui::Twips(300));
 
     caption(page, QStringLiteral("税抜額"), 1680, 6015, 900);
     num税抜計 = named(new ui::NumberBox(page), "num税抜計");
