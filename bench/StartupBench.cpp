@@ -5,6 +5,7 @@
 #include "core/ModZaziz.h"
 #include "core/Presenter.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Fields.h"
 #include "slip/Zaziz.h"
 
 #include <QApplication>
@@ -358,8 +359,11 @@ void Register30Layer(benchmark::State& state, const QString& file)
 {
     Guarded(state, [&] {
         auto db = db::Database::open(file);
-        for (auto _ : state)
+        for (auto _ : state) {
+            db::Transaction transaction(*db);
             RegisterThroughLayer(*db);
+            transaction.commit();
+        }
     });
 }
 
@@ -367,9 +371,64 @@ void Register30Raw(benchmark::State& state, const QString& file)
 {
     Guarded(state, [&] {
         const RawDb db(OpenRaw(file, SQLITE_OPEN_READWRITE));
-        for (auto _ : state)
+        for (auto _ : state) {
+            RunRaw(db.get(), QStringLiteral("begin immediate"));
             RegisterRaw(db.get());
+            RunRaw(db.get(), QStringLiteral("commit"));
+        }
     });
+}
+
+// ---------------------------------------------------------------- the slip screen
+
+// The lines of a full slip, typed into the work table the detail grid edits.
+void TypeThirtyLines(db::Database& work)
+{
+    db::Transaction transaction(work);
+    for (int line = 1; line <= RegisteredLines; ++line)
+        work.execute(
+            QStringLiteral("update w明細 set 品名 = '品物%1', 数量 = %1, 単位 = '個', 単価 = 120, 金額 = %2 "
+                           "where 行番号 = %1")
+                .arg(line)
+                .arg(line * 120));
+    transaction.commit();
+}
+
+// Registering through the real screen: masters, ledger, counter and the next empty slip, as the user
+// waits for them after answering the confirmation.
+void RegisterOnScreen(benchmark::State& state, const QString& programFolder)
+{
+    auto window = std::make_unique<slip::Zaziz>();
+    if (!window->Load({ programFolder, false })) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->txtNo->setText(QString::number(RegisteredSlip));
+        window->cmb顧客名->setEditText(QStringLiteral("ベンチ商店"));
+        window->dt日付->setDate(QDate(2004, 4, 10));
+        TypeThirtyLines(*core::app().dbWork);
+        window->Calc明細();
+        state.ResumeTiming();
+        if (!window->Entry売伝())
+            state.SkipWithError("registration failed");
+    }
+    window->close();
+}
+
+void ReadOnScreen(benchmark::State& state, const QString& programFolder)
+{
+    auto window = std::make_unique<slip::Zaziz>();
+    if (!window->Load({ programFolder, false })) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    for (auto _ : state) {
+        window->txtNo->setText(QString::number(RegisteredSlip));
+        window->Read売伝();
+    }
+    window->close();
 }
 
 // ---------------------------------------------------------------- report
@@ -450,6 +509,10 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
         benchmark::RegisterBenchmark((names.back() + "/raw").c_str(), ReadRaw, c)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("Slip/register30", RegisterOnScreen, fixture.programFolder)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Slip/read30", ReadOnScreen, fixture.programFolder)
+        ->Unit(benchmark::kMillisecond);
     names.push_back("Register30");
     benchmark::RegisterBenchmark("Register30/layer", Register30Layer, fixture.writableLedger)
         ->Unit(benchmark::kMillisecond);
