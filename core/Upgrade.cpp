@@ -78,12 +78,7 @@ void UpgradeTable(db::Database& data, db::Database& work, const QString& table)
 void WriteStamp(db::Database& data)
 {
     auto rs = data.openRecordset(QStringLiteral("select * from 自社情報"));
-    if (rs->recordCount() > 0) {
-        rs->moveFirst();
-        rs->edit();
-    } else {
-        rs->addNew();
-    }
+    rs->editFirstOrAddNew();
     rs->setField(QStringLiteral("Version"), schema::Version);
     rs->setField(QStringLiteral("LastUpdate"), schema::LastUpdate);
     rs->update();

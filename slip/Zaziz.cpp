@@ -520,12 +520,7 @@ void Zaziz::AutoEntry顧客マスタ(const QString& customer)
 {
     auto rs = dataDb().openRecordset(
         QStringLiteral("select * from 顧客マスタ where 顧客名 = ") + db::quote(customer));
-    if (rs->recordCount() > 0) {
-        rs->moveFirst();
-        rs->edit();
-    } else {
-        rs->addNew();
-    }
+    rs->editFirstOrAddNew();
     rs->setField(QStringLiteral("顧客名"), customer);
     const std::pair<const char*, ui::TextBox*> fromSlip[]
         = { { "住所", txt顧客住所 }, { "電話番号", txt顧客電話番号 }, { "郵便番号", txt郵便番号 } };
@@ -547,12 +542,7 @@ void Zaziz::AutoEntry商品()
             continue; // a blank name is no product
         auto rs = dataDb().openRecordset(
             QStringLiteral("select * from 商品マスタ where 品名 = ") + db::quote(product));
-        if (rs->recordCount() > 0) {
-            rs->moveFirst();
-            rs->edit();
-        } else {
-            rs->addNew();
-        }
+        rs->editFirstOrAddNew();
         rs->setField(QStringLiteral("品名"), product);
         for (const char* field : { "単位", "単価", "非課税", "ふりがな" })
             rs->setField(QString::fromUtf8(field), lines->field(QString::fromUtf8(field)));
@@ -563,12 +553,7 @@ void Zaziz::AutoEntry商品()
 void Zaziz::AutoEntry払込取扱票()
 {
     auto rs = dataDb().openRecordset(QStringLiteral("select * from 自社情報"));
-    if (rs->recordCount() > 0) {
-        rs->moveFirst();
-        rs->edit();
-    } else {
-        rs->addNew();
-    }
+    rs->editFirstOrAddNew();
     if (!txt私製承認->text().isEmpty())
         rs->setField(QStringLiteral("私製承認"), txt私製承認->text());
     if (!txt地域->text().isEmpty())

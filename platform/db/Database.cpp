@@ -738,6 +738,16 @@ void Recordset::edit()
     touched_.assign(names_.size(), false);
 }
 
+void Recordset::editFirstOrAddNew()
+{
+    if (rows_.empty()) {
+        addNew();
+        return;
+    }
+    moveFirst();
+    edit();
+}
+
 QVariant Recordset::toStored(int column, const QVariant& value) const
 {
     const QString& decl = declTypes_[column];

@@ -164,6 +164,8 @@ public:
 
     void addNew();
     void edit();
+    // Edits the first row, or starts a new one when there is none: how a single-row table is written.
+    void editFirstOrAddNew();
     void setField(const QString& name, const QVariant& value);
     void update();
     void cancelUpdate();
