@@ -1,5 +1,8 @@
 #include "SlipTestSupport.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace {
 
 using slip_testing::SlipScreenTest;
@@ -58,6 +61,20 @@ TEST_F(Reading, ReadsHeaderAndLinesInOrderAndRecomputesTheFigures)
     EXPECT_EQ(screen->num合計->text(), QStringLiteral("1,050"));
     EXPECT_TRUE(presenter->messages.empty());
     EXPECT_FALSE(screen->CnEntryMsg->isVisible());
+}
+
+TEST_F(Reading, TypingANumberAndPressingEnterReadsTheSlipAndGoesToTheStaff)
+{
+    QApplication::setActiveWindow(screen.get());
+    screen->txtNo->setFocus();
+    screen->txtNo->selectAll();
+    QTest::keyClicks(screen->txtNo, QStringLiteral("7"));
+    QTest::keyClick(screen->txtNo, Qt::Key_Return);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == screen->cmb担当 || screen->cmb担当->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : "none");
+    EXPECT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("山田商会"));
+    EXPECT_EQ(workProducts().size(), 2);
 }
 
 TEST_F(Reading, ASlipOfMoreThanThirtyLinesShowsItsFirstThirty)
