@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
+#include "core/Presenter.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/Upgrade.h"
@@ -55,47 +56,73 @@ QString number(int value)
     return QString::number(value);
 }
 
-QString comboText(const QComboBox* box)
-{
-    return box->currentText();
-}
-
-void setComboText(QComboBox* box, const QString& text)
-{
-    box->setCurrentIndex(box->findText(text));
-    box->setEditText(text);
-}
-
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-// The columns of the detail grid, in the order and with the headings the slip is known by.
-std::vector<ui::GridColumn> DetailColumns(const QString& decimals)
+QString PriceFormat(const QString& decimals)
 {
-    const QString priceFormat
-        = decimals == QStringLiteral("使用しない") ? QStringLiteral("#,###") : QStringLiteral("Standard");
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    return decimals == QStringLiteral("使用しない") ? QStringLiteral("#,###") : QStringLiteral("Standard");
+}
+
+// The columns of the detail grid, in the order and with the headings the slip is known by.
+std::vector<ui::GridColumn> DetailColumns(
+    const QString& decimals, ui::DropDown* products, ui::DropDown* units)
+{
+    const QString priceFormat = PriceFormat(decimals);
     std::vector<ui::GridColumn> columns(8);
-    columns[0] = { QStringLiteral("行番号"), QStringLiteral("行番号"), 40 };
-    columns[0].locked = true;
-    columns[0].alignment = right;
-    columns[1] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 180 };
-    columns[1].ime = true;
-    columns[2] = { QStringLiteral("数量"), QStringLiteral("数量"), 55, priceFormat };
-    columns[3] = { QStringLiteral("単位"), QStringLiteral("単位"), 45 };
-    columns[3].ime = true;
-    columns[4] = { QStringLiteral("単価"), QStringLiteral("単価"), 70, priceFormat };
-    columns[5] = { QStringLiteral("金額"), QStringLiteral("金 額"), 80, QStringLiteral("#,###") };
-    columns[6] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 45 };
-    columns[6].checkBox = true;
-    columns[7] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 50 };
-    for (int numeric : { 2, 4, 5 })
-        columns[numeric].alignment = right;
-    for (int plain : { 0, 2, 4, 5, 6, 7 })
-        columns[plain].ime = false;
+    columns[Zaziz::Col行番号] = { QStringLiteral("行番号"), QStringLiteral("行番号"), 40 };
+    columns[Zaziz::Col行番号].locked = true;
+    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 175 };
+    columns[Zaziz::Col品名].dropDown = products;
+    columns[Zaziz::Col数量] = { QStringLiteral("数量"), QStringLiteral("数量"), 55, priceFormat };
+    columns[Zaziz::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 45 };
+    columns[Zaziz::Col単位].dropDown = units;
+    columns[Zaziz::Col単価] = { QStringLiteral("単価"), QStringLiteral("単価"), 70, priceFormat };
+    columns[Zaziz::Col金額]
+        = { QStringLiteral("金額"), QStringLiteral("金 額"), 80, QStringLiteral("#,###") };
+    columns[Zaziz::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 45 };
+    columns[Zaziz::Col非課税].checkBox = true;
+    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 55 };
+    for (int column = Zaziz::Col行番号; column <= Zaziz::Colふりがな; ++column) {
+        // Japanese is typed into the product and unit columns only.
+        columns[column].ime = column == Zaziz::Col品名 || column == Zaziz::Col単位;
+        const bool numeric = column == Zaziz::Col行番号 || column == Zaziz::Col数量
+            || column == Zaziz::Col単価 || column == Zaziz::Col金額;
+        if (numeric)
+            columns[column].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
     return columns;
+}
+
+// The product drop-down lists what w商品参照 holds, in its column order.
+void SetUpProductList(ui::DropDown& list, const QString& priceFormat)
+{
+    std::vector<ui::GridColumn> columns {
+        { QStringLiteral("品名"), QStringLiteral("品名"), 180 },
+        { QStringLiteral("単位"), QStringLiteral("単位"), 50 },
+        { QStringLiteral("単価"), QStringLiteral("単価"), 70, priceFormat },
+        { QStringLiteral("非課税"), QStringLiteral("非課税"), 50 },
+        { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 110 },
+    };
+    columns[2].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    columns[3].checkBox = true;
+    list.setColumns(std::move(columns));
+    list.setListField(QStringLiteral("品名"));
+    list.setPopupSize(QSize(ui::Twips(6015), ui::Twips(2775)));
+}
+
+void SetUpUnitList(ui::DropDown& list)
+{
+    list.setColumns({ { QStringLiteral("sname"), QStringLiteral("単位"), 60 } });
+    list.setListField(QStringLiteral("sname"));
+    list.setPopupSize(QSize(ui::Twips(915), ui::Twips(1590)));
+}
+
+QString NumberText(const QVariant& value, const QString& format)
+{
+    return core::FormatNumber(value.toDouble(), format);
 }
 
 } // namespace
@@ -116,7 +143,10 @@ Zaziz::Zaziz(QWidget* parent)
     BuildSlipPage(slipPage);
     BuildCommandColumn(slipPage);
     BuildTransferPage(transferPage);
+    DD商品参照 = std::make_unique<ui::DropDown>();
+    DD単位参照 = std::make_unique<ui::DropDown>();
     ConnectEvents();
+    NameForAccessibility();
     setFixedSize(ui::Twips(10275), ui::Twips(8295));
 }
 
@@ -140,6 +170,9 @@ void Zaziz::ConnectEvents()
     connect(cmd登録閉じる, &QPushButton::clicked, this, [this] { cmd登録閉じる_Click(); });
     connect(cmd登録サブ, &QPushButton::clicked, this, [this] { cmd登録サブ_Click(); });
     connect(cmd取扱票クリア, &QPushButton::clicked, this, [this] { cmd取扱票クリア_Click(); });
+    connect(cmdマニュアル, &QPushButton::clicked, this, [this] { cmdマニュアル_Click(); });
+    ConnectHeaderEvents();
+    ConnectGridEvents();
     // Screens and commands that other parts of the program provide stay visible but unusable until then.
     for (QPushButton* pending : { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード, cmd郵便番号, cmdマニュアル,
              cmd登録印刷, cmdプレビュー, cmd印刷 })
@@ -185,10 +218,14 @@ void Zaziz::FormInit()
 {
     const core::Settings& settings = app().settings;
     Skippable([&] {
-        Grid明細->setFormatter([](const QVariant& value, const QString& format) {
-            return core::FormatNumber(value.toDouble(), format);
-        });
-        Grid明細->setColumns(DetailColumns(settings.小数));
+        SetUpProductList(*DD商品参照, PriceFormat(settings.小数));
+        SetUpUnitList(*DD単位参照);
+        for (ui::DropDown* list : { DD商品参照.get(), DD単位参照.get() })
+            list->setFormatter(NumberText);
+        DD商品参照->bind(&workDb(), QStringLiteral("w商品参照"));
+        DD単位参照->bind(&workDb(), QStringLiteral("w単位参照"));
+        Grid明細->setFormatter(NumberText);
+        Grid明細->setColumns(DetailColumns(settings.小数, DD商品参照.get(), DD単位参照.get()));
         Grid明細->bind(&workDb(), QStringLiteral("w明細"));
     });
     const bool era = settings.年号 == QStringLiteral("和暦");
@@ -247,8 +284,8 @@ void Zaziz::Clear売伝(bool newSlip)
         settings.売伝タイトル.isEmpty() ? QStringLiteral("納品書") : settings.売伝タイトル);
     lblメモタイトル->setText(
         settings.メモタイトル.isEmpty() ? QStringLiteral("メ　モ") : settings.メモタイトル);
-    setComboText(cmb担当, QString());
-    setComboText(cmb顧客名, QString());
+    cmb担当->setText(QString());
+    cmb顧客名->setText(QString());
     txtメモ->clear();
     txt顧客住所->clear();
     txt顧客電話番号->clear();
@@ -297,6 +334,7 @@ void Zaziz::SetDD品名()
             QStringLiteral("insert into w商品参照 select 品名,単位,単価,非課税,ふりがな from 商品マスタ in ")
             + db::quote(app().paths.dataDbPath) + QStringLiteral(" order by ふりがな,品名;"));
     });
+    Skippable([this] { DD商品参照->refresh(); });
 }
 
 void Zaziz::Read単位()
@@ -307,6 +345,7 @@ void Zaziz::Read単位()
             + db::quote(app().paths.dataDbPath)
             + QStringLiteral(" where kcode = '単位' and not isnull([sname]) order by code;"));
     });
+    Skippable([this] { DD単位参照->refresh(); });
 }
 
 void Zaziz::AddCmb顧客名()
@@ -316,19 +355,19 @@ void Zaziz::AddCmb顧客名()
             = dataDb().openRecordset(QStringLiteral("select * from 顧客マスタ order by ふりがな,顧客名;"));
         if (customers->recordCount() == 0)
             return;
-        const QString typed = comboText(cmb顧客名);
+        const QString typed = cmb顧客名->text();
         cmb顧客名->clear();
         QApplication::processEvents();
         for (customers->moveFirst(); !customers->eof(); customers->moveNext())
             if (!customers->field(QStringLiteral("顧客名")).isNull())
                 cmb顧客名->addItem(customers->text(QStringLiteral("顧客名")));
-        setComboText(cmb顧客名, typed);
+        cmb顧客名->setText(typed);
     });
 }
 
 void Zaziz::Read担当()
 {
-    const QString typed = comboText(cmb担当);
+    const QString typed = cmb担当->text();
     cmb担当->clear();
     QApplication::processEvents();
     Skippable([this] {
@@ -338,7 +377,7 @@ void Zaziz::Read担当()
             if (!staff->field(QStringLiteral("sname")).isNull())
                 cmb担当->addItem(staff->text(QStringLiteral("sname")));
     });
-    setComboText(cmb担当, typed);
+    cmb担当->setText(typed);
 }
 
 void Zaziz::Clear払込取扱票()
@@ -402,7 +441,7 @@ void Zaziz::cmd登録サブ_Click()
         HideNotice();
         return;
     }
-    if (!core::Msg登録(QStringLiteral("確認"), comboText(cmb顧客名) + QLatin1Char(' '), this))
+    if (!core::Msg登録(QStringLiteral("確認"), cmb顧客名->text() + QLatin1Char(' '), this))
         return;
     Cn登録選択->hide();
     cmd登録->setEnabled(true);
@@ -414,7 +453,7 @@ bool Zaziz::EntryCheck()
     const std::pair<bool, QWidget*> required[] = {
         { txtNo->text().isEmpty(), txtNo },
         { !dt日付->date().has_value(), dt日付 },
-        { comboText(cmb顧客名).isEmpty(), cmb顧客名 },
+        { cmb顧客名->text().isEmpty(), cmb顧客名 },
     };
     for (const auto& [empty, field] : required) {
         if (empty) {
@@ -435,7 +474,7 @@ bool Zaziz::EntryCheck()
 bool Zaziz::Entry売伝()
 {
     const int slip = *SlipNumber();
-    const QString customer = comboText(cmb顧客名);
+    const QString customer = cmb顧客名->text();
     ShowNotice(QStringLiteral("登録中です････"));
     try {
         // Everything the registration stores lands together or not at all.
@@ -469,7 +508,7 @@ void Zaziz::StoreLines(int slip)
     auto lines = workDb().openRecordset(QStringLiteral("SELECT * From w明細 order by 行番号"));
     auto ledger
         = dataDb().openRecordset(QStringLiteral("SELECT * From 顧客元帳 Where 伝票番号 = ") + number(slip));
-    const QString customer = comboText(cmb顧客名);
+    const QString customer = cmb顧客名->text();
     const QString date = dt日付->date()->toString(QStringLiteral("yyyy/MM/dd"));
     int lineNumber = 0;
     for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
@@ -499,12 +538,12 @@ void Zaziz::StoreHeader(int slip)
     header->addNew();
     header->setField(QStringLiteral("伝票番号"), slip);
     header->setField(QStringLiteral("日付"), dt日付->date()->toString(QStringLiteral("yyyy/MM/dd")));
-    header->setField(QStringLiteral("顧客名"), comboText(cmb顧客名));
+    header->setField(QStringLiteral("顧客名"), cmb顧客名->text());
     header->setField(QStringLiteral("住所"), txt顧客住所->text());
-    header->setField(QStringLiteral("担当"), comboText(cmb担当));
+    header->setField(QStringLiteral("担当"), cmb担当->text());
     header->setField(QStringLiteral("郵便番号"), txt郵便番号->text());
     header->setField(QStringLiteral("電話番号"), txt顧客電話番号->text());
-    header->setField(QStringLiteral("敬称"), comboText(cmb敬称));
+    header->setField(QStringLiteral("敬称"), cmb敬称->text());
     header->setField(QStringLiteral("メモ"), textOrNull(txtメモ->toPlainText()));
     header->setField(QStringLiteral("通信欄"), txt通信欄->toPlainText());
     header->setField(QStringLiteral("特殊取扱"), txt特殊取扱->toPlainText());
@@ -527,7 +566,7 @@ void Zaziz::AutoEntry顧客マスタ(const QString& customer)
     for (const auto& [field, box] : fromSlip)
         if (!box->text().isEmpty())
             rs->setField(QString::fromUtf8(field), box->text());
-    rs->setField(QStringLiteral("敬称"), comboText(cmb敬称));
+    rs->setField(QStringLiteral("敬称"), cmb敬称->text());
     rs->update();
 }
 
@@ -666,7 +705,7 @@ bool Zaziz::Read売伝ヘッダ()
     const QVariant date = header->field(QStringLiteral("日付"));
     dt日付->setDate(date.isNull() ? std::nullopt : std::optional(date.toDateTime().date()));
     if (!isNull("顧客名")) {
-        setComboText(cmb顧客名, text("顧客名"));
+        cmb顧客名->setText(text("顧客名"));
         lbl顧客名->setText(text("顧客名"));
         lbl顧客名1->setText(text("顧客名"));
     }
@@ -674,13 +713,13 @@ bool Zaziz::Read売伝ヘッダ()
         txt顧客住所->setText(text("住所"));
         lbl顧客住所->setText(text("住所"));
     }
-    setComboText(cmb敬称, text("敬称"));
+    cmb敬称->setText(text("敬称"));
     txt通信欄->setPlainText(text("通信欄"));
     txt顧客電話番号->setText(text("電話番号"));
     lbl顧客電話番号->setText(text("電話番号"));
     txt郵便番号->setText(text("郵便番号"));
     lbl顧客郵便番号->setText(text("郵便番号"));
-    setComboText(cmb担当, text("担当"));
+    cmb担当->setText(text("担当"));
     const std::pair<const char*, ui::NumberBox*> figures[]
         = { { "消費税", num消費税 }, { "税抜計", num税抜計 }, { "合計", num合計 } };
     for (const auto& [field, box] : figures)
@@ -745,6 +784,12 @@ void Zaziz::cmdクリア_Click()
 void Zaziz::cmd取扱票クリア_Click()
 {
     Clear払込取扱票();
+}
+
+// A missing manual page is not worth a message: the desktop simply shows nothing.
+void Zaziz::cmdマニュアル_Click()
+{
+    core::presenter().openDocument(app().paths.helpPagePath);
 }
 
 void Zaziz::ShowNotice(const QString& text)

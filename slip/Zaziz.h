@@ -9,18 +9,39 @@
 #include <QPushButton>
 #include <QString>
 #include <QTabWidget>
+#include <QVariant>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace ui {
+class ComboBox;
 class DataGrid;
 class DateBox;
+class DropDown;
 class MemoBox;
 class NumberBox;
 class TextBox;
 } // namespace ui
 
 namespace slip {
+
+// What the product master knows of a product, as a slip line takes it.
+struct ProductValues {
+    QString unit;
+    db::Money price;
+    bool exempt = false;
+    QString reading;
+};
+
+// What the customer master knows of a customer; NULL fields stay null.
+struct CustomerValues {
+    QVariant address;
+    QVariant reading;
+    QVariant honorific;
+    QVariant telephone;
+    QVariant postalCode;
+};
 
 // The slip entry screen: the main screen of the program, open for the whole run. It edits one slip at
 // a time; the slip's lines live in the work table w明細, which the detail grid shows.
@@ -31,6 +52,9 @@ public:
         QString programFolder;
         bool developmentRun = false;
     };
+
+    // The columns of the detail grid.
+    enum DetailColumn { Col行番号, Col品名, Col数量, Col単位, Col単価, Col金額, Col非課税, Colふりがな };
 
     explicit Zaziz(QWidget* parent = nullptr);
     ~Zaziz() override;
@@ -59,6 +83,26 @@ public:
     void AutoEntry払込取扱票();
     bool AutoEntryコードマスタ(const QString& kind, const QString& name);
 
+    // Editing the lines and the header.
+    ProductValues Seek商品(const QString& product);
+    std::optional<CustomerValues> Seek顧客情報(const QString& customer);
+    void Grid明細_BeforeColUpdate(int row, int column, QVariant& value, bool& cancel);
+    void Grid明細_AfterColUpdate(int row, int column);
+    void Grid明細_BeforeUpdate(QVariantMap& values);
+    bool Grid明細_KeyPress(QKeyEvent* event);
+    void DD商品参照_Picked(const QVariantMap& product);
+    void cmb顧客名_Leave();
+    void cmb担当_Leave();
+    void txt郵便番号_Leave();
+    void dt日付_Leave();
+
+    // What other screens put into this one.
+    void Put顧客(
+        const QString& name, const QString& address, const QString& postalCode, const QString& telephone);
+    void Put商品(const QString& product, const QString& unit, const QVariant& price, const QVariant& exempt,
+        const QString& reading);
+    void Put伝票番号(const QString& number);
+
     // Reading, browsing, deleting.
     void Read売伝();
     bool Read売伝ヘッダ();
@@ -74,6 +118,7 @@ public:
     void cmd登録閉じる_Click();
     void cmd登録サブ_Click();
     void cmd取扱票クリア_Click();
+    void cmdマニュアル_Click();
 
     // The slip number as a whole number, when the field holds one.
     std::optional<int> SlipNumber() const;
@@ -86,9 +131,9 @@ public:
     QLabel* lblメモタイトル = nullptr;
     ui::TextBox* txtNo = nullptr;
     ui::DateBox* dt日付 = nullptr;
-    QComboBox* cmb担当 = nullptr;
-    QComboBox* cmb顧客名 = nullptr;
-    QComboBox* cmb敬称 = nullptr;
+    ui::ComboBox* cmb担当 = nullptr;
+    ui::ComboBox* cmb顧客名 = nullptr;
+    ui::ComboBox* cmb敬称 = nullptr;
     ui::TextBox* txt郵便番号 = nullptr;
     ui::TextBox* txt顧客住所 = nullptr;
     ui::TextBox* txt顧客電話番号 = nullptr;
@@ -97,6 +142,8 @@ public:
     ui::NumberBox* num消費税 = nullptr;
     ui::NumberBox* num合計 = nullptr;
     ui::DataGrid* Grid明細 = nullptr;
+    std::unique_ptr<ui::DropDown> DD商品参照;
+    std::unique_ptr<ui::DropDown> DD単位参照;
 
     QPushButton* cmd閉じる = nullptr;
     QPushButton* cmd登録 = nullptr;
@@ -151,6 +198,13 @@ private:
     void BuildRegisterPanel(QWidget* page);
     void BuildTransferPage(QWidget* page);
     void ConnectEvents();
+    void ConnectHeaderEvents();
+    void ConnectGridEvents();
+    void NameForAccessibility();
+    void SetLineAmount(int row);
+    void Put商品(const QString& product, const ProductValues& values);
+    void EmptyLine(int row);
+    void MirrorHeader();
 
     bool OpenDatabases();
     void CloseDatabases();

@@ -36,12 +36,9 @@ template <typename Widget> Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-QComboBox* comboBox(QWidget* parent, const char* name)
+ui::ComboBox* comboBox(QWidget* parent, const char* name)
 {
-    auto* box = named(new QComboBox(parent), name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
+    return named(new ui::ComboBox(parent), name);
 }
 
 QLabel* mirror(QWidget* parent, const char* name, int left, int top, int width, int height)

@@ -46,6 +46,46 @@ void TextBox::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+ComboBox::ComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // Typing picks nothing by itself: the typed text stays what the user typed.
+    setCompleter(nullptr);
+    lineEdit()->installEventFilter(this);
+    paintBackground(lineEdit(), IdleColour);
+}
+
+void ComboBox::setText(const QString& text)
+{
+    setCurrentIndex(findText(text));
+    setEditText(text);
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (focusColours_)
+            paintBackground(lineEdit(), FocusColour);
+        break;
+    case QEvent::FocusOut:
+        paintBackground(lineEdit(), IdleColour);
+        // A focus moving into this box's own list is no leaving.
+        if (onLeave && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            onLeave();
+        break;
+    case QEvent::KeyPress:
+        if (onKey && onKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
 MemoBox::MemoBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {

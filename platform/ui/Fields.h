@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +24,27 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+// An editable list box that reports leaving and keys to its screen; with focus colours where the
+// screen asks for them.
+class ComboBox : public QComboBox {
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+
+    void setFocusColours(bool on) { focusColours_ = on; }
+    // The text as typed or chosen; setting it selects the matching entry when there is one.
+    QString text() const { return currentText(); }
+    void setText(const QString& text);
+
+    std::function<void()> onLeave;
+    std::function<bool(QKeyEvent*)> onKey;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool focusColours_ = false;
 };
 
 // A multi-line text field with the same focus colours.

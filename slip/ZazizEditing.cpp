@@ -1,0 +1,405 @@
+// How the slip screen reacts while the user types: the detail grid's cells, the header fields, and
+// what other screens put into the slip.
+
+#include "core/Conversions.h"
+#include "core/ModZaziz.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
+#include "slip/Calculation.h"
+#include "slip/Zaziz.h"
+
+#include <QDate>
+#include <QKeyEvent>
+
+namespace slip {
+
+namespace {
+
+db::Database& dataDb()
+{
+    return *core::app().dbData;
+}
+
+// Limits of what a cell can hold: beyond them the value is taken back.
+constexpr double MaxQuantity = 999999.99;
+constexpr double MaxPrice = 99999999.99;
+constexpr double MaxAmount = 9999999999.0;
+constexpr int ProductBytes = 40;
+
+bool OutOfRange(const QVariant& value, double limit)
+{
+    return !value.isNull() && std::abs(value.toDouble()) > limit;
+}
+
+QString NumberText(const QVariant& value)
+{
+    return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 17);
+}
+
+QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool IsEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+template <typename Step> void Quietly(Step step)
+{
+    try {
+        step();
+    } catch (const db::Error&) {
+        // Typing goes on; the cell or field simply keeps what it had.
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- look-ups
+
+ProductValues Zaziz::Seek商品(const QString& product)
+{
+    ProductValues values;
+    auto rs = dataDb().openRecordset(
+        QStringLiteral("select * from 商品マスタ where 品名 = ") + db::quote(product));
+    if (rs->recordCount() == 0)
+        return values;
+    rs->moveFirst();
+    values.unit = rs->text(QStringLiteral("単位"));
+    values.price = db::Money::fromVariant(rs->field(QStringLiteral("単価")));
+    values.exempt = rs->field(QStringLiteral("非課税")).toBool();
+    values.reading = rs->text(QStringLiteral("ふりがな"));
+    return values;
+}
+
+std::optional<CustomerValues> Zaziz::Seek顧客情報(const QString& customer)
+{
+    auto rs = dataDb().openRecordset(
+        QStringLiteral("select * from 顧客マスタ where 顧客名 = ") + db::quote(customer));
+    if (rs->recordCount() == 0)
+        return std::nullopt;
+    rs->moveFirst();
+    return CustomerValues { rs->field(QStringLiteral("住所")), rs->field(QStringLiteral("ふりがな")),
+        rs->field(QStringLiteral("敬称")), rs->field(QStringLiteral("電話番号")),
+        rs->field(QStringLiteral("郵便番号")) };
+}
+
+// ---------------------------------------------------------------- the detail grid
+
+void Zaziz::ConnectGridEvents()
+{
+    Grid明細->onBeforeCellStore = [this](int row, int column, QVariant& value, bool& cancel) {
+        Grid明細_BeforeColUpdate(row, column, value, cancel);
+    };
+    Grid明細->onBeforeRowStore = [this](int, QVariantMap& values, bool&) { Grid明細_BeforeUpdate(values); };
+    Grid明細->onAfterCellStore = [this](int row, int column) { Grid明細_AfterColUpdate(row, column); };
+    Grid明細->onKey = [this](QKeyEvent* event) { return Grid明細_KeyPress(event); };
+    Grid明細->onItemPicked = [this](int column, int, const QVariantMap& values) {
+        if (column == Col品名)
+            DD商品参照_Picked(values);
+    };
+}
+
+void Zaziz::Grid明細_BeforeColUpdate(int, int column, QVariant& value, bool& cancel)
+{
+    if (column == Col数量 || column == Col単価 || column == Col金額) {
+        const auto number = ParseNumber(value.toString());
+        if (!number) {
+            // Refused: the cell is left empty with the cursor on it.
+            value = QVariant();
+            cancel = true;
+            return;
+        }
+        value = *number;
+    } else if (column == Col品名) {
+        value = core::LeftByte(value.toString(), ProductBytes);
+    }
+}
+
+void Zaziz::Grid明細_BeforeUpdate(QVariantMap& values)
+{
+    for (QVariant& value : values)
+        if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty())
+            value = QVariant();
+}
+
+void Zaziz::Grid明細_AfterColUpdate(int row, int column)
+{
+    Quietly([&] {
+        const auto rangeCheck = [&](const char* field, int checkedColumn, double limit) {
+            if (!OutOfRange(Grid明細->value(row, QString::fromUtf8(field)), limit))
+                return;
+            Grid明細->setValue(row, QString::fromUtf8(field), QVariant());
+            Grid明細->setCurrentCell(row, checkedColumn);
+        };
+        switch (column) {
+        case Col品名: {
+            const QString product = Grid明細->value(row, QStringLiteral("品名")).toString().trimmed();
+            if (product.isEmpty())
+                EmptyLine(row);
+            else
+                Put商品(product, Seek商品(product));
+            break;
+        }
+        case Col数量:
+            rangeCheck("数量", Col数量, MaxQuantity);
+            SetLineAmount(row);
+            break;
+        case Col単価:
+            rangeCheck("単価", Col単価, MaxPrice);
+            SetLineAmount(row);
+            break;
+        case Col金額:
+            rangeCheck("金額", Col金額, MaxAmount);
+            break;
+        default:
+            break;
+        }
+    });
+    Calc明細();
+}
+
+void Zaziz::Put商品(const QString& product, const ProductValues& values)
+{
+    const int row = Grid明細->currentRow();
+    Grid明細->setValue(row, QStringLiteral("品名"), product);
+    Grid明細->setValue(row, QStringLiteral("単位"), TextOrNull(values.unit));
+    Grid明細->setValue(
+        row, QStringLiteral("単価"), values.price == db::Money() ? QVariant() : values.price.toVariant());
+    Grid明細->setValue(row, QStringLiteral("非課税"), values.exempt);
+    Grid明細->setValue(row, QStringLiteral("ふりがな"), TextOrNull(values.reading));
+}
+
+// A line whose product name is emptied loses its other values too: an amount left behind would count in
+// the slip's total while the line itself is never registered.
+void Zaziz::EmptyLine(int row)
+{
+    for (const char* field : { "品名", "数量", "単位", "単価", "金額", "ふりがな" })
+        Grid明細->setValue(row, QString::fromUtf8(field), QVariant());
+    Grid明細->setValue(row, QStringLiteral("非課税"), false);
+}
+
+void Zaziz::SetLineAmount(int row)
+{
+    const auto amount = LineAmount(NumberText(Grid明細->value(row, QStringLiteral("数量"))),
+        NumberText(Grid明細->value(row, QStringLiteral("単価"))), core::app().settings.行端数);
+    Grid明細->setValue(row, QStringLiteral("金額"), amount ? amount->toVariant() : QVariant());
+}
+
+bool Zaziz::Grid明細_KeyPress(QKeyEvent* event)
+{
+    if (!IsEnter(event) || Grid明細->currentColumn() != Col金額)
+        return false;
+    Grid明細->setCurrentCell(std::min(Grid明細->currentRow() + 1, Grid明細->rowCount() - 1), Col品名);
+    return true;
+}
+
+void Zaziz::DD商品参照_Picked(const QVariantMap& product)
+{
+    Quietly([&] {
+        ProductValues values;
+        values.unit = product.value(QStringLiteral("単位")).toString();
+        values.price = db::Money::fromVariant(product.value(QStringLiteral("単価")));
+        values.exempt = product.value(QStringLiteral("非課税")).toBool();
+        values.reading = product.value(QStringLiteral("ふりがな")).toString();
+        Put商品(product.value(QStringLiteral("品名")).toString(), values);
+    });
+    Grid明細->setCurrentCell(Grid明細->currentRow(), Col数量);
+    Calc明細();
+}
+
+// ---------------------------------------------------------------- the header
+
+void Zaziz::ConnectHeaderEvents()
+{
+    cmb担当->setFocusColours(true);
+    cmb顧客名->onKey = [this](QKeyEvent* event) {
+        if (!IsEnter(event))
+            return false;
+        Grid明細->setFocus();
+        Grid明細->setCurrentCell(std::max(Grid明細->currentRow(), 0), Col品名);
+        return true;
+    };
+    cmb顧客名->onLeave = [this] { cmb顧客名_Leave(); };
+    cmb担当->onLeave = [this] { cmb担当_Leave(); };
+    cmb担当->onKey = [this](QKeyEvent* event) {
+        if (IsEnter(event) || event->key() == Qt::Key_Right)
+            txt郵便番号->setFocus();
+        else if (event->key() == Qt::Key_Left)
+            txtNo->setFocus();
+        else
+            return event->key() == Qt::Key_Delete;
+        return true;
+    };
+    txt郵便番号->onLeave = [this] { txt郵便番号_Leave(); };
+    txt顧客住所->onLeave = [this] { lbl顧客住所->setText(txt顧客住所->text()); };
+    txt顧客電話番号->onLeave = [this] { lbl顧客電話番号->setText(txt顧客電話番号->text()); };
+    dt日付->onLeave = [this] { dt日付_Leave(); };
+}
+
+void Zaziz::cmb顧客名_Leave()
+{
+    const QString customer = cmb顧客名->text();
+    if (customer.isEmpty()) {
+        txt顧客住所->clear();
+        txt郵便番号->clear();
+        txt顧客電話番号->clear();
+        cmb敬称->setText(QString());
+    } else {
+        std::optional<CustomerValues> found;
+        Quietly([&] { found = Seek顧客情報(customer); });
+        if (found) {
+            const std::pair<ui::TextBox*, QVariant> fields[] = { { txt顧客住所, found->address },
+                { txt顧客電話番号, found->telephone }, { txt郵便番号, found->postalCode } };
+            for (const auto& [box, value] : fields)
+                if (box->text().isEmpty() && !value.isNull())
+                    box->setText(value.toString());
+            if (cmb敬称->text().isEmpty() && !found->honorific.isNull())
+                cmb敬称->setText(found->honorific.toString());
+        }
+    }
+    MirrorHeader();
+}
+
+void Zaziz::MirrorHeader()
+{
+    lbl顧客名->setText(cmb顧客名->text());
+    lbl顧客名1->setText(cmb顧客名->text());
+    lbl顧客郵便番号->setText(txt郵便番号->text());
+    lbl顧客電話番号->setText(txt顧客電話番号->text());
+    lbl顧客住所->setText(txt顧客住所->text());
+}
+
+void Zaziz::cmb担当_Leave()
+{
+    const QString staff = cmb担当->text();
+    if (staff.isEmpty()) {
+        if (cmb担当->count() > 0)
+            cmb担当->setText(cmb担当->itemText(0));
+        return;
+    }
+    bool added = false;
+    Quietly([&] { added = AutoEntryコードマスタ(QStringLiteral("担当"), staff); });
+    if (added)
+        Read担当();
+}
+
+void Zaziz::txt郵便番号_Leave()
+{
+    const QString code = txt郵便番号->text();
+    if (!code.isEmpty() && txt顧客住所->text().isEmpty()) {
+        txt顧客住所->setText(core::Get住所(code));
+        lbl顧客住所->setText(txt顧客住所->text());
+    }
+    lbl顧客郵便番号->setText(code);
+}
+
+void Zaziz::dt日付_Leave()
+{
+    if (!dt日付->date())
+        dt日付->setDate(QDate::currentDate());
+}
+
+// ---------------------------------------------------------------- hand-over from other screens
+
+void Zaziz::Put顧客(
+    const QString& name, const QString& address, const QString& postalCode, const QString& telephone)
+{
+    const std::pair<QString, std::function<void(const QString&)>> fields[] = {
+        { name, [this](const QString& v) { cmb顧客名->setText(v); } },
+        { address, [this](const QString& v) { txt顧客住所->setText(v); } },
+        { postalCode, [this](const QString& v) { txt郵便番号->setText(v); } },
+        { telephone, [this](const QString& v) { txt顧客電話番号->setText(v); } },
+    };
+    for (const auto& [value, put] : fields)
+        if (!value.isEmpty())
+            put(value);
+    cmb顧客名->setFocus();
+}
+
+void Zaziz::Put商品(const QString& product, const QString& unit, const QVariant& price,
+    const QVariant& exempt, const QString& reading)
+{
+    const int row = std::max(Grid明細->currentRow(), 0);
+    Quietly([&] {
+        const std::pair<const char*, QVariant> cells[] = {
+            { "品名", TextOrNull(product) },
+            { "単位", TextOrNull(unit) },
+            { "単価", price.toString().isEmpty() ? QVariant() : price },
+            { "ふりがな", TextOrNull(reading) },
+            { "非課税", exempt },
+        };
+        for (const auto& [field, value] : cells)
+            if (!value.isNull())
+                Grid明細->setValue(row, QString::fromUtf8(field), value);
+    });
+    Grid明細->setFocus();
+    Grid明細->setCurrentCell(row, Col数量);
+    Calc明細();
+}
+
+void Zaziz::Put伝票番号(const QString& number)
+{
+    txtNo->setText(number);
+    // Leaving the number field is what reads a slip; the staff box is where the focus lands.
+    txtNo_Leave();
+    cmb担当->setFocus();
+}
+
+// ---------------------------------------------------------------- names for screen readers
+
+void Zaziz::NameForAccessibility()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        { txtNo, "伝票番号" },
+        { dt日付, "日付" },
+        { cmb担当, "担当" },
+        { num税抜計, "税抜額" },
+        { num消費税, "消費税" },
+        { num合計, "合計" },
+        { cmb顧客名, "顧客名" },
+        { cmb敬称, "敬称" },
+        { txt顧客住所, "住所" },
+        { txt顧客電話番号, "電話番号" },
+        { txt郵便番号, "郵便番号" },
+        { txtメモ, "メモ" },
+        { Grid明細, "明細" },
+        { cmd前伝票, "前伝票" },
+        { cmd次伝票, "次伝票" },
+        { cmd郵便番号, "郵便番号検索" },
+        { cmdマニュアル, "マニュアル" },
+        { lbl伝票タイトル, "伝票タイトル" },
+        { lbl自社名, "自社名" },
+        { lbl自社情報, "自社情報" },
+        { lblメモタイトル, "メモタイトル" },
+        { Cn登録選択, "登録選択" },
+        { CnEntryMsg, "お知らせ" },
+        { txt地域, "地域" },
+        { txt私製承認, "私製承認番号" },
+        { txt特殊取扱, "特殊取扱" },
+        { txt通信欄, "通信欄" },
+        { lbl加入者名, "加入者名" },
+        { lbl加入者名1, "受領証加入者名" },
+        { lbl顧客名, "おなまえ" },
+        { lbl顧客名1, "受領証おなまえ" },
+        { lbl金額, "金額" },
+        { lbl金額1, "受領証金額" },
+        { lbl顧客住所, "おところ" },
+        { lbl顧客郵便番号, "ご依頼人郵便番号" },
+        { lbl顧客電話番号, "ご依頼人電話番号" },
+        { lbl特殊取扱, "受領証特殊取扱" },
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(QString::fromUtf8(name));
+    for (int i = 0; i < 13; ++i) {
+        txt口座番号[i]->setAccessibleName(QStringLiteral("口座番号%1").arg(i + 1));
+        lbl口座番号[i]->setAccessibleName(QStringLiteral("受領証口座番号%1").arg(i + 1));
+    }
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->accessibleName().isEmpty())
+            button->setAccessibleName(button->text());
+}
+
+} // namespace slip
