@@ -154,7 +154,7 @@ Zaziz::~Zaziz() = default;
 
 void Zaziz::ConnectEvents()
 {
-    txtNo->onLeave = [this] { txtNo_Leave(); };
+    txtNo->onLeave = WhileOpen([this] { txtNo_Leave(); });
     txtNo->onKey = [this](QKeyEvent* event) {
         if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
             return false;
@@ -174,8 +174,8 @@ void Zaziz::ConnectEvents()
     ConnectHeaderEvents();
     ConnectGridEvents();
     // Screens and commands that other parts of the program provide stay visible but unusable until then.
-    for (QPushButton* pending : { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード, cmd郵便番号, cmdマニュアル,
-             cmd登録印刷, cmdプレビュー, cmd印刷 })
+    for (QPushButton* pending :
+        { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード, cmd郵便番号, cmd登録印刷, cmdプレビュー, cmd印刷 })
         pending->setEnabled(false);
 }
 
@@ -193,6 +193,14 @@ bool Zaziz::Load(const StartupInputs& inputs)
     Clear売伝(true);
     Clear払込取扱票();
     return true;
+}
+
+std::function<void()> Zaziz::WhileOpen(std::function<void()> handler)
+{
+    return [handler = std::move(handler)] {
+        if (app().dbData && app().dbWork)
+            handler();
+    };
 }
 
 bool Zaziz::OpenDatabases()
@@ -264,6 +272,9 @@ void Zaziz::keyPressEvent(QKeyEvent* event)
 
 void Zaziz::closeEvent(QCloseEvent* event)
 {
+    // The field being left finishes its work while the databases are still there.
+    if (QWidget* field = QApplication::focusWidget(); field && isAncestorOf(field))
+        field->clearFocus();
     CloseDatabases();
     core::CloseOtherScreens(this);
     event->accept();

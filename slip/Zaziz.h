@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -206,6 +207,12 @@ private:
     void EmptyLine(int row);
     void MirrorHeader();
 
+    // A cell whose value was taken back keeps the cursor, whatever key stored it.
+    bool keepCursor_ = false;
+
+    // Field events that reach the databases run only while they are open: closing the screen moves
+    // the focus one last time after the databases have gone.
+    std::function<void()> WhileOpen(std::function<void()> handler);
     bool OpenDatabases();
     void CloseDatabases();
     void ShowNotice(const QString& text);

@@ -133,6 +133,7 @@ void Zaziz::Grid明細_AfterColUpdate(int row, int column)
                 return;
             Grid明細->setValue(row, QString::fromUtf8(field), QVariant());
             Grid明細->setCurrentCell(row, checkedColumn);
+            keepCursor_ = true;
         };
         switch (column) {
         case Col品名: {
@@ -188,11 +189,20 @@ void Zaziz::SetLineAmount(int row)
     Grid明細->setValue(row, QStringLiteral("金額"), amount ? amount->toVariant() : QVariant());
 }
 
+// Enter walks the line from left to right; from the amount on it goes to the product of the next line
+// (the last line keeps the cursor).
 bool Zaziz::Grid明細_KeyPress(QKeyEvent* event)
 {
-    if (!IsEnter(event) || Grid明細->currentColumn() != Col金額)
+    if (!IsEnter(event))
         return false;
-    Grid明細->setCurrentCell(std::min(Grid明細->currentRow() + 1, Grid明細->rowCount() - 1), Col品名);
+    if (std::exchange(keepCursor_, false))
+        return true;
+    const int row = Grid明細->currentRow();
+    const int column = Grid明細->currentColumn();
+    if (column >= Col金額)
+        Grid明細->setCurrentCell(std::min(row + 1, Grid明細->rowCount() - 1), Col品名);
+    else
+        Grid明細->setCurrentCell(row, column + 1);
     return true;
 }
 
@@ -222,8 +232,8 @@ void Zaziz::ConnectHeaderEvents()
         Grid明細->setCurrentCell(std::max(Grid明細->currentRow(), 0), Col品名);
         return true;
     };
-    cmb顧客名->onLeave = [this] { cmb顧客名_Leave(); };
-    cmb担当->onLeave = [this] { cmb担当_Leave(); };
+    cmb顧客名->onLeave = WhileOpen([this] { cmb顧客名_Leave(); });
+    cmb担当->onLeave = WhileOpen([this] { cmb担当_Leave(); });
     cmb担当->onKey = [this](QKeyEvent* event) {
         if (IsEnter(event) || event->key() == Qt::Key_Right)
             txt郵便番号->setFocus();
@@ -233,10 +243,10 @@ void Zaziz::ConnectHeaderEvents()
             return event->key() == Qt::Key_Delete;
         return true;
     };
-    txt郵便番号->onLeave = [this] { txt郵便番号_Leave(); };
+    txt郵便番号->onLeave = WhileOpen([this] { txt郵便番号_Leave(); });
     txt顧客住所->onLeave = [this] { lbl顧客住所->setText(txt顧客住所->text()); };
     txt顧客電話番号->onLeave = [this] { lbl顧客電話番号->setText(txt顧客電話番号->text()); };
-    dt日付->onLeave = [this] { dt日付_Leave(); };
+    dt日付->onLeave = WhileOpen([this] { dt日付_Leave(); });
 }
 
 void Zaziz::cmb顧客名_Leave()

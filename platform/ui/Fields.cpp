@@ -53,7 +53,6 @@ ComboBox::ComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     // Typing picks nothing by itself: the typed text stays what the user typed.
     setCompleter(nullptr);
-    lineEdit()->installEventFilter(this);
     paintBackground(lineEdit(), IdleColour);
 }
 
@@ -63,27 +62,27 @@ void ComboBox::setText(const QString& text)
     setEditText(text);
 }
 
-bool ComboBox::eventFilter(QObject* watched, QEvent* event)
+void ComboBox::focusInEvent(QFocusEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (focusColours_)
-            paintBackground(lineEdit(), FocusColour);
-        break;
-    case QEvent::FocusOut:
-        paintBackground(lineEdit(), IdleColour);
-        // A focus moving into this box's own list is no leaving.
-        if (onLeave && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            onLeave();
-        break;
-    case QEvent::KeyPress:
-        if (onKey && onKey(static_cast<QKeyEvent*>(event)))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return QComboBox::eventFilter(watched, event);
+    if (focusColours_)
+        paintBackground(lineEdit(), FocusColour);
+    QComboBox::focusInEvent(event);
+}
+
+void ComboBox::focusOutEvent(QFocusEvent* event)
+{
+    paintBackground(lineEdit(), IdleColour);
+    QComboBox::focusOutEvent(event);
+    // The focus moving into this box's own list is no leaving.
+    if (onLeave && event->reason() != Qt::PopupFocusReason)
+        onLeave();
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (onKey && onKey(event))
+        return;
+    QComboBox::keyPressEvent(event);
 }
 
 MemoBox::MemoBox(QWidget* parent)

@@ -41,7 +41,9 @@ public:
     std::function<bool(QKeyEvent*)> onKey;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool focusColours_ = false;

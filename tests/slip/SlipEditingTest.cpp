@@ -1,0 +1,316 @@
+#include "SlipTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+using slip_testing::Line;
+using slip_testing::SlipScreenTest;
+
+class Editing : public SlipScreenTest {
+protected:
+    void prepare(db::Database& data) override
+    {
+        folder.addDictionary();
+        data.execute(QStringLiteral("insert into 自社情報 (税区分, 税端数, 行端数, 小数) values ('外税', "
+                                    "'四捨五入', '四捨五入', '使用する')"));
+        data.execute(QStringLiteral("insert into 商品マスタ (品名, 単位, 単価, 非課税, ふりがな) values "
+                                    "('りんご', '個', 120, 0, 'ﾘﾝｺﾞ'), ('切手', '枚', 84, 1, 'ｷｯﾃ')"));
+        data.execute(QStringLiteral("insert into 顧客マスタ (顧客名, 住所, 電話番号, 郵便番号, 敬称) values "
+                                    "('山田商会', '大阪市北区梅田', '06-1111-2222', '530-0001', '御中')"));
+        data.execute(
+            QStringLiteral("update コードマスタ set sname = '佐藤' where kcode = '担当' and code = '01'"));
+    }
+
+    void SetUp() override
+    {
+        SlipScreenTest::SetUp();
+        QApplication::setActiveWindow(screen.get());
+    }
+
+    ui::DataGrid& grid() { return *screen->Grid明細; }
+
+    // Types into a cell the way a user does: the first key opens the editor, the rest go into it.
+    // Japanese text arrives the way an input method delivers it: as one committed string.
+    void typeCell(const QString& text)
+    {
+        grid().setFocus();
+        if (isAscii(text)) {
+            QTest::keyClicks(&grid(), text.left(1));
+            QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+        } else {
+            press(Qt::Key_F2);
+            commit(QApplication::focusWidget(), text);
+        }
+        press(Qt::Key_Return);
+    }
+
+    void typeInto(QWidget* field, const QString& text)
+    {
+        field->setFocus();
+        if (isAscii(text))
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        else
+            commit(QApplication::focusWidget(), text);
+    }
+
+    static bool isAscii(const QString& text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+
+    static void commit(QWidget* target, const QString& text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(target, &event);
+    }
+
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+    QVariant cell(int row, const char* field) { return grid().value(row, QString::fromUtf8(field)); }
+};
+
+TEST_F(Editing, ATwoLineSlipTypedWithTheKeyboardIsRegistered)
+{
+    typeInto(screen->cmb顧客名, QStringLiteral("山田商会"));
+    press(Qt::Key_Return); // to the product of the first line
+    EXPECT_EQ(screen->txt顧客住所->text(), QStringLiteral("大阪市北区梅田"));
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col品名);
+
+    typeCell(QStringLiteral("りんご")); // unit and price come from the master
+    typeCell(QStringLiteral("3"));
+    press(Qt::Key_Return); // unit as filled
+    press(Qt::Key_Return); // price as filled
+    press(Qt::Key_Return); // amount as computed: on to the next line
+    ASSERT_EQ(grid().currentRow(), 1);
+    typeCell(QStringLiteral("手書きの品"));
+    typeCell(QStringLiteral("2"));
+    press(Qt::Key_Return);
+    typeCell(QStringLiteral("50"));
+    press(Qt::Key_Return);
+
+    EXPECT_EQ(screen->num合計->text(), QStringLiteral("483")); // (360 + 100) + 5% of 460
+    presenter->answers.push_back(core::MsgAnswer::Yes);
+    screen->dt日付->setFocus();
+    screen->txtメモ->setFocus(); // leaving the empty date puts today in
+    screen->cmd登録->click();
+    screen->cmd登録サブ->click();
+
+    auto lines = data().openRecordset(
+        QStringLiteral("SELECT * FROM 顧客元帳 WHERE 伝票番号 = 1 ORDER BY 伝票番号,伝票区分,行番号;"));
+    ASSERT_EQ(lines->recordCount(), 2);
+    lines->moveFirst();
+    EXPECT_EQ(lines->text(QStringLiteral("品名")), QStringLiteral("りんご"));
+    EXPECT_EQ(lines->number(QStringLiteral("数量")), 3);
+    EXPECT_EQ(lines->text(QStringLiteral("単位")), QStringLiteral("個"));
+    EXPECT_EQ(lines->number(QStringLiteral("金額")), 360);
+    lines->moveNext();
+    EXPECT_EQ(lines->text(QStringLiteral("品名")), QStringLiteral("手書きの品"));
+    EXPECT_EQ(lines->number(QStringLiteral("金額")), 100);
+    EXPECT_EQ(
+        data().scalar(QStringLiteral("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 1")).toInt(), 483);
+    EXPECT_EQ(data()
+                  .scalar(QStringLiteral("select 日付 from 顧客元帳ヘッダ where 伝票番号 = 1"))
+                  .toDateTime()
+                  .date(),
+        QDate::currentDate());
+}
+
+TEST_F(Editing, CellsAreCheckedLimitedAndComputed)
+{
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    typeCell(QStringLiteral("りんご"));
+    EXPECT_EQ(cell(0, "単位"), QVariant(QStringLiteral("個")));
+    EXPECT_EQ(cell(0, "単価").toDouble(), 120);
+    EXPECT_EQ(cell(0, "ふりがな"), QVariant(QStringLiteral("ﾘﾝｺﾞ")));
+    EXPECT_TRUE(cell(0, "金額").isNull()) << "choosing a product computes no amount";
+
+    grid().setCurrentCell(0, slip::Zaziz::Col数量);
+    typeCell(QStringLiteral("1000000"));
+    EXPECT_TRUE(cell(0, "数量").isNull());
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col数量) << "the cursor stays on the refused quantity";
+    typeCell(QStringLiteral("999999.99"));
+    EXPECT_DOUBLE_EQ(cell(0, "数量").toDouble(), 999999.99);
+
+    grid().setCurrentCell(0, slip::Zaziz::Col単価);
+    typeCell(QStringLiteral("abc"));
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col単価);
+    EXPECT_EQ(cell(0, "単価").toDouble(), 120) << "letters are never stored";
+    press(Qt::Key_Escape);
+
+    core::app().settings.行端数 = QStringLiteral("切り上げ");
+    grid().setCurrentCell(1, slip::Zaziz::Col数量);
+    typeCell(QStringLiteral("3"));
+    grid().setCurrentCell(1, slip::Zaziz::Col単価);
+    typeCell(QStringLiteral("0.5"));
+    EXPECT_EQ(cell(1, "金額").toDouble(), 2);
+
+    grid().setCurrentCell(1, slip::Zaziz::Col品名);
+    typeCell(QStringLiteral("切手"));
+    EXPECT_EQ(cell(1, "金額").toDouble(), 2)
+        << "a new product leaves the amount until quantity or price changes";
+    EXPECT_EQ(cell(1, "非課税"), QVariant(true));
+
+    grid().setCurrentCell(1, slip::Zaziz::Col品名);
+    typeCell(QStringLiteral("マスタにない品"));
+    EXPECT_TRUE(cell(1, "単位").isNull());
+    EXPECT_TRUE(cell(1, "単価").isNull());
+
+    const QString thirty = QString(30, QChar(0x3042));
+    grid().setCurrentCell(2, slip::Zaziz::Col品名);
+    typeCell(thirty);
+    EXPECT_EQ(cell(2, "品名").toString(), thirty.left(20));
+}
+
+TEST_F(Editing, EmptyingTheProductEmptiesTheLineAndTheTotalFollows)
+{
+    setLines({ { QStringLiteral("りんご"), 2, QStringLiteral("個"), 120, 240 } });
+    grid().refresh();
+    ASSERT_EQ(screen->num税抜計->text(), QStringLiteral("240"));
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    grid().setFocus();
+    press(Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Return);
+    for (const char* field : { "品名", "数量", "単位", "単価", "金額" })
+        EXPECT_TRUE(cell(0, field).isNull()) << field;
+    EXPECT_EQ(screen->num税抜計->text(), QString());
+}
+
+TEST_F(Editing, PickingFromTheProductListFillsTheLineAndMovesToTheQuantity)
+{
+    grid().setFocus();
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    press(Qt::Key_F2);
+    auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_F4);
+    QTest::keyClick(list->view(), Qt::Key_Down); // the second product by reading: りんご (ﾘﾝｺﾞ after ｷｯﾃ)
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_EQ(cell(0, "品名"), QVariant(QStringLiteral("りんご")));
+    EXPECT_EQ(cell(0, "単価").toDouble(), 120);
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col数量);
+}
+
+TEST_F(Editing, HeaderFieldsLookUpAndFollowTheUser)
+{
+    screen->txt顧客住所->setText(QStringLiteral("手入力の住所"));
+    typeInto(screen->cmb顧客名, QStringLiteral("山田商会"));
+    screen->txtメモ->setFocus();
+    EXPECT_EQ(screen->txt顧客住所->text(), QStringLiteral("手入力の住所")) << "a typed address is kept";
+    EXPECT_EQ(screen->txt顧客電話番号->text(), QStringLiteral("06-1111-2222"));
+    EXPECT_EQ(screen->cmb敬称->currentText(), QStringLiteral("様")) << "the honorific box was not empty";
+    EXPECT_EQ(screen->lbl顧客名1->text(), QStringLiteral("山田商会"));
+    EXPECT_EQ(screen->lbl顧客電話番号->text(), QStringLiteral("06-1111-2222"));
+
+    screen->cmb顧客名->setText(QString());
+    screen->cmb顧客名->setFocus();
+    screen->txtメモ->setFocus();
+    EXPECT_EQ(screen->txt顧客住所->text(), QString());
+    EXPECT_EQ(screen->cmb敬称->currentText(), QString());
+
+    typeInto(screen->txt郵便番号, QStringLiteral("5300001"));
+    screen->txtメモ->setFocus();
+    EXPECT_EQ(screen->txt顧客住所->text(), QStringLiteral("大阪府大阪市北区梅田"));
+    EXPECT_EQ(screen->lbl顧客郵便番号->text(), QStringLiteral("5300001"));
+
+    screen->cmb担当->setFocus();
+    screen->txtメモ->setFocus();
+    EXPECT_EQ(screen->cmb担当->currentText(), QStringLiteral("佐藤"))
+        << "left empty, the staff box takes the first name";
+    screen->cmb担当->setText(QString());
+    typeInto(screen->cmb担当, QStringLiteral("新人"));
+    screen->txtメモ->setFocus();
+    EXPECT_EQ(
+        data()
+            .scalar(QStringLiteral("select sname from コードマスタ where kcode = '担当' and code = '02'"))
+            .toString(),
+        QStringLiteral("新人"));
+}
+
+TEST_F(Editing, StaffBoxKeysMoveTheFocus)
+{
+    struct Case {
+        Qt::Key key;
+        QWidget* target;
+    };
+    const Case cases[] = { { Qt::Key_Return, screen->txt郵便番号 }, { Qt::Key_Right, screen->txt郵便番号 },
+        { Qt::Key_Left, screen->txtNo } };
+    for (const Case& c : cases) {
+        screen->cmb担当->setFocus();
+        press(c.key);
+        EXPECT_EQ(QApplication::focusWidget(), c.target) << c.key;
+    }
+    screen->cmb担当->setFocus(); // leaving the slip number reads slip 1, which empties the header
+    screen->cmb担当->setText(QStringLiteral("佐藤"));
+    screen->cmb担当->lineEdit()->selectAll();
+    press(Qt::Key_Delete);
+    EXPECT_EQ(screen->cmb担当->currentText(), QStringLiteral("佐藤")) << "Delete is ignored";
+}
+
+TEST_F(Editing, OtherScreensPutCustomersProductsAndSlipNumbersIn)
+{
+    screen->txt顧客電話番号->setText(QStringLiteral("既存の電話"));
+    screen->Put顧客(
+        QStringLiteral("O'Hara"), QStringLiteral("東京都"), QStringLiteral("100-0001"), QString());
+    EXPECT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("O'Hara"));
+    EXPECT_EQ(screen->txt顧客住所->text(), QStringLiteral("東京都"));
+    EXPECT_EQ(screen->txt顧客電話番号->text(), QStringLiteral("既存の電話"));
+
+    grid().setCurrentCell(4, slip::Zaziz::Col品名);
+    screen->Put商品(QStringLiteral("切手"), QStringLiteral("枚"), 84, true, QStringLiteral("ｷｯﾃ"));
+    EXPECT_EQ(cell(4, "品名"), QVariant(QStringLiteral("切手")));
+    EXPECT_EQ(cell(4, "非課税"), QVariant(true));
+    EXPECT_EQ(grid().currentRow(), 4);
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col数量);
+
+    data().execute(QStringLiteral("insert into 顧客元帳ヘッダ (伝票番号, 日付, 顧客名) values (12, "
+                                  "'2004-04-10 00:00:00', '一覧から')"));
+    screen->Put伝票番号(QStringLiteral("12"));
+    EXPECT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("一覧から"));
+}
+
+TEST_F(Editing, EveryControlHasAnAccessibleNameAndTheManualOpens)
+{
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        const bool field = qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parent());
+        const bool grid
+            = qobject_cast<QAbstractItemView*>(w) && w->objectName().startsWith(QLatin1String("Grid"));
+        const bool control = qobject_cast<QAbstractButton*>(w) || field || grid || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QPlainTextEdit*>(w);
+        if (control && w->isVisibleTo(screen.get())) {
+            EXPECT_FALSE(w->accessibleName().isEmpty())
+                << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+    }
+    const std::pair<QWidget*, const char*> expected[]
+        = { { screen->txtNo, "伝票番号" }, { screen->dt日付, "日付" }, { screen->num税抜計, "税抜額" },
+              { screen->Grid明細, "明細" }, { screen->cmd前伝票, "前伝票" },
+              { screen->cmd郵便番号, "郵便番号検索" }, { screen->cmd登録, "登録" } };
+    for (const auto& [widget, name] : expected)
+        EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(name));
+
+    screen->cmdマニュアル->click();
+    EXPECT_EQ(presenter->openedDocuments, QStringList { core::app().paths.helpPagePath });
+}
+
+TEST_F(Editing, ClosingWhileAFieldHasTheFocusEndsCleanly)
+{
+    typeInto(screen->cmb担当, QStringLiteral("最後の人"));
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(core::app().dbData);
+    auto data = db::Database::open(folder.dataDb());
+    EXPECT_EQ(
+        data->scalar(QStringLiteral("select count(*) from コードマスタ where sname = '最後の人'")).toInt(), 1)
+        << "the staff box finished its work before the databases closed";
+}
+
+} // namespace
