@@ -221,19 +221,47 @@ QString FormatNumber(double value, const QString& format)
     return pattern.minWhole == 0 && result == u"0" ? QString() : result;
 }
 
+namespace {
+
+// The first Western year of each era, by the initial that the era formats show.
+int EraStartYear(QChar initial)
+{
+    switch (initial.toUpper().unicode()) {
+    case 'M':
+        return 1868;
+    case 'T':
+        return 1912;
+    case 'S':
+        return 1926;
+    case 'H':
+        return 1989;
+    case 'R':
+        return 2019;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 std::optional<QDate> ParseDateText(const QString& text)
 {
     static const QRegularExpression separated(
         QStringLiteral("^(?<year>[0-9]{4})(?<sep>[/-])(?<month>[0-9]{1,2})\\k<sep>(?<day>[0-9]{1,2})$"));
     static const QRegularExpression compact(
         QStringLiteral("^(?<year>[0-9]{4})(?<month>[0-9]{2})(?<day>[0-9]{2})$"));
-    const QString trimmed = text.trimmed();
-    for (const QRegularExpression* form : { &separated, &compact }) {
-        const QRegularExpressionMatch match = form->match(trimmed);
+    static const QRegularExpression era(QStringLiteral(
+        "^(?<era>[MTSHRmtshr])(?<year>[0-9]{1,2})[/.](?<month>[0-9]{1,2})[/.](?<day>[0-9]{1,2})$"));
+    // Full-width digits and letters typed through the input method count as their plain forms.
+    const QString plain = text.trimmed().normalized(QString::NormalizationForm_KC);
+    for (const QRegularExpression* form : { &separated, &compact, &era }) {
+        const QRegularExpressionMatch match = form->match(plain);
         if (!match.hasMatch())
             continue;
-        const QDate date(match.captured(u"year").toInt(), match.captured(u"month").toInt(),
-            match.captured(u"day").toInt());
+        const QString initial = match.captured(u"era");
+        const int year
+            = match.captured(u"year").toInt() + (initial.isEmpty() ? 0 : EraStartYear(initial[0]) - 1);
+        const QDate date(year, match.captured(u"month").toInt(), match.captured(u"day").toInt());
         return date.isValid() ? std::optional(date) : std::nullopt;
     }
     return std::nullopt;

@@ -2,7 +2,10 @@
 
 #include "platform/ui/Twips.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QStyle>
 
 namespace ui {
 
@@ -144,6 +147,40 @@ void NumberBox::focusOutEvent(QFocusEvent* event)
 DateBox::DateBox(QWidget* parent)
     : TextBox(parent)
 {
+    QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    drop->setToolTip(QStringLiteral("カレンダー"));
+    connect(drop, &QAction::triggered, this, [this] { showCalendar(); });
+}
+
+void DateBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool drop = event->key() == Qt::Key_F4
+        || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier);
+    if (drop) {
+        showCalendar();
+        return;
+    }
+    TextBox::keyPressEvent(event);
+}
+
+void DateBox::showCalendar()
+{
+    auto* calendar = new QCalendarWidget(this);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    calendar->setObjectName(QStringLiteral("calendar"));
+    calendar->setSelectedDate(date_.value_or(QDate::currentDate()));
+    connect(calendar, &QCalendarWidget::activated, this, [this, calendar](const QDate& picked) {
+        setDate(picked);
+        calendar->close();
+    });
+    connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& picked) {
+        setDate(picked);
+        calendar->close();
+    });
+    calendar->move(mapToGlobal(QPoint(0, height())));
+    calendar->show();
+    calendar->setFocus();
 }
 
 void DateBox::setDate(std::optional<QDate> date)

@@ -88,9 +88,12 @@ public:
     std::optional<QDate> date() const { return date_; }
     void setFormatter(std::function<QString(const QDate&)> formatter);
     void setParser(std::function<std::optional<QDate>(const QString&)> parser);
+    // The drop-down calendar: F4, Alt+Down or the arrow at the right end open it; a picked day is taken.
+    void showCalendar();
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString shown() const;

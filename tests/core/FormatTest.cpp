@@ -100,11 +100,16 @@ TEST(FormatParseDate, ReadsTheDateFormsOfTheScreens)
         { "20040410", QDate(2004, 4, 10) },
         { "2004-04-10", QDate(2004, 4, 10) },
         { " 2004/04/10 ", QDate(2004, 4, 10) },
+        { "２００４/04/10", QDate(2004, 4, 10) }, // typed through the input method
+        { "H16/04/10", QDate(2004, 4, 10) }, // what the era date box shows, typed back
+        { "R01/05/01", QDate(2019, 5, 1) },
+        { "h16.4.1", QDate(2004, 4, 1) },
+        { "Ｓ６４/01/07", QDate(1989, 1, 7) },
     };
     for (const auto& [text, date] : valid)
         EXPECT_EQ(core::ParseDateText(text), date) << text;
     for (const char* text : { "", "2004/02/30", "2004/13/01", "04/04/10", "2004.04.10", "2004/04-10",
-             "２００４/04/10", "200404100", "abcd" })
+             "200404100", "abcd", "X16/04/10", "H16/02/30", "H/04/10" })
         EXPECT_FALSE(core::ParseDateText(QString::fromUtf8(text))) << text;
 }
 

@@ -2,8 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 
@@ -311,6 +313,23 @@ TEST_F(Editing, ClosingWhileAFieldHasTheFocusEndsCleanly)
     EXPECT_EQ(
         data->scalar(QStringLiteral("select count(*) from コードマスタ where sname = '最後の人'")).toInt(), 1)
         << "the staff box finished its work before the databases closed";
+}
+
+TEST_F(Editing, TheDateIsTypedInItsEraFormOrPickedFromTheCalendar)
+{
+    typeInto(screen->dt日付, QStringLiteral("H16/4/11"));
+    screen->txtメモ->setFocus();
+    EXPECT_EQ(screen->dt日付->date(), QDate(2004, 4, 11));
+    EXPECT_EQ(screen->dt日付->text(), QStringLiteral("H16/04/11"));
+
+    screen->dt日付->setFocus();
+    press(Qt::Key_F4);
+    auto* calendar = qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget());
+    ASSERT_NE(calendar, nullptr);
+    calendar->setSelectedDate(QDate(2019, 5, 1));
+    QTest::keyClick(calendar->findChild<QTableView*>(), Qt::Key_Return);
+    EXPECT_EQ(screen->dt日付->date(), QDate(2019, 5, 1));
+    EXPECT_EQ(screen->dt日付->text(), QStringLiteral("R01/05/01"));
 }
 
 } // namespace
