@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QToolButton>
 
 namespace ui {
 
@@ -150,6 +151,8 @@ DateBox::DateBox(QWidget* parent)
     QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("カレンダー"));
     connect(drop, &QAction::triggered, this, [this] { showCalendar(); });
+    for (QToolButton* button : findChildren<QToolButton*>())
+        button->setAccessibleName(drop->toolTip());
 }
 
 void DateBox::keyPressEvent(QKeyEvent* event)
