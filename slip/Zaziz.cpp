@@ -74,17 +74,17 @@ std::vector<ui::GridColumn> DetailColumns(
     std::vector<ui::GridColumn> columns(8);
     columns[Zaziz::Col行番号] = { QStringLiteral("行番号"), QStringLiteral("行番号"), 40 };
     columns[Zaziz::Col行番号].locked = true;
-    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 175 };
+    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 170 };
     columns[Zaziz::Col品名].dropDown = products;
-    columns[Zaziz::Col数量] = { QStringLiteral("数量"), QStringLiteral("数量"), 55, priceFormat };
-    columns[Zaziz::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 45 };
+    columns[Zaziz::Col数量] = { QStringLiteral("数量"), QStringLiteral("数量"), 50, priceFormat };
+    columns[Zaziz::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 40 };
     columns[Zaziz::Col単位].dropDown = units;
-    columns[Zaziz::Col単価] = { QStringLiteral("単価"), QStringLiteral("単価"), 70, priceFormat };
+    columns[Zaziz::Col単価] = { QStringLiteral("単価"), QStringLiteral("単価"), 65, priceFormat };
     columns[Zaziz::Col金額]
-        = { QStringLiteral("金額"), QStringLiteral("金 額"), 80, QStringLiteral("#,###") };
-    columns[Zaziz::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 45 };
+        = { QStringLiteral("金額"), QStringLiteral("金 額"), 75, QStringLiteral("#,###") };
+    columns[Zaziz::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 42 };
     columns[Zaziz::Col非課税].checkBox = true;
-    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 55 };
+    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 66 };
     for (int column = Zaziz::Col行番号; column <= Zaziz::Colふりがな; ++column) {
         // Japanese is typed into the product and unit columns only.
         columns[column].ime = column == Zaziz::Col品名 || column == Zaziz::Col単位;
@@ -102,7 +102,7 @@ void SetUpProductList(ui::DropDown& list, const QString& priceFormat)
     std::vector<ui::GridColumn> columns {
         { QStringLiteral("品名"), QStringLiteral("品名"), 180 },
         { QStringLiteral("単位"), QStringLiteral("単位"), 50 },
-        { QStringLiteral("単価"), QStringLiteral("単価"), 70, priceFormat },
+        { QStringLiteral("単価"), QStringLiteral("単価"), 65, priceFormat },
         { QStringLiteral("非課税"), QStringLiteral("非課税"), 50 },
         { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 110 },
     };

@@ -215,7 +215,13 @@ void Zaziz::BuildTransferPage(QWidget* page)
         txt口座番号[i]->setObjectName(QStringLiteral("txt口座番号%1").arg(i));
         txt口座番号[i]->setMaxLength(1);
         txt口座番号[i]->setAlignment(Qt::AlignCenter);
-        PlaceTwips(txt口座番号[i], lefts[i], 1080, 165, 255);
+        // One digit per narrow box, as on the form: no room is lost to the field's inner margins.
+        txt口座番号[i]->setStyleSheet(
+            QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #7a7a7a; }"));
+        txt口座番号[i]->setTextMargins(0, 0, 0, 0);
+        // Wider than the form's 165 twips: a digit must stay readable inside the field's fixed margins on
+        // screen.
+        PlaceTwips(txt口座番号[i], lefts[i], 1080, 210, 270);
         lbl口座番号[i] = new QLabel(page);
         lbl口座番号[i]->setObjectName(QStringLiteral("lbl口座番号%1").arg(i));
         lbl口座番号[i]->setAlignment(Qt::AlignCenter);

@@ -92,6 +92,7 @@ void ComboBox::keyPressEvent(QKeyEvent* event)
 MemoBox::MemoBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     paintBackground(this, IdleColour);
 }
 

@@ -1,0 +1,105 @@
+// Starts the slip screen on a sample program folder, writes a slip the way a user would, and saves
+// pictures of its pages, so that the screens can be looked at after every change.
+//   zaziz_screenshots <shippedFolder> <dictionary> <outputFolder>
+
+#include "core/ModZaziz.h"
+#include "core/Translations.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Fonts.h"
+#include "slip/Zaziz.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+void LayOutSampleFolder(const QString& folder, const QString& shipped, const QString& dictionary)
+{
+    QDir().mkpath(folder + QStringLiteral("/data"));
+    for (const char* name : { "ZazizData2K.mdb", "ZazizWork2K.mdb" })
+        QFile::copy(shipped + QLatin1Char('/') + QLatin1String(name),
+            folder + QStringLiteral("/data/") + QLatin1String(name));
+    QFile::link(dictionary, folder + QStringLiteral("/data/yubin2000.mdb"));
+    auto data = db::Database::open(folder + QStringLiteral("/data/ZazizData2K.mdb"));
+    data->execute(QStringLiteral("insert into 自社情報 (自社名, 自社情報, 口座番号, 加入者名, 地域, "
+                                 "最大売伝番号, 税区分, 年号, 小数, Version) values "
+                                 "('梅田文具店', '〒530-0001 大阪市北区梅田1-1-1\nTEL 06-1234-5678  FAX "
+                                 "06-1234-5679', '0012340000567', "
+                                 "'ウメダブングテン', '大阪', 41, '外税', '和暦', '使用しない', '2.02')"));
+    data->execute(QStringLiteral(
+        "insert into 顧客マスタ (顧客名, 郵便番号, 住所, 電話番号, ふりがな, 敬称) values "
+        "('山田商会', '530-0001', '大阪府大阪市北区梅田2-4-9', '06-6341-0000', 'ﾔﾏﾀﾞｼｮｳｶｲ', '御中'), "
+        "('秋山工務店', '556-0011', '大阪府大阪市浪速区難波中1-1', '06-6633-1111', 'ｱｷﾔﾏ', '様')"));
+    data->execute(QStringLiteral(
+        "insert into 商品マスタ (品名, 単位, 単価, 非課税, ふりがな) values "
+        "('ボールペン 黒 0.5mm', '本', 120, 0, 'ﾎﾞｰﾙﾍﾟﾝ'), ('大学ノート A4', '冊', 180, 0, 'ﾉｰﾄ'), "
+        "('収入印紙 200円', '枚', 200, 1, 'ｼｭｳﾆｭｳｲﾝｼ')"));
+    data->execute(
+        QStringLiteral("update コードマスタ set sname = '田中' where kcode = '担当' and code = '01'"));
+    data->execute(
+        QStringLiteral("update コードマスタ set sname = '本' where kcode = '単位' and code = '01'"));
+}
+
+void TypeSampleSlip(slip::Zaziz& screen)
+{
+    screen.Put顧客(QStringLiteral("山田商会"), QStringLiteral("大阪府大阪市北区梅田2-4-9"),
+        QStringLiteral("530-0001"), QStringLiteral("06-6341-0000"));
+    screen.cmb顧客名_Leave();
+    screen.cmb担当->setText(QStringLiteral("田中"));
+    screen.dt日付->setDate(QDate(2004, 4, 10));
+    screen.txtメモ->setPlainText(QStringLiteral("いつもありがとうございます。4月分の納品です。"));
+    screen.txt通信欄->setPlainText(QStringLiteral("4月分のご請求です。\n期日までにお振込みください。"));
+    db::Database& work = *core::app().dbWork;
+    work.execute(QStringLiteral("update w明細 set 品名 = 'ボールペン 黒 0.5mm', 数量 = 24, 単位 = '本', 単価 "
+                                "= 120, 金額 = 2880 where 行番号 = 1"));
+    work.execute(QStringLiteral("update w明細 set 品名 = '大学ノート A4', 数量 = 10, 単位 = '冊', 単価 = "
+                                "180, 金額 = 1800 where 行番号 = 2"));
+    work.execute(QStringLiteral("update w明細 set 品名 = '収入印紙 200円', 数量 = 2, 単位 = '枚', 単価 = "
+                                "200, 金額 = 400, 非課税 = 1, "
+                                "ふりがな = 'ｼｭｳﾆｭｳｲﾝｼ' where 行番号 = 3"));
+    screen.Grid明細->refresh();
+    screen.Calc明細();
+}
+
+bool Save(QWidget& widget, const QString& path)
+{
+    const bool saved = widget.grab().save(path);
+    std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: zaziz_screenshots <shippedFolder> <dictionary> <outputFolder>\n");
+        return 2;
+    }
+    core::InstallJapaneseTranslations(application);
+    ui::InstallFontSubstitutions();
+    QApplication::setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 10));
+    const QString output = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(output);
+    QTemporaryDir folder;
+    LayOutSampleFolder(folder.path(), QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+
+    slip::Zaziz screen;
+    if (!screen.Load({ folder.path(), false }))
+        return 1;
+    TypeSampleSlip(screen);
+    bool saved = Save(screen, output + QStringLiteral("/slip.png"));
+    screen.cmd登録->click();
+    saved = Save(screen, output + QStringLiteral("/slip-register-panel.png")) && saved;
+    screen.cmd登録閉じる->click();
+    screen.tab->setCurrentIndex(1);
+    saved = Save(screen, output + QStringLiteral("/transfer-form.png")) && saved;
+    screen.close();
+    return saved ? 0 : 1;
+}
