@@ -5,7 +5,12 @@
 #include "core/ModZaziz.h"
 #include "core/Presenter.h"
 #include "platform/db/Database.h"
+#include "platform/report/Painter.h"
 #include "platform/ui/Fields.h"
+#include "platform/ui/Fonts.h"
+#include "postal/FmZovazu.h"
+#include "postal/ModZovazu.h"
+#include "print/SlipPrint.h"
 #include "slip/Zaziz.h"
 
 #include <QApplication>
@@ -40,6 +45,9 @@ public:
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return {}; }
     std::optional<QString> chooseOpenFile(QWidget*, const core::OpenFileRequest&) override { return {}; }
     bool openDocument(const QString&) override { return false; }
+    std::optional<QString> chooseSaveFile(QWidget*, const core::SaveFileRequest&) override { return {}; }
+    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
+    void showPreview(QWidget*, const core::PreviewRequest&) override { }
 };
 
 // The offscreen platform warns on every window it shows; that would bury the figures.
@@ -431,6 +439,158 @@ void ReadOnScreen(benchmark::State& state, const QString& programFolder)
     window->close();
 }
 
+// ---------------------------------------------------------------- postal look-ups on the search screen
+
+// One search of the postal search screen, and the same statements run straight through SQLite.
+struct PostalSearch {
+    const char* name;
+    std::function<void(postal::FmZovazu&)> screen;
+    std::function<int(sqlite3*)> raw;
+};
+
+// The screen writes its scratch tables into the dictionary: it works on a copy of its own.
+QString WritableDictionary()
+{
+    const QString copy = CacheFolder + QStringLiteral("/yubin2000.mdb");
+    bench::ReplaceFile(YubinPath, copy);
+    return copy;
+}
+
+void SearchOnScreen(benchmark::State& state, const QString& dictionary, const PostalSearch& search)
+{
+    Guarded(state, [&] {
+        postal::ModZovazu component;
+        component.pcData = ShippedFolder + QStringLiteral("/ZazizData2K.mdb");
+        component.pcYubin = dictionary;
+        postal::FmZovazu screen(component);
+        screen.Form_Load();
+        for (auto _ : state)
+            search.screen(screen);
+        state.counters["rows"] = screen.array.rowCount() - 1;
+        screen.Form_Unload();
+    });
+}
+
+void SearchRaw(benchmark::State& state, const QString& dictionary, const PostalSearch& search)
+{
+    Guarded(state, [&] {
+        const RawDb db(OpenRaw(dictionary, SQLITE_OPEN_READWRITE));
+        int rows = 0;
+        for (auto _ : state)
+            rows = search.raw(db.get());
+        state.counters["rows"] = rows;
+    });
+}
+
+// read市町村 without the screen: the scratch table refilled in one transaction from the listing.
+int ListCitiesRaw(sqlite3* db, const QString& prefecture)
+{
+    sqlite3_exec(db, "begin immediate; delete from 市町村名", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = PrepareRaw(
+        db, QStringLiteral("insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) values (?, ?, ?)"));
+    sqlite3_stmt* select = PrepareRaw(db,
+        QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号  "
+                       "where 県漢字 = '%1' order by 市町村かな;")
+            .arg(prefecture));
+    int rows = 0;
+    std::string previous;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        ReadRawRow(select);
+        ++rows;
+        const std::string city(reinterpret_cast<const char*>(sqlite3_column_text(select, 5)));
+        if (city == previous)
+            continue;
+        previous = city;
+        const int columns[] = { 4, 2, 5 }; // 県漢字, 市町村かな, 市町村漢字
+        for (int i = 0; i < 3; ++i)
+            sqlite3_bind_text(insert, i + 1,
+                reinterpret_cast<const char*>(sqlite3_column_text(select, columns[i])), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(select);
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    return rows;
+}
+
+std::vector<PostalSearch> PostalSearches()
+{
+    auto code = [](const QString& text) {
+        return [text](postal::FmZovazu& screen) {
+            screen.TXT郵便番号->setText(text);
+            screen.Seek郵便番号();
+        };
+    };
+    return {
+        { "ZovazuCode", code(QStringLiteral("5300001")),
+            [](sqlite3* db) {
+                return RunRaw(
+                    db, QStringLiteral("select * from 郵便番号 where 番号 = '5300001' order by 番号;"));
+            } },
+        { "ZovazuPrefix", code(QStringLiteral("530")),
+            [](sqlite3* db) {
+                return RunRaw(
+                    db, QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '530%' order by 番号"));
+            } },
+        { "ZovazuReading",
+            [](postal::FmZovazu& screen) {
+                screen.TXT市町村かな->setText(QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
+                screen.Seek市町村かな(0);
+            },
+            [](sqlite3* db) {
+                return RunRaw(db,
+                    QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '%ｵｵｻｶｼｷﾀｸ%' order by "
+                                   "市町村かな,番号"));
+            } },
+        { "ZovazuCities",
+            [](postal::FmZovazu& screen) {
+                screen.cmb都道府県->setText(QStringLiteral("大阪府"));
+                screen.read市町村();
+            },
+            [](sqlite3* db) { return ListCitiesRaw(db, QStringLiteral("大阪府")); } },
+    };
+}
+
+// ---------------------------------------------------------------- printing
+
+print::SlipOnScreen PrintedSlip()
+{
+    print::SlipOnScreen slip;
+    slip.日付 = SlipDate;
+    slip.伝票番号 = QString::number(RegisteredSlip);
+    slip.顧客名 = QStringLiteral("株式会社山田商店");
+    slip.敬称 = QStringLiteral("御中");
+    slip.顧客住所 = QStringLiteral("大阪府大阪市北区梅田1-2-3");
+    slip.郵便番号 = QStringLiteral("5300001");
+    slip.電話番号 = QStringLiteral("06-6345-1234");
+    slip.担当 = QStringLiteral("佐藤");
+    slip.伝票タイトル = QStringLiteral("納品書");
+    slip.税抜計 = 55800;
+    slip.消費税 = 2790;
+    slip.合計 = 58590;
+    slip.通信欄 = QStringLiteral("いつもお引き立ていただきありがとうございます。");
+    return slip;
+}
+
+// A slip of three pages, from the lines of w明細 to the PDF file a printer would receive.
+void PrintThreePages(benchmark::State& state, const QString& programFolder)
+{
+    ui::InstallFontSubstitutions();
+    auto window = std::make_unique<slip::Zaziz>();
+    if (!window->Load({ programFolder, false })) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    const QString pdf = CacheFolder + QStringLiteral("/print-3-pages.pdf");
+    Guarded(state, [&] {
+        TypeThirtyLines(*core::app().dbWork);
+        for (auto _ : state)
+            report::WritePdf(print::PrepareSlipPages(PrintedSlip()), pdf, QStringLiteral("納品書"));
+    });
+    window->close();
+}
+
 // ---------------------------------------------------------------- report
 
 // Keeps each benchmark's mean seconds per iteration, for the ratio table after the run.
@@ -512,6 +672,16 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
     benchmark::RegisterBenchmark("Slip/register30", RegisterOnScreen, fixture.programFolder)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Slip/read30", ReadOnScreen, fixture.programFolder)
+        ->Unit(benchmark::kMillisecond);
+    const QString dictionary = WritableDictionary();
+    for (const PostalSearch& search : PostalSearches()) {
+        names.push_back(search.name);
+        benchmark::RegisterBenchmark((names.back() + "/layer").c_str(), SearchOnScreen, dictionary, search)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((names.back() + "/raw").c_str(), SearchRaw, dictionary, search)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("Print/threePagesPdf", PrintThreePages, fixture.programFolder)
         ->Unit(benchmark::kMillisecond);
     names.push_back("Register30");
     benchmark::RegisterBenchmark("Register30/layer", Register30Layer, fixture.writableLedger)

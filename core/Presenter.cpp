@@ -1,9 +1,14 @@
 #include "core/Presenter.h"
 
+#include "core/Msg.h"
+#include "core/Printing.h"
+#include "platform/report/PreviewWindow.h"
+
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QUrl>
 
 namespace core {
@@ -73,6 +78,35 @@ std::optional<QString> QtPresenter::chooseOpenFile(QWidget* owner, const OpenFil
 bool QtPresenter::openDocument(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+std::optional<QString> QtPresenter::chooseSaveFile(QWidget* owner, const SaveFileRequest& request)
+{
+    const QString path = QFileDialog::getSaveFileName(owner, request.title, request.path, request.filter);
+    return path.isEmpty() ? std::nullopt : std::optional(path);
+}
+
+bool QtPresenter::choosePrinter(QWidget* owner, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPresenter::showPreview(QWidget* owner, const PreviewRequest& request)
+{
+    auto* window = new report::PreviewWindow(request.pages, request.title, owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QString title = request.title;
+    QObject::connect(window, &report::PreviewWindow::printRequested, window, [window, title] {
+        try {
+            PrintReport(window, window->pages(), title);
+        } catch (const report::Error& e) {
+            ShowFailure(QStringLiteral("印刷できませんでした。"), e.message(), window);
+        }
+    });
+    QObject::connect(window, &report::PreviewWindow::savePdfRequested, window,
+        [window, title] { SaveReportAsPdf(window, window->pages(), title); });
+    window->show();
 }
 
 Presenter& presenter()

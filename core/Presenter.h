@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/report/Report.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace core {
@@ -32,6 +36,20 @@ struct OpenFileRequest {
     bool operator==(const OpenFileRequest&) const = default;
 };
 
+struct SaveFileRequest {
+    QString title;
+    QString path; // the folder and the name proposed
+    QString filter; // Qt form, as for opening
+
+    bool operator==(const SaveFileRequest&) const = default;
+};
+
+// The pages of a printed document, for the preview window.
+struct PreviewRequest {
+    QString title;
+    std::vector<report::Page> pages;
+};
+
 // Everything that asks the user something goes through here, so that tests can script the answers.
 class Presenter {
 public:
@@ -40,6 +58,12 @@ public:
     virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
     virtual std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) = 0;
     virtual bool openDocument(const QString& path) = 0;
+    // The file dialog for a file to write; it asks before replacing one.
+    virtual std::optional<QString> chooseSaveFile(QWidget* owner, const SaveFileRequest& request) = 0;
+    // The printer dialog: true when the user chose a printer, which is then set up in printer.
+    virtual bool choosePrinter(QWidget* owner, QPrinter& printer) = 0;
+    // Shows all pages in a preview window, from which they can also be printed or saved as PDF.
+    virtual void showPreview(QWidget* owner, const PreviewRequest& request) = 0;
 };
 
 // The real dialogs of the desktop.
@@ -49,6 +73,9 @@ public:
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
     std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
+    std::optional<QString> chooseSaveFile(QWidget* owner, const SaveFileRequest& request) override;
+    bool choosePrinter(QWidget* owner, QPrinter& printer) override;
+    void showPreview(QWidget* owner, const PreviewRequest& request) override;
 };
 
 Presenter& presenter();

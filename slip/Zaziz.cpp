@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
+#include "core/PostalLookup.h"
 #include "core/Presenter.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
@@ -171,11 +172,12 @@ void Zaziz::ConnectEvents()
     connect(cmd登録サブ, &QPushButton::clicked, this, [this] { cmd登録サブ_Click(); });
     connect(cmd取扱票クリア, &QPushButton::clicked, this, [this] { cmd取扱票クリア_Click(); });
     connect(cmdマニュアル, &QPushButton::clicked, this, [this] { cmdマニュアル_Click(); });
+    connect(cmd郵便番号, &QPushButton::clicked, this, [this] { cmd郵便番号_Click(); });
     ConnectHeaderEvents();
     ConnectGridEvents();
     // Screens and commands that other parts of the program provide stay visible but unusable until then.
     for (QPushButton* pending :
-        { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード, cmd郵便番号, cmd登録印刷, cmdプレビュー, cmd印刷 })
+        { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード, cmd登録印刷, cmdプレビュー, cmd印刷 })
         pending->setEnabled(false);
 }
 
@@ -184,6 +186,7 @@ void Zaziz::ConnectEvents()
 bool Zaziz::Load(const StartupInputs& inputs)
 {
     showNormal();
+    programFolder_ = inputs.programFolder;
     app().paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
     if (!OpenDatabases())
         return false;
@@ -798,6 +801,15 @@ void Zaziz::cmd取扱票クリア_Click()
 }
 
 // A missing manual page is not worth a message: the desktop simply shows nothing.
+// Fills only what is still empty on the slip, and the transfer form's labels with it.
+void Zaziz::cmd郵便番号_Click()
+{
+    core::Lookup郵便番号(
+        { txt郵便番号, txt顧客住所, [this] { lbl顧客郵便番号->setText(txt郵便番号->text()); },
+            [this] { lbl顧客住所->setText(txt顧客住所->text()); } },
+        this, programFolder_);
+}
+
 void Zaziz::cmdマニュアル_Click()
 {
     core::presenter().openDocument(app().paths.helpPagePath);

@@ -120,6 +120,7 @@ public:
     void cmd登録サブ_Click();
     void cmd取扱票クリア_Click();
     void cmdマニュアル_Click();
+    void cmd郵便番号_Click();
 
     // The slip number as a whole number, when the field holds one.
     std::optional<int> SlipNumber() const;
@@ -207,6 +208,7 @@ private:
     void EmptyLine(int row);
     void MirrorHeader();
 
+    QString programFolder_;
     // A cell whose value was taken back keeps the cursor, whatever key stored it.
     bool keepCursor_ = false;
 

@@ -1,5 +1,7 @@
 #include "SlipTestSupport.h"
 
+#include <QApplication>
+
 namespace {
 
 using slip_testing::SlipScreenTest;
@@ -92,6 +94,17 @@ TEST_F(NewSlip, FiguresFollowTheLinesAndTheTaxSetting)
     EXPECT_EQ(screen->num税抜計->text(), QString()) << "a zero sum shows as empty with #,###";
     EXPECT_EQ(screen->num合計->text(), QString());
     EXPECT_EQ(screen->lbl金額->text(), QStringLiteral("1,796")) << "a zero sum leaves the labels alone";
+}
+
+TEST_F(NewSlip, PostalSearchWithoutTheDictionaryTellsTheUserAndOpensNothing)
+{
+    screen->txt郵便番号->setText(QStringLiteral("530-0001"));
+    screen->cmd郵便番号->click();
+    EXPECT_EQ(
+        presenter->texts(), QStringList { QStringLiteral("郵便番号辞書がありません。確認してください。") });
+    EXPECT_EQ(screen->txt郵便番号->text(), QStringLiteral("530-0001"));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window->objectName() == QStringLiteral("FmZovazu"));
 }
 
 } // namespace

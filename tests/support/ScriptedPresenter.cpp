@@ -1,5 +1,6 @@
 #include "ScriptedPresenter.h"
 
+#include <QPrinter>
 #include <ostream>
 
 namespace test {
@@ -51,6 +52,26 @@ bool ScriptedPresenter::openDocument(const QString& path)
 {
     openedDocuments.append(path);
     return documentsOpen;
+}
+
+std::optional<QString> ScriptedPresenter::chooseSaveFile(QWidget* owner, const core::SaveFileRequest& request)
+{
+    saveFileRequests.push_back({ owner, request });
+    return TakeFirst<std::optional<QString>>(saveFiles, std::nullopt);
+}
+
+bool ScriptedPresenter::choosePrinter(QWidget* owner, QPrinter& printer)
+{
+    printerRequests.push_back({ owner, printer.docName() });
+    const std::optional<QString> file = TakeFirst<std::optional<QString>>(printers, std::nullopt);
+    if (file)
+        printer.setOutputFileName(*file);
+    return file.has_value();
+}
+
+void ScriptedPresenter::showPreview(QWidget* owner, const core::PreviewRequest& request)
+{
+    previews.push_back({ owner, request });
 }
 
 QStringList ScriptedPresenter::texts() const
@@ -107,6 +128,12 @@ void PrintTo(const OpenFileRequest& request, std::ostream* out)
     *out << "{title \"" << request.title.toStdString() << "\", folder \"" << request.folder.toStdString()
          << "\", filter \"" << request.filter.toStdString() << "\", selected \""
          << request.selectedFilter.toStdString() << "\"}";
+}
+
+void PrintTo(const SaveFileRequest& request, std::ostream* out)
+{
+    *out << "{title \"" << request.title.toStdString() << "\", path \"" << request.path.toStdString()
+         << "\", filter \"" << request.filter.toStdString() << "\"}";
 }
 
 } // namespace core

@@ -28,6 +28,9 @@ public:
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
     std::optional<QString> chooseOpenFile(QWidget* owner, const core::OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
+    std::optional<QString> chooseSaveFile(QWidget* owner, const core::SaveFileRequest& request) override;
+    bool choosePrinter(QWidget* owner, QPrinter& printer) override;
+    void showPreview(QWidget* owner, const core::PreviewRequest& request) override;
 
     // The texts of the messages shown so far, in order.
     QStringList texts() const;
@@ -36,11 +39,18 @@ public:
     std::deque<std::optional<QColor>> colours;
     std::deque<std::optional<QString>> files;
     bool documentsOpen = true;
+    std::deque<std::optional<QString>> saveFiles;
+    // Each answer of the printer dialog: the PDF file that stands in for the chosen printer, or nullopt
+    // for Cancel.
+    std::deque<std::optional<QString>> printers;
 
     std::vector<Asked<core::MessageBoxRequest>> messages;
     std::vector<Asked<QColor>> colourRequests; // the initial colour of each dialog
     std::vector<Asked<core::OpenFileRequest>> fileRequests;
     QStringList openedDocuments;
+    std::vector<Asked<core::SaveFileRequest>> saveFileRequests;
+    std::vector<Asked<QString>> printerRequests; // the document name of each print job offered
+    std::vector<Asked<core::PreviewRequest>> previews;
 
 private:
     core::Presenter* previous_;
@@ -52,4 +62,5 @@ namespace core {
 // Readable failures when tests compare requests.
 void PrintTo(const MessageBoxRequest& request, std::ostream* out);
 void PrintTo(const OpenFileRequest& request, std::ostream* out);
+void PrintTo(const SaveFileRequest& request, std::ostream* out);
 } // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace core {
+
+// The header values of the document being printed, read by the reports while they format a page.
+// Slip printing sets all of them but the period; the sales list print sets 顧客名, 合計 and the period.
+// Each keeps the value of the last print that set it. Which pages carry the totals and the transfer form
+// (合計印刷, 取扱票印刷) the reports read from the settings, where the settings load puts them.
+struct PrintValues {
+    QString 日付;
+    QString 伝票番号;
+    QString 顧客名;
+    QString 顧客住所;
+    QString 郵便番号; // with its "〒" mark, or empty
+    QString 電話番号;
+    QString 自社名;
+    QString 自社情報;
+    QVariant 税抜計; // number, or NULL when the box is empty
+    QVariant 消費税;
+    QVariant 合計;
+    QString 通信欄;
+    QString 担当;
+    QString 私製承認;
+    QString メモ;
+    QString 敬称;
+    QString 伝票タイトル;
+    int 行数 = 0; // lines of the current page
+    int 頁数 = 0;
+    int 頁 = 0;
+    QString 期間開始; // "yyyy/mm/dd", or null
+    QString 期間終了;
+};
+
+} // namespace core

@@ -1,0 +1,59 @@
+#include "platform/report/PreviewWindow.h"
+
+#include "platform/report/Painter.h"
+
+#include <QHBoxLayout>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+
+constexpr double ZoomStep = 1.25;
+
+} // namespace
+
+PreviewWindow::PreviewWindow(std::vector<Page> pages, const QString& title, QWidget* parent)
+    : QDialog(parent)
+    , pages_(std::move(pages))
+    , printer_(QPrinter::HighResolution)
+{
+    setWindowTitle(title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    printer_.setFullPage(true);
+    view_ = new QPrintPreviewWidget(&printer_, this);
+    view_->setViewMode(QPrintPreviewWidget::SinglePageView);
+    connect(view_, &QPrintPreviewWidget::paintRequested, this,
+        [this](QPrinter* printer) { PaintPages(pages_, *printer); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildCommands());
+    layout->addWidget(view_, 1);
+    resize(900, 1000);
+    view_->fitToWidth();
+}
+
+QWidget* PreviewWindow::buildCommands()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    printButton = new QPushButton(QStringLiteral("印刷"), bar);
+    savePdfButton = new QPushButton(QStringLiteral("PDF保存"), bar);
+    zoomInButton = new QPushButton(QStringLiteral("拡大"), bar);
+    zoomOutButton = new QPushButton(QStringLiteral("縮小"), bar);
+    closeButton = new QPushButton(QStringLiteral("閉じる"), bar);
+    for (QPushButton* button : { printButton, savePdfButton, zoomInButton, zoomOutButton })
+        row->addWidget(button);
+    row->addStretch(1);
+    row->addWidget(closeButton);
+    connect(printButton, &QPushButton::clicked, this, &PreviewWindow::printRequested);
+    connect(savePdfButton, &QPushButton::clicked, this, &PreviewWindow::savePdfRequested);
+    connect(zoomInButton, &QPushButton::clicked, this, [this] { view_->zoomIn(ZoomStep); });
+    connect(zoomOutButton, &QPushButton::clicked, this, [this] { view_->zoomOut(ZoomStep); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    return bar;
+}
+
+} // namespace report

@@ -1,0 +1,569 @@
+#include "postal/FmZovazu.h"
+
+#include "platform/db/Database.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Ime.h"
+#include "postal/ModZovazu.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <initializer_list>
+
+namespace postal {
+
+namespace {
+
+// The fields of 郵便番号 behind the columns of a result row.
+const std::array<QString, ResultColumns> ResultFields { QStringLiteral("番号"), QStringLiteral("県かな"),
+    QStringLiteral("市町村かな"), QStringLiteral("町名かな"), QStringLiteral("県漢字"),
+    QStringLiteral("市町村漢字"), QStringLiteral("町名漢字") };
+
+ResultRow ReadRow(const db::Recordset& rs)
+{
+    ResultRow row;
+    for (int column = 0; column < ResultColumns; ++column)
+        row[column] = rs.text(ResultFields[column]);
+    return row;
+}
+
+// Appends every row whose key field is not NULL; rows with a NULL key are skipped and not counted.
+void AppendRows(db::Recordset& rs, const QString& keyField, RowBuffer& buffer)
+{
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (!rs.field(keyField).isNull())
+            buffer.append(ReadRow(rs));
+}
+
+void AddScratchRow(
+    db::Recordset& scratch, const db::Recordset& source, std::initializer_list<const char*> fields)
+{
+    scratch.addNew();
+    for (const char* field : fields)
+        scratch.setField(QString::fromUtf8(field), source.field(QString::fromUtf8(field)));
+    scratch.update();
+}
+
+// A combo's list replaced whole; its text stays empty until someone chooses.
+void ReplaceItems(ui::ComboBox* combo, const QStringList& items)
+{
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+}
+
+// Shows the busy panel while one search runs. A database failure ends the search there: the grid
+// keeps what it showed, and the lists and scratch rows already made stay.
+template <typename Body> void RunSearch(QWidget* busyPanel, Body body)
+{
+    busyPanel->show();
+    busyPanel->raise();
+    busyPanel->repaint();
+    try {
+        body();
+    } catch (const db::Error&) {
+    }
+    busyPanel->hide();
+}
+
+bool IsEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+std::pair<QString, QString> SplitLocalEria(const QString& area)
+{
+    for (const QChar mark : { QChar(u'県'), QChar(u'道'), QChar(u'府'), QChar(u'都') })
+        if (const qsizetype p = area.indexOf(mark); p >= 0)
+            return { area.left(p + 1), area.mid(p + 1) };
+    return {};
+}
+
+FmZovazu::FmZovazu(ModZovazu& component)
+    : component_(component)
+{
+    FormInit();
+}
+
+FmZovazu::~FmZovazu()
+{
+    // The controls go first: while they close they still call this screen's handlers.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void FmZovazu::ShowModal()
+{
+    try {
+        Form_Load();
+    } catch (const db::Error&) {
+        Form_Unload();
+        throw;
+    }
+    exec();
+    Form_Unload();
+}
+
+void FmZovazu::Form_Load()
+{
+    dbData_ = db::Database::openReadOnly(component_.pcData.toString());
+    dbYubin_ = db::Database::open(component_.pcYubin.toString());
+    buf都道府県.clear();
+    buf市町村.clear();
+    buf町名.clear();
+    Clear郵便検索();
+    read都道府県();
+    ChkLocalEria();
+}
+
+void FmZovazu::Form_Unload()
+{
+    dbData_.reset();
+    dbYubin_.reset();
+}
+
+void FmZovazu::reject()
+{
+    component_.ClearResult();
+    QDialog::reject();
+}
+
+void FmZovazu::Clear郵便検索()
+{
+    cmb市町村->clear();
+    cmb町名->clear();
+    cmb都道府県->setText(QString());
+    TXT市町村かな->clear();
+    TXT町名かな->clear();
+    TXT番地->clear();
+    TXT郵便番号->clear();
+    buf都道府県.clear();
+    buf市町村.clear();
+    buf町名.clear();
+    array.Clear();
+    lbl件数超過->hide();
+}
+
+void FmZovazu::read都道府県()
+{
+    // The screen is kept between look-ups: the last load's list goes first.
+    cmb都道府県->clear();
+    auto rs = dbData_->openRecordset(QStringLiteral("SELECT * FROM 都道府県 order by 都道府県コード"));
+    QStringList prefectures;
+    for (; !rs->eof(); rs->moveNext())
+        prefectures << rs->text(QStringLiteral("都道府県"));
+    ReplaceItems(cmb都道府県, prefectures);
+}
+
+void FmZovazu::ChkLocalEria()
+{
+    QString prefecture;
+    QString city;
+    auto rs = dbData_->openRecordset(QStringLiteral("select * from 自社情報"));
+    if (!rs->eof() && rs->field(QStringLiteral("YubinLocalEriaSw")).toBool()
+        && !rs->field(QStringLiteral("YubinLocalEria")).isNull())
+        std::tie(prefecture, city) = SplitLocalEria(rs->text(QStringLiteral("YubinLocalEria")));
+    rs.reset();
+    cmb都道府県->setText(prefecture);
+    read市町村();
+    cmb市町村->setText(city);
+    read町名();
+}
+
+void FmZovazu::read市町村()
+{
+    RunSearch(Msg検索, [this] {
+        // One transaction for the scratch rows: row by row, each would be a write to the disk of its own.
+        db::Transaction scratch(*dbYubin_);
+        dbYubin_->execute(QStringLiteral("delete * from 市町村名"));
+        auto cities = dbYubin_->openRecordset(QStringLiteral("select * from 市町村名"));
+        auto rs = dbYubin_->openRecordset(
+            QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号 ")
+            + QStringLiteral(" where 県漢字 = ") + db::quote(cmb都道府県->text())
+            + QStringLiteral(" order by 市町村かな;"));
+        RowBuffer buffer;
+        if (!rs->eof()) {
+            QStringList items;
+            QString previous;
+            for (; !rs->eof(); rs->moveNext()) {
+                if (rs->field(QStringLiteral("町名漢字")).isNull())
+                    continue;
+                buffer.append(ReadRow(*rs));
+                const QString city = rs->text(QStringLiteral("市町村漢字"));
+                if (city == previous)
+                    continue;
+                items << city;
+                previous = city;
+                AddScratchRow(*cities, *rs, { "県漢字", "市町村カナ", "市町村漢字" });
+            }
+            ReplaceItems(cmb市町村, items);
+        }
+        scratch.commit();
+        FillGrid(buffer);
+        cmb町名->clear();
+    });
+}
+
+void FmZovazu::read町名()
+{
+    RunSearch(Msg検索, [this] {
+        db::Transaction scratch(*dbYubin_);
+        dbYubin_->execute(QStringLiteral("delete * from 町名"));
+        auto towns = dbYubin_->openRecordset(QStringLiteral("select * from 町名"));
+        auto rs = dbYubin_->openRecordset(
+            QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 ")
+            + QStringLiteral(" from 郵便番号  where 県漢字 = ") + db::quote(cmb都道府県->text())
+            + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text())
+            + QStringLiteral(" order by 市町村かな,町名かな;"));
+        RowBuffer buffer;
+        if (!rs->eof()) {
+            QStringList items;
+            QString previous;
+            for (; !rs->eof(); rs->moveNext()) {
+                if (rs->field(QStringLiteral("町名漢字")).isNull())
+                    continue;
+                buffer.append(ReadRow(*rs));
+                const QString town = rs->text(QStringLiteral("町名漢字"));
+                if (town == previous)
+                    continue;
+                items << town;
+                previous = town;
+                AddScratchRow(*towns, *rs, { "町名漢字", "町名カナ" });
+            }
+            ReplaceItems(cmb町名, items);
+        }
+        scratch.commit();
+        FillGrid(buffer);
+    });
+    CopyCurrentCode();
+}
+
+void FmZovazu::ReadGrid町名()
+{
+    RunSearch(Msg検索, [this] {
+        RowBuffer buffer;
+        // No town chosen lists nothing. The dictionary keeps a city's row without a town with an empty
+        // 町名漢字, which an empty town would match.
+        if (!cmb町名->text().isEmpty()) {
+            auto rs = dbYubin_->openRecordset(QStringLiteral("select * from 郵便番号 where 県漢字 = ")
+                + db::quote(cmb都道府県->text()) + QStringLiteral(" and 市町村漢字 = ")
+                + db::quote(cmb市町村->text()) + QStringLiteral(" and 町名漢字 = ")
+                + db::quote(cmb町名->text()) + QStringLiteral(" order by 市町村かな,町名かな;"));
+            AppendRows(*rs, QStringLiteral("町名漢字"), buffer);
+        }
+        FillGrid(buffer);
+    });
+    CopyCurrentCode();
+}
+
+void FmZovazu::Seek郵便番号()
+{
+    const QString code = TXT郵便番号->text();
+    RunSearch(Msg検索, [this, &code] {
+        RowBuffer buffer;
+        if (code.size() == 7) {
+            auto rs = dbYubin_->openRecordset(QStringLiteral("select * from 郵便番号 where 番号 = ")
+                + db::quote(code) + QStringLiteral(" order by 番号;"));
+            AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
+            if (!buffer.empty()) {
+                const ResultRow& first = buffer.rows().front();
+                cmb都道府県->setText(first[Col県漢字]);
+                cmb市町村->setText(first[Col市町村漢字]);
+                cmb町名->setText(first[Col町名漢字]);
+            }
+        } else {
+            // A code typed with a hyphen searches as a prefix too, and finds nothing.
+            auto rs = dbYubin_->openRecordset(QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  ")
+                + db::quote(code + QLatin1Char('*')) + QStringLiteral(" order by 番号"));
+            AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
+        }
+        FillGrid(buffer);
+    });
+}
+
+void FmZovazu::Seek市町村かな(int mode)
+{
+    if (TXT市町村かな->text().isEmpty() && TXT町名かな->text().isEmpty())
+        return;
+    RunSearch(Msg検索, [this, mode] {
+        const QString sql = mode == 0 ? QStringLiteral("select * FROM 郵便番号 where 市町村かな like  ")
+                + db::quote(QLatin1Char('*') + TXT市町村かな->text() + QLatin1Char('*'))
+                + QStringLiteral(" order by 市町村かな,番号")
+                                      : QStringLiteral("select * FROM 郵便番号 where 町名かな like ")
+                + db::quote(QLatin1Char('*') + TXT町名かな->text() + QLatin1Char('*'))
+                + QStringLiteral(" order by 町名かな,番号");
+        auto rs = dbYubin_->openRecordset(sql);
+        RowBuffer buffer;
+        AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
+        FillGrid(buffer);
+        Grid->setFocus();
+    });
+}
+
+QString FmZovazu::FirstName(db::Database& database, const QString& sql, const QString& field)
+{
+    try {
+        auto rs = database.openRecordset(sql);
+        return rs->eof() ? QString() : rs->text(field);
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
+QString FmZovazu::Get都道府県名(const QString& kana)
+{
+    return FirstName(*dbData_,
+        QStringLiteral("select * from 都道府県 where かな like  ") + db::quote(kana + QLatin1Char('*'))
+            + QStringLiteral(" order by かな;"),
+        QStringLiteral("都道府県"));
+}
+
+QString FmZovazu::Get市町村名(const QString& kana)
+{
+    return FirstName(*dbYubin_,
+        QStringLiteral("select * from 市町村名 where 市町村かな like  ") + db::quote(kana + QLatin1Char('*'))
+            + QStringLiteral(" order by 市町村かな;"),
+        QStringLiteral("市町村漢字"));
+}
+
+QString FmZovazu::Get町名(const QString& kana)
+{
+    return FirstName(*dbYubin_,
+        QStringLiteral("select * from 町名 where 町名かな like  ") + db::quote(kana + QLatin1Char('*'))
+            + QStringLiteral(" order by 町名かな;"),
+        QStringLiteral("町名漢字"));
+}
+
+void FmZovazu::FillGrid(const RowBuffer& buffer)
+{
+    array.Bind(buffer.rows());
+    lbl件数超過->setVisible(buffer.cut());
+    // Rebinding puts the first row under the cursor; that is no move of the user's.
+    const QSignalBlocker quiet(Grid->selectionModel());
+    Grid->setCurrentIndex(array.index(0, 0));
+}
+
+ResultRow FmZovazu::CurrentRow() const
+{
+    return array.Row(Grid->currentIndex().row());
+}
+
+void FmZovazu::CopyCurrentCode()
+{
+    TXT郵便番号->setText(CurrentRow()[Col番号]);
+}
+
+// ---------------------------------------------------------------- events
+
+void FmZovazu::cmd検索_Click()
+{
+    const bool city = !TXT市町村かな->text().isEmpty();
+    const bool town = !TXT町名かな->text().isEmpty();
+    if (city && !town)
+        Seek市町村かな(0);
+    else if (!city && town)
+        Seek市町村かな(1);
+}
+
+void FmZovazu::cmdクリア_Click()
+{
+    Clear郵便検索();
+    cmb都道府県->setFocus();
+}
+
+void FmZovazu::cmd選択_Click()
+{
+    const ResultRow row = CurrentRow();
+    component_.gRet郵便番号 = TXT郵便番号->text();
+    component_.gRet住所 = row[Col県漢字] + row[Col市町村漢字] + row[Col町名漢字] + TXT番地->text();
+    accept();
+}
+
+void FmZovazu::Grid_Click()
+{
+    CopyCurrentCode();
+}
+
+void FmZovazu::Grid_RowColChange()
+{
+    const ResultRow row = CurrentRow();
+    if (row[Col県漢字].isEmpty())
+        return;
+    cmb都道府県->setText(row[Col県漢字]);
+    TXT郵便番号->setText(row[Col番号]);
+}
+
+bool FmZovazu::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the first delivery counts: a key the control passes on reaches its parents too.
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()
+        && Form_KeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::FocusIn)
+        for (ui::ComboBox* combo : combos_)
+            if (watched == combo || watched == combo->lineEdit())
+                // Readings are typed on the bare keyboard. The combo stands for the screen's window:
+                // elsewhere than on Windows only a widget can refuse the input method.
+                ui::SetIme(combo, false);
+    return QDialog::eventFilter(watched, event);
+}
+
+bool FmZovazu::Form_KeyDown(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F5:
+        cmd検索_Click();
+        return true;
+    case Qt::Key_F9:
+        cmdクリア_Click();
+        return true;
+    case Qt::Key_F10:
+        reject();
+        return true;
+    case Qt::Key_Escape:
+        // While the prefecture combo holds typed kana, ESC only empties them (the combo does that).
+        if (!buf都道府県.isEmpty())
+            return false;
+        reject();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FmZovazu::TXT郵便番号_KeyDown(QKeyEvent* event)
+{
+    if (!IsEnter(event))
+        return false;
+    if (TXT郵便番号->text().isEmpty())
+        cmb都道府県->setFocus();
+    else
+        Seek郵便番号();
+    return true;
+}
+
+bool FmZovazu::TXT町名かな_KeyDown(QKeyEvent* event)
+{
+    if (!IsEnter(event) && event->key() != Qt::Key_Down)
+        return false;
+    TXT郵便番号->setFocus();
+    return true;
+}
+
+QString& FmZovazu::Buffer(Level level)
+{
+    switch (level) {
+    case Level都道府県:
+        return buf都道府県;
+    case Level市町村:
+        return buf市町村;
+    default:
+        return buf町名;
+    }
+}
+
+bool FmZovazu::Combo_KeyDown(Level level, QKeyEvent* event)
+{
+    // Alt+Down still opens the list.
+    if (event->modifiers() & Qt::AltModifier)
+        return false;
+    const std::array<QWidget*, Levels> next { cmb市町村, cmb町名, TXT番地 };
+    const std::array<QWidget*, Levels> previous { TXT郵便番号, cmb都道府県, cmb市町村 };
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        Buffer(level).clear();
+        next[level]->setFocus();
+        return true;
+    case Qt::Key_Up:
+        Buffer(level).clear();
+        previous[level]->setFocus();
+        return true;
+    case Qt::Key_Escape:
+        Buffer(level).clear();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        if (event->text().isEmpty())
+            return false;
+        Combo_TypeAhead(level, event->text());
+        return true;
+    }
+}
+
+void FmZovazu::Combo_TypeAhead(Level level, const QString& keyText)
+{
+    QString& typed = Buffer(level);
+    typed += KeyToKana(keyText);
+    const QString name = typed.isEmpty() ? QString() : GetName(level, typed);
+    combos_[level]->setText(name);
+    if (name.isEmpty()) {
+        typed.clear();
+        // The town combo still lists its (empty) town, which empties the grid.
+        if (level != Level町名)
+            return;
+    }
+    Combo_Selected(level);
+}
+
+QString FmZovazu::GetName(Level level, const QString& kana)
+{
+    switch (level) {
+    case Level都道府県:
+        return Get都道府県名(kana);
+    case Level市町村:
+        return Get市町村名(kana);
+    default:
+        return Get町名(kana);
+    }
+}
+
+void FmZovazu::Combo_Selected(Level level)
+{
+    switch (level) {
+    case Level都道府県:
+        read市町村();
+        break;
+    case Level市町村:
+        read町名();
+        break;
+    default:
+        ReadGrid町名();
+        break;
+    }
+}
+
+void FmZovazu::ConnectEvents()
+{
+    for (int level = 0; level < Levels; ++level) {
+        ui::ComboBox* combo = combos_[level];
+        const auto at = static_cast<Level>(level);
+        combo->onKey = [this, at](QKeyEvent* event) { return Combo_KeyDown(at, event); };
+        combo->onLeave = [this, at] { Buffer(at).clear(); };
+        // Only the user's pick raises this: a text set by a search or the grid raises nothing, so no
+        // flag is needed to absorb such an event, and none can swallow the user's next pick.
+        connect(combo, &QComboBox::activated, this, [this, at] { Combo_Selected(at); });
+    }
+    TXT郵便番号->onKey = [this](QKeyEvent* event) { return TXT郵便番号_KeyDown(event); };
+    TXT町名かな->onKey = [this](QKeyEvent* event) { return TXT町名かな_KeyDown(event); };
+    connect(cmd検索, &QPushButton::clicked, this, [this] { cmd検索_Click(); });
+    connect(cmdクリア, &QPushButton::clicked, this, [this] { cmdクリア_Click(); });
+    connect(cmd選択, &QPushButton::clicked, this, [this] { cmd選択_Click(); });
+    connect(cmd閉じる, &QPushButton::clicked, this, [this] { reject(); });
+    connect(Grid, &QTableView::clicked, this, [this] { Grid_Click(); });
+    connect(
+        Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Grid_RowColChange(); });
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+} // namespace postal

@@ -1,0 +1,45 @@
+#include "print/ReportSupport.h"
+
+#include "core/Format.h"
+#include "platform/db/Database.h"
+
+namespace print {
+
+QString FormatReportValue(const QVariant& value, const QString& format)
+{
+    if (value.isNull())
+        return QString();
+    bool numeric = false;
+    const double number = value.toDouble(&numeric);
+    if (format.isEmpty() || !numeric || value.metaType().id() == QMetaType::QString)
+        return value.toString();
+    return core::FormatNumber(number, format);
+}
+
+std::vector<report::Row> ReportRows(db::Database& database, const QString& sql)
+{
+    std::vector<report::Row> rows;
+    auto rs = database.openRecordset(sql);
+    const QStringList names = rs->fieldNames();
+    for (; !rs->eof(); rs->moveNext()) {
+        report::Row row;
+        for (const QString& name : names)
+            row.insert(name, rs->field(name));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+report::TextField MakeField(const FieldDesign& design)
+{
+    report::TextField field;
+    field.name = QString::fromUtf8(design.name);
+    field.rect = QRect(design.left, design.top, design.width, design.height);
+    field.font = { QString::fromUtf8(design.font), design.size };
+    field.align = design.align;
+    field.dataField = QString::fromUtf8(design.column);
+    field.format = QString::fromUtf8(design.format);
+    return field;
+}
+
+} // namespace print

@@ -1,0 +1,108 @@
+#include "print/SlipPrint.h"
+
+#include "core/Conversions.h"
+#include "core/ModZaziz.h"
+#include "core/Msg.h"
+#include "core/Presenter.h"
+#include "core/Printing.h"
+#include "print/PrintLines.h"
+#include "print/SlipReport.h"
+
+namespace print {
+
+namespace {
+
+QVariant Figure(const std::optional<double>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QString PostalCode(const QString& typed)
+{
+    return typed.isEmpty() ? QString() : QStringLiteral("〒") + core::Fmt郵便番号(typed);
+}
+
+QString DocumentTitle()
+{
+    const core::PrintValues& values = core::app().SlipPrintValues;
+    return (values.伝票タイトル + QLatin1Char(' ') + values.伝票番号).trimmed();
+}
+
+} // namespace
+
+void CopyHeaderValues(const SlipOnScreen& slip)
+{
+    core::PrintValues& values = core::app().SlipPrintValues;
+    values.日付 = slip.日付;
+    values.伝票番号 = slip.伝票番号;
+    values.顧客名 = slip.顧客名;
+    values.顧客住所 = slip.顧客住所;
+    values.郵便番号 = PostalCode(slip.郵便番号);
+    values.電話番号 = slip.電話番号;
+    values.自社名 = slip.自社名;
+    values.自社情報 = slip.自社情報;
+    values.税抜計 = Figure(slip.税抜計);
+    values.消費税 = Figure(slip.消費税);
+    values.合計 = Figure(slip.合計);
+    values.通信欄 = slip.通信欄;
+    values.担当 = slip.担当;
+    values.私製承認 = slip.私製承認;
+    values.メモ = slip.メモ;
+    values.敬称 = slip.敬称;
+    values.伝票タイトル = slip.伝票タイトル;
+}
+
+std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip)
+{
+    db::Database& work = *core::app().dbWork;
+    core::PrintValues& values = core::app().SlipPrintValues;
+    work.execute(QStringLiteral("delete * from w売伝明細印刷"));
+    values.行数 = 0;
+    const int pageCount = CountPages(work);
+    CopyHeaderValues(slip);
+    values.頁数 = pageCount;
+
+    std::vector<report::Page> pages;
+    if (pageCount == 0)
+        return pages;
+    const bool decimals = core::app().settings.小数 == QStringLiteral("使用する");
+    rpt売上伝票KN report;
+    int start = 0;
+    for (int page = 1; page <= pageCount; ++page) {
+        values.頁 = page;
+        const PageLines lines = FillPrintLines(work, start, decimals);
+        values.行数 = lines.written;
+        start = lines.nextStart.value_or(start);
+        for (report::Page& generated : report.Generate())
+            pages.push_back(std::move(generated));
+    }
+    return pages;
+}
+
+void SetPrnDataZazizN(const SlipOnScreen& slip, bool preview, QWidget* owner)
+{
+    const std::vector<report::Page> pages = PrepareSlipPages(slip);
+    if (pages.empty())
+        return;
+    if (preview)
+        core::presenter().showPreview(owner, { DocumentTitle(), pages });
+    else
+        core::PrintReport(owner, pages, DocumentTitle());
+}
+
+bool PrintSlip(const SlipOnScreen& slip, bool preview, QWidget* owner)
+{
+    const QString what = preview ? QStringLiteral("伝票のプレビューを表示できませんでした。")
+                                 : QStringLiteral("伝票を印刷できませんでした。");
+    try {
+        SetPrnDataZazizN(slip, preview, owner);
+        return true;
+    } catch (const db::Error& e) {
+        core::ShowFailure(what, e.message(), owner);
+    } catch (const report::Error& e) {
+        core::ShowFailure(what, e.message(), owner);
+    }
+    return false;
+}
+
+} // namespace print

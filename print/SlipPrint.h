@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/report/Report.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace print {
+
+// What printing reads of the slip screen, as the screen shows it.
+struct SlipOnScreen {
+    QString 日付; // the date box's text, empty when it holds no date
+    QString 伝票番号;
+    QString 顧客名;
+    QString 敬称;
+    QString 顧客住所;
+    QString 郵便番号; // as typed, without "〒"
+    QString 電話番号;
+    QString 担当;
+    QString メモ;
+    QString 自社名; // the company labels' captions
+    QString 自社情報;
+    QString 伝票タイトル;
+    std::optional<double> 税抜計; // nothing when the box is empty
+    std::optional<double> 消費税;
+    std::optional<double> 合計;
+    QString 通信欄;
+    QString 私製承認;
+};
+
+// Copies the slip's header into the print values; the paging fields are left to the pages.
+void CopyHeaderValues(const SlipOnScreen& slip);
+
+// Every page of the slip, ten printable lines of w明細 each, laid out by the slip report. No page when
+// the slip has no printable line. Leaves the last page's lines in w売伝明細印刷. Throws db::Error.
+std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip);
+
+// Prepares the slip's pages and shows them all in one preview window, or prints them all as one job
+// after offering the printer dialog once (Cancel prints nothing). A slip without printable lines
+// produces nothing. Shows no message: throws db::Error or report::Error for its caller to report.
+void SetPrnDataZazizN(const SlipOnScreen& slip, bool preview, QWidget* owner);
+
+// SetPrnDataZazizN for the slip screen's commands: a failure is told to the user, then false.
+bool PrintSlip(const SlipOnScreen& slip, bool preview, QWidget* owner);
+
+} // namespace print

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/report/Report.h"
+#include "print/SlipDetailReport.h"
+
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <vector>
+
+namespace print {
+
+// One page of a slip on JIS B5: the slip in the upper part, the postal transfer form below it. The
+// form is pre-printed; only the variable texts are printed into its boxes.
+class rpt売上伝票KN {
+public:
+    rpt売上伝票KN();
+    rpt売上伝票KN(const rpt売上伝票KN&) = delete;
+    rpt売上伝票KN& operator=(const rpt売上伝票KN&) = delete;
+
+    // Lays out the page again from the current print lines and print values.
+    std::vector<report::Page> Generate();
+
+    void PageHeader_Format();
+    void Clear取扱票印刷();
+
+private:
+    void set(const QString& field, const QString& text);
+    void FillPayer();
+    void FillAmount();
+    void FillAccountHolder();
+    void FillAccountNumber();
+    void ApplyColourA();
+
+    report::Report report_;
+    rpt売伝明細K detail_;
+};
+
+// The amount boxes' characters, left to right: the zeros before the first other digit are blank.
+// All blank for NULL or an empty value, and for a total that eight boxes cannot hold.
+std::array<QString, 8> AmountBoxes(const QVariant& total);
+
+// Character k + 1 of the account number's display form for box k; blanks and missing characters
+// leave their boxes empty.
+std::array<QString, 13> AccountBoxes(const QString& displayForm);
+
+} // namespace print

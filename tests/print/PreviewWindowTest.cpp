@@ -1,0 +1,123 @@
+#include "PrintTestSupport.h"
+
+#include "core/Presenter.h"
+#include "platform/report/PreviewWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace print_testing;
+
+namespace {
+
+QString U(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+int PdfPages(const QString& path)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))"))
+                                              .match(RunTool(QStringLiteral("pdfinfo"), { path }));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The preview window the real presenter opens, driven with real clicks; the dialogs it asks for are
+// scripted.
+class PreviewWindow : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        setNumberedLines(25);
+        core::QtPresenter real;
+        real.showPreview(nullptr, { U("納品書 123"), pages() });
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<report::PreviewWindow*>(widget))
+                window = found;
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PrintTest::TearDown();
+    }
+
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("slip.pdf"));
+    report::PreviewWindow* window = nullptr;
+};
+
+TEST_F(PreviewWindow, ShowsAllPagesInOneWindow)
+{
+    ASSERT_NE(window, nullptr);
+    window->view()->updatePreview();
+
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), U("納品書 123"));
+    EXPECT_EQ(window->view()->pageCount(), 3);
+    EXPECT_EQ(window->savePdfButton->text(), U("PDF保存"));
+}
+
+TEST_F(PreviewWindow, SavesTheSlipAsPdfInTheChosenFile)
+{
+    ASSERT_NE(window, nullptr);
+    presenter.saveFiles = { pdf };
+
+    QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
+
+    ASSERT_EQ(presenter.saveFileRequests.size(), 1u);
+    EXPECT_EQ(presenter.saveFileRequests[0].owner, window);
+    EXPECT_EQ(presenter.saveFileRequests[0].request.title, U("PDF保存"));
+    EXPECT_TRUE(presenter.saveFileRequests[0].request.path.endsWith(U("/納品書 123.pdf")));
+    EXPECT_EQ(presenter.saveFileRequests[0].request.filter, U("PDF (*.pdf)"));
+    EXPECT_EQ(PdfPages(pdf), 3);
+    EXPECT_TRUE(presenter.messages.empty());
+}
+
+TEST_F(PreviewWindow, CancellingTheFileDialogSavesNothing)
+{
+    ASSERT_NE(window, nullptr);
+    presenter.saveFiles = { std::nullopt };
+
+    QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
+
+    EXPECT_EQ(presenter.saveFileRequests.size(), 1u);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(presenter.messages.empty());
+}
+
+TEST_F(PreviewWindow, AFileThatCannotBeWrittenIsToldToTheUser)
+{
+    ASSERT_NE(window, nullptr);
+    const QString unwritable = dir.filePath(QStringLiteral("missing/slip.pdf"));
+    presenter.saveFiles = { unwritable };
+
+    QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
+
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_EQ(presenter.messages[0].owner, window);
+    EXPECT_EQ(presenter.messages[0].request.text,
+        U("PDF を保存できませんでした。\n\nファイル %1 に書き込めません。").arg(unwritable));
+}
+
+TEST_F(PreviewWindow, PrintsAllPagesAsOneJob)
+{
+    ASSERT_NE(window, nullptr);
+    presenter.printers = { pdf };
+
+    QTest::mouseClick(window->printButton, Qt::LeftButton);
+
+    ASSERT_EQ(presenter.printerRequests.size(), 1u);
+    EXPECT_EQ(presenter.printerRequests[0].owner, window);
+    EXPECT_EQ(PdfPages(pdf), 3);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/ModZaziz.h"
+#include "platform/report/Report.h"
+#include "print/SlipPrint.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedPresenter.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace print_testing {
+
+inline const QString SlipReport = QStringLiteral("rpt売上伝票KN");
+inline const QString DetailReport = QStringLiteral("rpt売伝明細K");
+
+struct Line {
+    QVariant product {}; // NULL: the line is no line
+    QVariant quantity {};
+    QString unit {};
+    QVariant price {};
+    QVariant amount {};
+};
+
+// Fresh copies of the shipped databases as the run's databases, settings as a user sets them up, and
+// scripted dialogs.
+class PrintTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Fills w明細 from line 1 on; the 30 lines of the work area, the rest empty.
+    void setLines(const std::vector<Line>& lines);
+    // n lines named 品物1, 品物2 ...
+    void setNumberedLines(int n);
+    // A slip with every header field filled.
+    static print::SlipOnScreen slip();
+    // The pages of the slip on screen, as they would print.
+    std::vector<report::Page> pages(const print::SlipOnScreen& slip = PrintTest::slip());
+
+    core::Settings& settings() { return core::app().settings; }
+    db::Database& work() { return *core::app().dbWork; }
+
+    testing_support::ProgramFolder folder;
+    test::ScriptedPresenter presenter;
+};
+
+// The text of the one item of that report and name; fails the test when there is none.
+QString TextOf(const report::Page& page, const QString& report, const QString& name);
+const report::PlacedItem& ItemOf(const report::Page& page, const QString& report, const QString& name);
+// The texts of all items of that report and name, in the order they were placed (detail lines).
+QStringList TextsOf(const report::Page& page, const QString& report, const QString& name);
+
+// Runs a program and returns what it wrote on stdout; fails the test when it does not end well.
+QString RunTool(const QString& program, const QStringList& arguments);
+
+} // namespace print_testing

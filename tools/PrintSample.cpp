@@ -1,0 +1,123 @@
+// Writes a sample slip as the printer would receive it: zaziz_print_sample OUT.pdf [LINES]
+// The slip has LINES lines (default 12, two pages) and a filled transfer form; it is prepared on fresh
+// copies of the shipped databases, so nothing of a real program folder is touched.
+
+#include "core/ModZaziz.h"
+#include "platform/report/Painter.h"
+#include "platform/ui/Fonts.h"
+#include "print/SlipPrint.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+const QString ShippedFolder = QStringLiteral(ZAZIZ_SHIPPED_DIR);
+
+void OpenCopies(const QTemporaryDir& dir)
+{
+    for (const char* name : { "ZazizData2K.mdb", "ZazizWork2K.mdb" }) {
+        const QString target = dir.filePath(QString::fromUtf8(name));
+        if (!QFile::copy(ShippedFolder + QLatin1Char('/') + QString::fromUtf8(name), target))
+            throw std::runtime_error("cannot copy the shipped databases from " + ShippedFolder.toStdString());
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    core::app().dbData = db::Database::open(dir.filePath(QStringLiteral("ZazizData2K.mdb")));
+    core::app().dbWork = db::Database::open(dir.filePath(QStringLiteral("ZazizWork2K.mdb")));
+}
+
+void SetUpCompany(core::Settings& s)
+{
+    s.小数 = QStringLiteral("使用する");
+    s.メモタイトル = QStringLiteral("メモ");
+    s.地域 = QStringLiteral("大阪");
+    s.加入者名 = QStringLiteral("ザジズ商会");
+    s.口座番号 = core::AccountDisplayForm(QStringLiteral("0097040012345"));
+    s.承認地域 = QStringLiteral("大阪");
+    s.取扱票文字色A = 0x484DFB;
+    s.顧客名サイズ = 14;
+    s.顧客情報サイズ = 12;
+    s.自社名サイズ = 14;
+    s.自社情報サイズ = 12;
+    s.合計印刷 = QStringLiteral("最終のページ");
+    s.取扱票印刷 = QStringLiteral("最初のページ");
+}
+
+void TypeLines(db::Database& work, int count)
+{
+    work.execute(QStringLiteral("delete * from w明細"));
+    auto rs = work.openRecordset(QStringLiteral("select * from w明細"));
+    for (int i = 1; i <= 30; ++i) {
+        rs->addNew();
+        rs->setField(QStringLiteral("行番号"), i);
+        if (i <= count) {
+            rs->setField(QStringLiteral("品名"), QStringLiteral("コピー用紙 A4 500枚 (%1)").arg(i));
+            rs->setField(QStringLiteral("数量"), i % 3 == 0 ? 2.5 : double(i));
+            rs->setField(QStringLiteral("単位"), QStringLiteral("箱"));
+            rs->setField(QStringLiteral("単価"), 1280.0);
+            rs->setField(QStringLiteral("金額"), qRound((i % 3 == 0 ? 2.5 : i) * 1280.0));
+        }
+        rs->setField(QStringLiteral("非課税"), false);
+        rs->update();
+    }
+}
+
+print::SlipOnScreen SampleSlip(int lines)
+{
+    double sum = 0;
+    for (int i = 1; i <= lines; ++i)
+        sum += qRound((i % 3 == 0 ? 2.5 : i) * 1280.0);
+    const double tax = std::round(sum * 0.05);
+    print::SlipOnScreen s;
+    s.日付 = QStringLiteral("平成19年03月31日");
+    s.伝票番号 = QStringLiteral("1024");
+    s.顧客名 = QStringLiteral("株式会社山田商店");
+    s.敬称 = QStringLiteral("御中");
+    s.顧客住所 = QStringLiteral("大阪府大阪市北区梅田1丁目2-3 梅田ビル4階");
+    s.郵便番号 = QStringLiteral("5300001");
+    s.電話番号 = QStringLiteral("06-6345-1234");
+    s.担当 = QStringLiteral("佐藤");
+    s.メモ = QStringLiteral("いつもお引き立ていただきありがとうございます。");
+    s.自社名 = QStringLiteral("ザジズ商会");
+    s.自社情報 = QStringLiteral("〒541-0053 大阪市中央区本町1-1-1\nTEL 06-0000-0000  FAX 06-0000-0001");
+    s.伝票タイトル = QStringLiteral("納品書");
+    s.税抜計 = sum;
+    s.消費税 = tax;
+    s.合計 = sum + tax;
+    s.通信欄 = QStringLiteral("3月分のご請求です。");
+    s.私製承認 = QStringLiteral("4567");
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: zaziz_print_sample OUT.pdf [LINES]\n");
+        return 2;
+    }
+    const int lines = arguments.size() > 2 ? arguments[2].toInt() : 12;
+    try {
+        ui::InstallFontSubstitutions();
+        QTemporaryDir dir;
+        OpenCopies(dir);
+        SetUpCompany(core::app().settings);
+        TypeLines(*core::app().dbWork, lines);
+        const std::vector<report::Page> pages = print::PrepareSlipPages(SampleSlip(lines));
+        report::WritePdf(pages, arguments[1], QStringLiteral("納品書 1024"));
+        core::app().dbData.reset();
+        core::app().dbWork.reset();
+        std::printf("%zu pages written to %s\n", pages.size(), qPrintable(arguments[1]));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zaziz_print_sample: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
