@@ -1,6 +1,6 @@
 // Starts the slip screen on a sample program folder, writes a slip the way a user would, and saves
 // pictures of its pages, so that the screens can be looked at after every change.
-//   zaziz_screenshots <shippedFolder> <dictionary> <outputFolder>
+//   zaziz_screenshots <shippedFolder> <builtProgramFolder> <outputFolder>
 
 #include "core/ModZaziz.h"
 #include "core/Translations.h"
@@ -13,18 +13,24 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
 
-void LayOutSampleFolder(const QString& folder, const QString& shipped, const QString& dictionary)
+// The sample folder borrows the built program's dictionary and postal component.
+void LayOutSampleFolder(const QString& folder, const QString& shipped, const QString& program)
 {
+    const QString built = QFileInfo(program).absoluteFilePath();
+    QFile::link(built + QStringLiteral("/plugins"), folder + QStringLiteral("/plugins"));
     QDir().mkpath(folder + QStringLiteral("/data"));
     for (const char* name : { "ZazizData2K.mdb", "ZazizWork2K.mdb" })
         QFile::copy(shipped + QLatin1Char('/') + QLatin1String(name),
             folder + QStringLiteral("/data/") + QLatin1String(name));
-    QFile::link(dictionary, folder + QStringLiteral("/data/yubin2000.mdb"));
+    QFile::link(
+        built + QStringLiteral("/data/yubin2000.mdb"), folder + QStringLiteral("/data/yubin2000.mdb"));
     auto data = db::Database::open(folder + QStringLiteral("/data/ZazizData2K.mdb"));
     data->execute(QStringLiteral("insert into 自社情報 (自社名, 自社情報, 口座番号, 加入者名, 地域, "
                                  "最大売伝番号, 税区分, 年号, 小数, Version) values "
@@ -73,13 +79,30 @@ bool Save(QWidget& widget, const QString& path)
     return saved;
 }
 
+// The postal search screen is modal: it is pictured and closed from the event loop it runs.
+bool SavePostalSearch(slip::Zaziz& screen, const QString& path)
+{
+    bool saved = false;
+    QTimer::singleShot(1500, [&] {
+        if (QWidget* search = QApplication::activeModalWidget()) {
+            saved = Save(*search, path);
+            search->close();
+        }
+    });
+    screen.txt郵便番号->clear();
+    screen.txt顧客住所->clear();
+    screen.cmd郵便番号_Click();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: zaziz_screenshots <shippedFolder> <dictionary> <outputFolder>\n");
+        std::fprintf(
+            stderr, "usage: zaziz_screenshots <shippedFolder> <builtProgramFolder> <outputFolder>\n");
         return 2;
     }
     core::InstallJapaneseTranslations(application);
@@ -100,6 +123,8 @@ int main(int argc, char** argv)
     screen.cmd登録閉じる->click();
     screen.tab->setCurrentIndex(1);
     saved = Save(screen, output + QStringLiteral("/transfer-form.png")) && saved;
+    screen.tab->setCurrentIndex(0);
+    saved = SavePostalSearch(screen, output + QStringLiteral("/postal-search.png")) && saved;
     screen.close();
     return saved ? 0 : 1;
 }
