@@ -11,6 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
+#include "print/SlipPrint.h"
 #include "slip/Calculation.h"
 #include "slip/Counter.h"
 
@@ -170,14 +171,16 @@ void Zaziz::ConnectEvents()
     connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
     connect(cmd登録閉じる, &QPushButton::clicked, this, [this] { cmd登録閉じる_Click(); });
     connect(cmd登録サブ, &QPushButton::clicked, this, [this] { cmd登録サブ_Click(); });
+    connect(cmd登録印刷, &QPushButton::clicked, this, [this] { cmd登録印刷_Click(); });
+    connect(cmdプレビュー, &QPushButton::clicked, this, [this] { cmdプレビュー_Click(); });
+    connect(cmd印刷, &QPushButton::clicked, this, [this] { cmd印刷_Click(); });
     connect(cmd取扱票クリア, &QPushButton::clicked, this, [this] { cmd取扱票クリア_Click(); });
     connect(cmdマニュアル, &QPushButton::clicked, this, [this] { cmdマニュアル_Click(); });
     connect(cmd郵便番号, &QPushButton::clicked, this, [this] { cmd郵便番号_Click(); });
     ConnectHeaderEvents();
     ConnectGridEvents();
     // Screens and commands that other parts of the program provide stay visible but unusable until then.
-    for (QPushButton* pending :
-        { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード, cmd登録印刷, cmdプレビュー, cmd印刷 })
+    for (QPushButton* pending : { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード })
         pending->setEnabled(false);
 }
 
@@ -444,22 +447,78 @@ void Zaziz::cmd登録_Click()
 
 void Zaziz::cmd登録閉じる_Click()
 {
+    CloseRegisterPanel();
+    cmd登録->setFocus();
+}
+
+// The check and the question that come before registering, with or without printing.
+bool Zaziz::ConfirmRegistration()
+{
+    if (!EntryCheck()) {
+        HideNotice();
+        return false;
+    }
+    if (!core::Msg登録(QStringLiteral("確認"), cmb顧客名->text() + QLatin1Char(' '), this))
+        return false;
+    CloseRegisterPanel();
+    return true;
+}
+
+void Zaziz::CloseRegisterPanel()
+{
     Cn登録選択->hide();
     cmd登録->setEnabled(true);
-    cmd登録->setFocus();
 }
 
 void Zaziz::cmd登録サブ_Click()
 {
-    if (!EntryCheck()) {
-        HideNotice();
+    if (ConfirmRegistration())
+        Entry売伝();
+}
+
+// The slip is printed before it is registered; a printing failure is told and the slip is registered all the
+// same.
+void Zaziz::cmd登録印刷_Click()
+{
+    if (!ConfirmRegistration())
         return;
-    }
-    if (!core::Msg登録(QStringLiteral("確認"), cmb顧客名->text() + QLatin1Char(' '), this))
-        return;
-    Cn登録選択->hide();
-    cmd登録->setEnabled(true);
+    print::PrintSlip(PrintSource(), false, this);
     Entry売伝();
+}
+
+void Zaziz::cmdプレビュー_Click()
+{
+    if (print::PrintSlip(PrintSource(), true, this))
+        CloseRegisterPanel();
+}
+
+void Zaziz::cmd印刷_Click()
+{
+    if (print::PrintSlip(PrintSource(), false, this))
+        CloseRegisterPanel();
+}
+
+print::SlipOnScreen Zaziz::PrintSource() const
+{
+    print::SlipOnScreen slip;
+    slip.日付 = dt日付->date() ? dt日付->text() : QString();
+    slip.伝票番号 = txtNo->text();
+    slip.顧客名 = cmb顧客名->text();
+    slip.敬称 = cmb敬称->text();
+    slip.顧客住所 = txt顧客住所->text();
+    slip.郵便番号 = txt郵便番号->text();
+    slip.電話番号 = txt顧客電話番号->text();
+    slip.担当 = cmb担当->text();
+    slip.メモ = txtメモ->toPlainText();
+    slip.自社名 = lbl自社名->text();
+    slip.自社情報 = lbl自社情報->text();
+    slip.伝票タイトル = lbl伝票タイトル->text();
+    slip.税抜計 = num税抜計->value();
+    slip.消費税 = num消費税->value();
+    slip.合計 = num合計->value();
+    slip.通信欄 = txt通信欄->toPlainText();
+    slip.私製承認 = txt私製承認->text();
+    return slip;
 }
 
 bool Zaziz::EntryCheck()

@@ -25,6 +25,10 @@ class NumberBox;
 class TextBox;
 } // namespace ui
 
+namespace print {
+struct SlipOnScreen;
+}
+
 namespace slip {
 
 // What the product master knows of a product, as a slip line takes it.
@@ -118,9 +122,15 @@ public:
     void cmd登録_Click();
     void cmd登録閉じる_Click();
     void cmd登録サブ_Click();
+    void cmd登録印刷_Click();
+    void cmdプレビュー_Click();
+    void cmd印刷_Click();
     void cmd取扱票クリア_Click();
     void cmdマニュアル_Click();
     void cmd郵便番号_Click();
+
+    // What printing reads of the slip on screen.
+    print::SlipOnScreen PrintSource() const;
 
     // The slip number as a whole number, when the field holds one.
     std::optional<int> SlipNumber() const;
@@ -215,6 +225,8 @@ private:
     // Field events that reach the databases run only while they are open: closing the screen moves
     // the focus one last time after the databases have gone.
     std::function<void()> WhileOpen(std::function<void()> handler);
+    bool ConfirmRegistration();
+    void CloseRegisterPanel();
     bool OpenDatabases();
     void CloseDatabases();
     void ShowNotice(const QString& text);
