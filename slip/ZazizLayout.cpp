@@ -148,7 +148,7 @@ void Zaziz::BuildCommandColumn(QWidget* page)
     column->setFrameShape(QFrame::StyledPanel);
     // The column stands at 8880, 480 of the tab strip; the page itself starts at 60, 360 of it.
     PlaceTwips(column, 8880 - 60, 480 - 360, 915, 7455);
-    struct Spec {
+    struct CommandButton {
         QPushButton** target;
         const char* name;
         const char* text;
@@ -156,7 +156,7 @@ void Zaziz::BuildCommandColumn(QWidget* page)
         int top;
         int height;
     };
-    const Spec specs[] = {
+    const CommandButton buttons[] = {
         { &cmd閉じる, "cmd閉じる", "閉じる", "Zaziz払込取扱票を終了します。伝票の登録は忘れてませんか", 60,
             825 },
         { &cmd登録, "cmd登録", "登録", "画面上の伝票を登録保存します", 900, 795 },
@@ -170,7 +170,7 @@ void Zaziz::BuildCommandColumn(QWidget* page)
         { &cmd商品, "cmd商品", "商品", "商品情報フォームを開きます", 5865, 735 },
         { &cmdコード, "cmdコード", "コード", "コード登録フォームを開きます", 6630, 765 },
     };
-    for (const Spec& s : specs) {
+    for (const CommandButton& s : buttons) {
         *s.target
             = button(column, QString::fromUtf8(s.name), QString::fromUtf8(s.text), QString::fromUtf8(s.hint));
         PlaceTwips(*s.target, 60, s.top, 795, s.height);
