@@ -57,6 +57,29 @@ void ReplaceItems(ui::ComboBox* combo, const QStringList& items)
     combo->setCurrentIndex(-1);
 }
 
+// Walks the rows of a place listing: every row with a town goes to the grid's buffer, and each name that
+// differs from the one before becomes a list entry and a scratch row.
+void ListPlaces(db::Recordset& rs, const char* nameField, db::Recordset& scratch,
+    std::initializer_list<const char*> scratchFields, ui::ComboBox* combo, RowBuffer& buffer)
+{
+    if (rs.eof())
+        return;
+    QStringList items;
+    QString previous;
+    for (; !rs.eof(); rs.moveNext()) {
+        if (rs.field(QStringLiteral("町名漢字")).isNull())
+            continue;
+        buffer.append(ReadRow(rs));
+        const QString name = rs.text(QString::fromUtf8(nameField));
+        if (name == previous)
+            continue;
+        items << name;
+        previous = name;
+        AddScratchRow(scratch, rs, scratchFields);
+    }
+    ReplaceItems(combo, items);
+}
+
 // Shows the busy panel while one search runs. A database failure ends the search there: the grid
 // keeps what it showed, and the lists and scratch rows already made stay.
 template <typename Body> void RunSearch(QWidget* busyPanel, Body body)
@@ -188,22 +211,7 @@ void FmZovazu::read市町村()
             + QStringLiteral(" where 県漢字 = ") + db::quote(cmb都道府県->text())
             + QStringLiteral(" order by 市町村かな;"));
         RowBuffer buffer;
-        if (!rs->eof()) {
-            QStringList items;
-            QString previous;
-            for (; !rs->eof(); rs->moveNext()) {
-                if (rs->field(QStringLiteral("町名漢字")).isNull())
-                    continue;
-                buffer.append(ReadRow(*rs));
-                const QString city = rs->text(QStringLiteral("市町村漢字"));
-                if (city == previous)
-                    continue;
-                items << city;
-                previous = city;
-                AddScratchRow(*cities, *rs, { "県漢字", "市町村カナ", "市町村漢字" });
-            }
-            ReplaceItems(cmb市町村, items);
-        }
+        ListPlaces(*rs, "市町村漢字", *cities, { "県漢字", "市町村カナ", "市町村漢字" }, cmb市町村, buffer);
         scratch.commit();
         FillGrid(buffer);
         cmb町名->clear();
@@ -222,22 +230,7 @@ void FmZovazu::read町名()
             + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text())
             + QStringLiteral(" order by 市町村かな,町名かな;"));
         RowBuffer buffer;
-        if (!rs->eof()) {
-            QStringList items;
-            QString previous;
-            for (; !rs->eof(); rs->moveNext()) {
-                if (rs->field(QStringLiteral("町名漢字")).isNull())
-                    continue;
-                buffer.append(ReadRow(*rs));
-                const QString town = rs->text(QStringLiteral("町名漢字"));
-                if (town == previous)
-                    continue;
-                items << town;
-                previous = town;
-                AddScratchRow(*towns, *rs, { "町名漢字", "町名カナ" });
-            }
-            ReplaceItems(cmb町名, items);
-        }
+        ListPlaces(*rs, "町名漢字", *towns, { "町名漢字", "町名カナ" }, cmb町名, buffer);
         scratch.commit();
         FillGrid(buffer);
     });
