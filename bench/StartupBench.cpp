@@ -4,8 +4,10 @@
 #include "bench/LedgerGenerator.h"
 #include "core/ModZaziz.h"
 #include "core/Presenter.h"
+#include "masters/CustomerMaster.h"
 #include "platform/db/Database.h"
 #include "platform/report/Painter.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Fonts.h"
 #include "postal/FmZovazu.h"
@@ -17,6 +19,8 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -552,6 +556,71 @@ std::vector<PostalSearch> PostalSearches()
     };
 }
 
+// ---------------------------------------------------------------- the customer master
+
+constexpr int CustomerCount = 50000;
+
+// Readings spelt from ten kana by the digits of the customer's number, so that a two-kana filter keeps
+// a few per cent of the master, as a real search does.
+QString CustomerReading(int number)
+{
+    static const QString Kana = QStringLiteral("あかさたなはまやらわ");
+    QString reading = QStringLiteral("こきゃく");
+    for (const QChar digit : QString::number(number).rightJustified(5, QLatin1Char('0')))
+        reading += Kana.at(digit.digitValue());
+    return reading;
+}
+
+// A copy of the shipped data database with 50,000 customers, made once and kept in the cache folder.
+QString CachedCustomers()
+{
+    const QString file = CacheFolder + QStringLiteral("/customers-%1.mdb").arg(CustomerCount);
+    if (QFileInfo::exists(file))
+        return file;
+    const QString partial = file + QStringLiteral(".partial");
+    bench::ReplaceFile(ShippedFolder + QStringLiteral("/ZazizData2K.mdb"), partial);
+    {
+        auto db = db::Database::open(partial);
+        db::Transaction transaction(*db);
+        db::Statement insert
+            = db->prepare(QStringLiteral("insert into 顧客マスタ (顧客名, 郵便番号, 住所, 電話番号, "
+                                         "ふりがな, 敬称) values (?, ?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= CustomerCount; ++i) {
+            const QVariant values[] = { QStringLiteral("顧客%1商店").arg(i), QStringLiteral("530-0001"),
+                QStringLiteral("大阪府大阪市北区梅田%1丁目").arg(i % 9 + 1),
+                QStringLiteral("06-6345-%1").arg(i % 10000), CustomerReading(i), QStringLiteral("御中") };
+            for (int column = 0; column < 6; ++column)
+                insert.bind(column + 1, values[column]);
+            insert.step();
+            insert.reset();
+        }
+        transaction.commit();
+    }
+    QFile::rename(partial, file);
+    return file;
+}
+
+// Reading the customer list into the screen's grid, with the reading box as given. The screen works on
+// its own copies of the data and work databases.
+void ReadCustomerList(benchmark::State& state, const QString& customers, const QString& reading)
+{
+    const QString folder = CacheFolder + QStringLiteral("/program-customers");
+    Guarded(state, [&] {
+        LayOutProgramFolder(folder, customers);
+        core::ModZaziz& app = core::app();
+        app.dbData = db::Database::open(DataDbIn(folder));
+        app.dbWork = db::Database::open(folder + QStringLiteral("/data/ZazizWork2K.mdb"));
+        auto* screen = new masters::顧客情報(nullptr, {}, folder);
+        screen->txtかな->setText(reading);
+        for (auto _ : state)
+            screen->Read顧客マスタ();
+        state.counters["rows"] = screen->Grid顧客マスタ->rowCount();
+        delete screen;
+        app.dbData.reset();
+        app.dbWork.reset();
+    });
+}
+
 // ---------------------------------------------------------------- printing
 
 print::SlipOnScreen PrintedSlip()
@@ -682,6 +751,11 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("Print/threePagesPdf", PrintThreePages, fixture.programFolder)
+        ->Unit(benchmark::kMillisecond);
+    const QString customers = CachedCustomers();
+    benchmark::RegisterBenchmark("CustomerList/unfiltered", ReadCustomerList, customers, QString())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CustomerList/reading", ReadCustomerList, customers, QStringLiteral("カサ"))
         ->Unit(benchmark::kMillisecond);
     names.push_back("Register30");
     benchmark::RegisterBenchmark("Register30/layer", Register30Layer, fixture.writableLedger)

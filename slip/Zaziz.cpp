@@ -8,6 +8,8 @@
 #include "core/Screens.h"
 #include "core/Settings.h"
 #include "core/Upgrade.h"
+#include "masters/CodeMaster.h"
+#include "masters/ProductMaster.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
@@ -177,10 +179,12 @@ void Zaziz::ConnectEvents()
     connect(cmd取扱票クリア, &QPushButton::clicked, this, [this] { cmd取扱票クリア_Click(); });
     connect(cmdマニュアル, &QPushButton::clicked, this, [this] { cmdマニュアル_Click(); });
     connect(cmd郵便番号, &QPushButton::clicked, this, [this] { cmd郵便番号_Click(); });
+    connect(cmdコード, &QPushButton::clicked, this, [this] { cmdコード_Click(); });
+    connect(cmd商品, &QPushButton::clicked, this, [this] { cmd商品_Click(); });
     ConnectHeaderEvents();
     ConnectGridEvents();
     // Screens and commands that other parts of the program provide stay visible but unusable until then.
-    for (QPushButton* pending : { cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード })
+    for (QPushButton* pending : { cmd一覧, cmd自社, cmd顧客 })
         pending->setEnabled(false);
 }
 
@@ -860,6 +864,34 @@ void Zaziz::cmd取扱票クリア_Click()
 }
 
 // A missing manual page is not worth a message: the desktop simply shows nothing.
+namespace {
+
+// Opens a modeless screen once; while it is open, asking again brings it to the front.
+template <typename Screen, typename Make> void ShowScreen(QPointer<Screen>& screen, Make make)
+{
+    if (!screen)
+        screen = make();
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+}
+
+} // namespace
+
+void Zaziz::cmdコード_Click()
+{
+    ShowScreen(codeMaster_, [] { return new masters::CodeMaster(); });
+}
+
+void Zaziz::cmd商品_Click()
+{
+    ShowScreen(productMaster_, [this] {
+        return new masters::Frm商品情報(nullptr,
+            [this](const QString& product, const QString& unit, const QVariant& price, const QVariant& exempt,
+                const QString& reading) { Put商品(product, unit, price, exempt, reading); });
+    });
+}
+
 // Fills only what is still empty on the slip, and the transfer form's labels with it.
 void Zaziz::cmd郵便番号_Click()
 {

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QTabWidget>
@@ -28,6 +29,11 @@ class TextBox;
 namespace print {
 struct SlipOnScreen;
 }
+
+namespace masters {
+class CodeMaster;
+class Frm商品情報;
+} // namespace masters
 
 namespace slip {
 
@@ -128,6 +134,8 @@ public:
     void cmd取扱票クリア_Click();
     void cmdマニュアル_Click();
     void cmd郵便番号_Click();
+    void cmdコード_Click();
+    void cmd商品_Click();
 
     // What printing reads of the slip on screen.
     print::SlipOnScreen PrintSource() const;
@@ -219,6 +227,9 @@ private:
     void MirrorHeader();
 
     QString programFolder_;
+    // The master screens, while they are open: a second click brings the open one to the front.
+    QPointer<masters::CodeMaster> codeMaster_;
+    QPointer<masters::Frm商品情報> productMaster_;
     // A cell whose value was taken back keeps the cursor, whatever key stored it.
     bool keepCursor_ = false;
 

@@ -57,7 +57,7 @@ ComboBox::ComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     // Typing picks nothing by itself: the typed text stays what the user typed.
     setCompleter(nullptr);
-    paintBackground(lineEdit(), IdleColour);
+    paintBackground(this, IdleColour);
 }
 
 void ComboBox::setText(const QString& text)
@@ -69,13 +69,13 @@ void ComboBox::setText(const QString& text)
 void ComboBox::focusInEvent(QFocusEvent* event)
 {
     if (focusColours_)
-        paintBackground(lineEdit(), FocusColour);
+        paintBackground(this, FocusColour);
     QComboBox::focusInEvent(event);
 }
 
 void ComboBox::focusOutEvent(QFocusEvent* event)
 {
-    paintBackground(lineEdit(), IdleColour);
+    paintBackground(this, IdleColour);
     QComboBox::focusOutEvent(event);
     // The focus moving into this box's own list is no leaving.
     if (onLeave && event->reason() != Qt::PopupFocusReason)

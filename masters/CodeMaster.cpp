@@ -1,0 +1,391 @@
+#include "masters/CodeMaster.h"
+
+#include "core/ModZaziz.h"
+#include "core/Msg.h"
+#include "core/Screens.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Twips.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace masters {
+
+namespace {
+
+using ui::PlaceTwips;
+
+constexpr int Positions = 30;
+const QString WorkTable = QStringLiteral("wコードマスタ");
+const QString SortTable = QStringLiteral("wコードマスタソート");
+
+db::Database& dataDb()
+{
+    return *core::app().dbData;
+}
+db::Database& workDb()
+{
+    return *core::app().dbWork;
+}
+
+// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
+template <typename Step> void Skippable(Step step)
+{
+    try {
+        step();
+    } catch (const db::Error&) {
+    }
+}
+
+QString PositionCode(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setToolTip(hint);
+    return button;
+}
+
+std::vector<ui::GridColumn> Columns()
+{
+    std::vector<ui::GridColumn> columns(4);
+    // Nothing on this screen writes the row number; the column stays for the layout users know.
+    columns[CodeMaster::Col行番号] = { QStringLiteral("kcode"), QStringLiteral("行番号"), 40 };
+    columns[CodeMaster::Col行番号].visible = false;
+    columns[CodeMaster::Col行番号].locked = true;
+    columns[CodeMaster::Colチェック] = { QStringLiteral("チェック"), QStringLiteral("削除"), 40 };
+    columns[CodeMaster::Colチェック].checkBox = true;
+    columns[CodeMaster::Colチェック].ime = false;
+    columns[CodeMaster::Colcode] = { QStringLiteral("code"), QStringLiteral("code"), 50 };
+    columns[CodeMaster::Colcode].locked = true;
+    columns[CodeMaster::Colcode].alignment = Qt::AlignCenter;
+    columns[CodeMaster::Colcode].ime = false;
+    columns[CodeMaster::Col名称] = { QStringLiteral("sname"), QStringLiteral("名　　　　称"), 230 };
+    columns[CodeMaster::Col名称].ime = true;
+    return columns;
+}
+
+} // namespace
+
+CodeMaster::CodeMaster(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("コード表"));
+    BuildControls();
+    ConnectEvents();
+    NameForAccessibility();
+    FormInit();
+    Clearコード明細();
+    cmb区分->setCurrentIndex(0);
+    Readコードマスタ();
+    core::RegisterScreen(this);
+}
+
+// Destroying the box moves the focus out of it one last time; that must not read into a dying screen.
+CodeMaster::~CodeMaster()
+{
+    cmb区分->onLeave = nullptr;
+}
+
+void CodeMaster::BuildControls()
+{
+    PlaceTwips(this, 0, 0, 5640, 8040);
+    auto* caption = new QLabel(QStringLiteral("区分"), this);
+    PlaceTwips(caption, 120, 165, 600, 255);
+    cmb区分 = new ui::ComboBox(this);
+    cmb区分->setObjectName(QStringLiteral("cmb区分"));
+    // The kind is only chosen from the list, never typed, not even through the input method.
+    cmb区分->lineEdit()->setReadOnly(true);
+    cmb区分->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
+    PlaceTwips(cmb区分, 720, 120, 1500, 330);
+    cmd読込 = Button(
+        this, "cmd読込", QStringLiteral("読込"), QStringLiteral("区分で指定されたコードデータを読込します"));
+    PlaceTwips(cmd読込, 2340, 90, 1035, 390);
+
+    Gridコードマスタ = new ui::DataGrid(this);
+    Gridコードマスタ->setObjectName(QStringLiteral("Gridコードマスタ"));
+    // A double-click toggles the check mark, so it must not open the editor as well.
+    Gridコードマスタ->setEditTriggers(Gridコードマスタ->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    PlaceTwips(Gridコードマスタ, 120, 600, 5400, 6600);
+
+    lblMsg = new QLabel(QStringLiteral("読み込み中です････"), this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setAlignment(Qt::AlignCenter);
+    lblMsg->setFrameShape(QFrame::Box);
+    lblMsg->setAutoFillBackground(true);
+    PlaceTwips(lblMsg, 1320, 3300, 3000, 600);
+    lblMsg->hide();
+
+    cmd登録 = Button(this, "cmd登録", QStringLiteral("登録"), QStringLiteral("明細上のデータを登録します"));
+    cmd削除 = Button(this, "cmd削除", QStringLiteral("行削除"),
+        QStringLiteral("チェックマークのある行のデータを削除します。"));
+    cmdクリア = Button(this, "cmdクリア", QStringLiteral("クリア"),
+        QStringLiteral("画面を消去します。登録済みデータは削除されません。"));
+    cmd閉じる
+        = Button(this, "cmd閉じる", QStringLiteral("閉じる"), QStringLiteral("コード表画面を閉じます。"));
+    int left = 120;
+    for (QPushButton* button : { cmd登録, cmd削除, cmdクリア, cmd閉じる }) {
+        PlaceTwips(button, left, 7380, 1275, 450);
+        left += 1375;
+    }
+}
+
+void CodeMaster::ConnectEvents()
+{
+    connect(cmd読込, &QPushButton::clicked, this, [this] { cmd読込_Click(); });
+    connect(cmd登録, &QPushButton::clicked, this, [this] { Entryコードマスタ(true, Kind()); });
+    connect(cmd削除, &QPushButton::clicked, this, [this] { Deleteコードマスタ(); });
+    connect(cmdクリア, &QPushButton::clicked, this, [this] { cmdクリア_Click(); });
+    connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(Qt::Key_Escape, this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    cmb区分->onKey = [this](QKeyEvent* event) { return cmb区分_Key(event->key(), event->text()); };
+    cmb区分->onLeave = [this] { cmd読込_Click(); };
+    ConnectGridEvents();
+}
+
+void CodeMaster::ConnectGridEvents()
+{
+    ui::DataGrid& grid = *Gridコードマスタ;
+    grid.onBeforeCellStore = [](int, int column, QVariant& value, bool& cancel) {
+        if (column == Colチェック && value.metaType().id() != QMetaType::Bool) {
+            value = false;
+            cancel = true;
+        }
+    };
+    // An emptied cell is stored as NULL, so an emptied name leaves the position empty.
+    grid.onBeforeRowStore = [](int, QVariantMap& values, bool&) {
+        for (QVariant& value : values)
+            if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty())
+                value = QVariant();
+    };
+    grid.onKey = [this](QKeyEvent* event) { return Grid_Key(event->key()); };
+    connect(&grid, &QAbstractItemView::doubleClicked, this, [this] { ToggleCheck(); });
+}
+
+void CodeMaster::NameForAccessibility()
+{
+    cmb区分->setAccessibleName(QStringLiteral("区分"));
+    Gridコードマスタ->setAccessibleName(QStringLiteral("コード表"));
+    lblMsg->setAccessibleName(QStringLiteral("お知らせ"));
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAccessibleName(button->text());
+}
+
+void CodeMaster::FormInit()
+{
+    Skippable([this] {
+        Gridコードマスタ->setColumns(Columns());
+        Gridコードマスタ->bind(&workDb(), WorkTable);
+    });
+    cmb区分->clear();
+    cmb区分->addItems({ QStringLiteral("単位"), QStringLiteral("担当") });
+}
+
+void CodeMaster::Clearコード明細()
+{
+    Skippable([] {
+        workDb().execute(QStringLiteral("delete * from wコードマスタ"));
+        auto rows = workDb().openRecordset(QStringLiteral("select * from wコードマスタ"));
+        for (int i = 0; i < Positions; ++i) {
+            rows->addNew();
+            rows->setField(QStringLiteral("code"), PositionCode(i + 1));
+            rows->setField(QStringLiteral("チェック"), false);
+            rows->update();
+        }
+    });
+    Skippable([this] { Gridコードマスタ->refresh(); });
+}
+
+void CodeMaster::Readコードマスタ()
+{
+    const QString kind = Kind();
+    if (kind.isEmpty()) {
+        Clearコード明細();
+        cmb区分->setFocus();
+        return;
+    }
+    Clearコード明細();
+    int stored = 0;
+    Skippable([&] {
+        auto list = dataDb().openRecordset(
+            QStringLiteral("SELECT * FROM コードマスタ WHERE kcode = %1 order by code").arg(db::quote(kind)));
+        for (list->moveFirst(); !list->eof(); list->moveNext(), ++stored) {
+            auto position
+                = workDb().openRecordset(QStringLiteral("SELECT * FROM wコードマスタ where code = %1")
+                                             .arg(db::quote(list->text("code"))));
+            if (position->eof())
+                continue; // a code outside the 30 positions has no place on screen
+            position->edit();
+            position->setField(QStringLiteral("code"), list->field(QStringLiteral("code")));
+            position->setField(QStringLiteral("sname"), list->field(QStringLiteral("sname")));
+            position->update();
+        }
+    });
+    Skippable([this] { Gridコードマスタ->refresh(); });
+    if (stored > 0) {
+        Gridコードマスタ->setCurrentCell(0, Col名称);
+        Gridコードマスタ->setFocus();
+    }
+}
+
+void CodeMaster::Entryコードマスタ(bool ask, const QString& kind)
+{
+    if (kind.isEmpty())
+        return;
+    if (ask && !core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), kind, this))
+        return;
+    // The old list is replaced as a whole or not at all: a half-written list would lose names.
+    try {
+        db::Transaction transaction(dataDb());
+        dataDb().execute(QStringLiteral("delete * from コードマスタ where kcode = %1").arg(db::quote(kind)));
+        auto positions = workDb().openRecordset(QStringLiteral("select * from wコードマスタ order by code;"));
+        auto list = dataDb().openRecordset(
+            QStringLiteral("select * from コードマスタ where  kcode = %1").arg(db::quote(kind)));
+        int number = 1;
+        for (positions->moveFirst(); !positions->eof(); positions->moveNext(), ++number) {
+            list->addNew();
+            list->setField(QStringLiteral("kcode"), kind);
+            list->setField(QStringLiteral("code"), PositionCode(number));
+            list->setField(QStringLiteral("sname"), positions->field(QStringLiteral("sname")));
+            list->update();
+        }
+        transaction.commit();
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("%1 を登録できませんでした。").arg(kind), error.message(), this);
+        return;
+    }
+    if (ask)
+        core::ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), kind, this);
+}
+
+void CodeMaster::Deleteコードマスタ()
+{
+    if (!core::ShowMsg(
+            QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"), this))
+        return;
+    // Screen and stored list move up together or not at all.
+    try {
+        db::Transaction work(workDb());
+        FillSortTable();
+        db::Transaction data(dataDb());
+        StoreSortedNames();
+        ShowSortedList();
+        data.commit();
+        work.commit();
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("チェックした行を削除できませんでした。"), error.message(), this);
+    }
+    Skippable([this] { Gridコードマスタ->refresh(); });
+    Gridコードマスタ->setFocus();
+}
+
+// The unchecked positions, named or empty, in their order into the scratch positions from "01" on.
+void CodeMaster::FillSortTable()
+{
+    workDb().execute(QStringLiteral("delete * from wコードマスタソート"));
+    auto sorted = workDb().openRecordset(SortTable);
+    for (int i = 0; i < Positions; ++i) {
+        sorted->addNew();
+        sorted->setField(QStringLiteral("code"), PositionCode(i + 1));
+        sorted->update();
+    }
+    workDb().execute(QStringLiteral("delete * from wコードマスタ where チェック = True"));
+    auto remaining = workDb().openRecordset(QStringLiteral("select * from wコードマスタ order by code"));
+    sorted = workDb().openRecordset(QStringLiteral("select * from wコードマスタソート order by code"));
+    for (remaining->moveFirst(), sorted->moveFirst(); !remaining->eof() && !sorted->eof();
+         remaining->moveNext(), sorted->moveNext()) {
+        sorted->edit();
+        sorted->setField(QStringLiteral("sname"), remaining->field(QStringLiteral("sname")));
+        sorted->update();
+    }
+}
+
+// The stored rows keep their codes and take the scratch names in turn.
+void CodeMaster::StoreSortedNames()
+{
+    auto sorted = workDb().openRecordset(QStringLiteral("select * from wコードマスタソート order by code"));
+    auto list = dataDb().openRecordset(
+        QStringLiteral("select * from コードマスタ WHERE kcode = %1 order by code").arg(db::quote(Kind())));
+    for (list->moveFirst(), sorted->moveFirst(); !list->eof() && !sorted->eof();
+         list->moveNext(), sorted->moveNext()) {
+        list->edit();
+        list->setField(QStringLiteral("sname"), sorted->field(QStringLiteral("sname")));
+        list->update();
+    }
+}
+
+void CodeMaster::ShowSortedList()
+{
+    workDb().execute(QStringLiteral("delete * from wコードマスタ"));
+    workDb().execute(QStringLiteral("insert into wコードマスタ select * from wコードマスタソート"));
+}
+
+void CodeMaster::cmd読込_Click()
+{
+    lblMsg->show();
+    lblMsg->repaint();
+    Readコードマスタ();
+    lblMsg->hide();
+}
+
+void CodeMaster::cmdクリア_Click()
+{
+    FormInit();
+    Clearコード明細();
+    cmb区分->setCurrentIndex(0);
+    cmb区分->setFocus();
+}
+
+// The kind is chosen from the list only: typed characters and Delete are discarded.
+bool CodeMaster::cmb区分_Key(int key, const QString& text)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Gridコードマスタ->setFocus();
+        return true;
+    }
+    return key == Qt::Key_Delete || key == Qt::Key_Backspace || !text.isEmpty();
+}
+
+// Enter in the name column goes down to the next name, the way names are typed in one after another.
+bool CodeMaster::Grid_Key(int key)
+{
+    ui::DataGrid& grid = *Gridコードマスタ;
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || grid.currentColumn() != Col名称)
+        return false;
+    if (!grid.commitEditor())
+        return true;
+    const int next = grid.currentRow() + 1;
+    if (next < grid.rowCount())
+        grid.setCurrentCell(next, Col名称);
+    return true;
+}
+
+void CodeMaster::ToggleCheck()
+{
+    ui::DataGrid& grid = *Gridコードマスタ;
+    const int row = grid.currentRow();
+    if (row < 0)
+        return;
+    Skippable(
+        [&] { grid.setValue(row, QStringLiteral("チェック"), !grid.value(row, Colチェック).toBool()); });
+    Skippable([&] { grid.refresh(); });
+}
+
+QString CodeMaster::Kind() const
+{
+    return cmb区分->currentText();
+}
+
+} // namespace masters

@@ -1,0 +1,494 @@
+#include "masters/CustomerMaster.h"
+
+#include "core/Conversions.h"
+#include "core/ModZaziz.h"
+#include "core/Msg.h"
+#include "core/PostalLookup.h"
+#include "core/Screens.h"
+#include "masters/MasterSearch.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Twips.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace masters {
+
+namespace {
+
+using ui::PlaceTwips;
+
+const QString WorkTable = QStringLiteral("w顧客マスタ");
+const char* const StoredFields[] = { "顧客名", "郵便番号", "住所", "電話番号", "ふりがな", "敬称" };
+
+db::Database& dataDb()
+{
+    return *core::app().dbData;
+}
+db::Database& workDb()
+{
+    return *core::app().dbWork;
+}
+
+// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
+template <typename Step> void Skippable(Step step)
+{
+    try {
+        step();
+    } catch (const db::Error&) {
+    }
+}
+
+QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setToolTip(hint);
+    return button;
+}
+
+template <typename Widget> Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    return widget;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int width)
+{
+    auto* label = new QLabel(text, parent);
+    PlaceTwips(label, left, top, width, 255);
+    return label;
+}
+
+ui::TextBox* Box(QWidget* parent, const char* name, int left, int top, int width)
+{
+    auto* box = Named(new ui::TextBox(parent), name);
+    PlaceTwips(box, left, top, width, 330);
+    return box;
+}
+
+std::vector<ui::GridColumn> Columns()
+{
+    std::vector<ui::GridColumn> columns(7);
+    columns[顧客情報::Colチェック] = { QStringLiteral("チェック"), QStringLiteral("チェック"), 50 };
+    columns[顧客情報::Colチェック].checkBox = true;
+    columns[顧客情報::Col顧客名] = { QStringLiteral("顧客名"), QStringLiteral("顧　客　名"), 180 };
+    columns[顧客情報::Col住所] = { QStringLiteral("住所"),
+        QStringLiteral("住") + QString(11, QLatin1Char(' ')) + QStringLiteral("所"), 240 };
+    columns[顧客情報::Col郵便番号] = { QStringLiteral("郵便番号"), QStringLiteral("郵便番号"), 75 };
+    columns[顧客情報::Col電話番号] = { QStringLiteral("電話番号"), QStringLiteral("電話番号"), 105 };
+    columns[顧客情報::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 150 };
+    columns[顧客情報::Col敬称] = { QStringLiteral("敬称"), QStringLiteral("敬称"), 45 };
+    for (int column = 0; column < static_cast<int>(columns.size()); ++column)
+        columns[column].ime = column == 顧客情報::Col顧客名 || column == 顧客情報::Col住所
+            || column == 顧客情報::Colふりがな || column == 顧客情報::Col敬称;
+    return columns;
+}
+
+} // namespace
+
+顧客情報::顧客情報(QWidget* parent, CustomerHandOver putCustomer, QString programFolder)
+    : QWidget(parent, Qt::Window)
+    , putCustomer_(std::move(putCustomer))
+    , programFolder_(std::move(programFolder))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("顧客情報"));
+    BuildListPanel();
+    BuildDetailPanel();
+    ConnectEvents();
+    NameForAccessibility();
+    FormInit();
+    Read顧客マスタ();
+    core::RegisterScreen(this);
+}
+
+void 顧客情報::BuildListPanel()
+{
+    PlaceTwips(this, 0, 0, 13260, 7140);
+    Caption(this, QStringLiteral("顧客名"), 120, 165, 720);
+    txt顧客名 = Box(this, "txt顧客名", 840, 120, 2520);
+    Caption(this, QStringLiteral("かな"), 3540, 165, 540);
+    txtかな = Box(this, "txtかな", 4080, 120, 2160);
+    Caption(this, QStringLiteral("住所"), 6420, 165, 540);
+    txt住所 = Box(this, "txt住所", 6960, 120, 3240);
+    cmd読込 = Button(this, "cmd読込", QStringLiteral("読込"),
+        QStringLiteral("顧客情報を明細に読込みます。顧客名や「かな」の一部でも絞り込めます。"));
+    PlaceTwips(cmd読込, 10380, 90, 1035, 390);
+    BuildGrid();
+
+    CnKokyakuMsg = Named(new QFrame(this), "CnKokyakuMsg");
+    CnKokyakuMsg->setFrameShape(QFrame::Box);
+    CnKokyakuMsg->setAutoFillBackground(true);
+    PlaceTwips(CnKokyakuMsg, 4830, 3000, 3600, 600);
+    LblKokyakuMsg = Named(new QLabel(CnKokyakuMsg), "LblKokyakuMsg");
+    LblKokyakuMsg->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(CnKokyakuMsg))->addWidget(LblKokyakuMsg);
+    CnKokyakuMsg->hide();
+    BuildButtons();
+}
+
+// Two views over one model: the names stay in sight while the right pane scrolls sideways.
+void 顧客情報::BuildGrid()
+{
+    Grid顧客マスタ = Named(new ui::DataGrid(this), "Grid顧客マスタ");
+    PlaceTwips(Grid顧客マスタ, 120, 600, 3600, 5640);
+    Grid顧客マスタ右 = Named(new ui::DataGrid(this), "Grid顧客マスタ右");
+    PlaceTwips(Grid顧客マスタ右, 3720, 600, 9420, 5640);
+    Grid顧客マスタ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (ui::DataGrid* pane : { Grid顧客マスタ, Grid顧客マスタ右 }) {
+        pane->verticalHeader()->hide();
+        // Both panes keep a horizontal bar so that their rows stay level.
+        pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    QScrollBar* left = Grid顧客マスタ->verticalScrollBar();
+    QScrollBar* right = Grid顧客マスタ右->verticalScrollBar();
+    connect(left, &QScrollBar::valueChanged, right, &QScrollBar::setValue);
+    connect(right, &QScrollBar::valueChanged, left, &QScrollBar::setValue);
+}
+
+void 顧客情報::BuildButtons()
+{
+    cmd登録 = Button(this, "cmd登録", QStringLiteral("登録"), QStringLiteral("顧客情報を登録します"));
+    cmd削除 = Button(this, "cmd削除", QStringLiteral("削除"),
+        QStringLiteral("チェックマークのある行の顧客データを削除します。"));
+    cmdクリア = Button(this, "cmdクリア", QStringLiteral("クリア"),
+        QStringLiteral("顧客情報画面を消去します。登録済みデータは削除されません。"));
+    cmdリンク参照 = Button(this, "cmdリンク参照", QStringLiteral("参照"),
+        QStringLiteral("リンク参照　指定された他のアプリの顧客データを参照する"));
+    // Importing from linked applications is not there yet.
+    cmdリンク参照->setEnabled(false);
+    cmd選択 = Button(this, "cmd選択", QStringLiteral("選択"),
+        QStringLiteral("指定された行の顧客情報を納品書に記入する。"));
+    cmd詳細 = Button(this, "cmd詳細", QStringLiteral("詳細"), QStringLiteral("明細上のデータを表示します"));
+    cmd閉じる = Button(this, "cmd閉じる", QStringLiteral("閉じる"), QStringLiteral("顧客情報画面を閉じます"));
+    int left = 120;
+    for (QPushButton* button : { cmd登録, cmd削除, cmdクリア, cmdリンク参照, cmd選択, cmd詳細, cmd閉じる }) {
+        PlaceTwips(button, left, 6420, 1275, 450);
+        left += 1335;
+    }
+}
+
+void 顧客情報::BuildDetailPanel()
+{
+    Cn顧客詳細 = Named(new QFrame(this), "Cn顧客詳細");
+    Cn顧客詳細->setFrameShape(QFrame::Panel);
+    Cn顧客詳細->setFrameShadow(QFrame::Raised);
+    Cn顧客詳細->setAutoFillBackground(true);
+    PlaceTwips(Cn顧客詳細, 2430, 1200, 8400, 3720);
+    Caption(Cn顧客詳細, QStringLiteral("顧客名"), 240, 285, 900);
+    txt顧客名詳細 = Box(Cn顧客詳細, "txt顧客名詳細", 1200, 240, 6960);
+    Caption(Cn顧客詳細, QStringLiteral("か　な"), 240, 765, 900);
+    txtかな詳細 = Box(Cn顧客詳細, "txtかな詳細", 1200, 720, 6960);
+    Caption(Cn顧客詳細, QStringLiteral("郵便番号"), 240, 1245, 900);
+    txt郵便番号 = Box(Cn顧客詳細, "txt郵便番号", 1200, 1200, 1500);
+    cmd郵便番号 = Button(
+        Cn顧客詳細, "cmd郵便番号", QStringLiteral("〒"), QStringLiteral("郵便番号検索画面を表示します"));
+    PlaceTwips(cmd郵便番号, 2820, 1170, 555, 390);
+    Caption(Cn顧客詳細, QStringLiteral("住　　所"), 240, 1725, 900);
+    txt住所詳細 = Box(Cn顧客詳細, "txt住所詳細", 1200, 1680, 6960);
+    Caption(Cn顧客詳細, QStringLiteral("電話番号"), 240, 2205, 900);
+    txt電話番号 = Box(Cn顧客詳細, "txt電話番号", 1200, 2160, 2400);
+    Caption(Cn顧客詳細, QStringLiteral("敬称"), 3840, 2205, 540);
+    cmb敬称 = Named(new ui::ComboBox(Cn顧客詳細), "cmb敬称");
+    PlaceTwips(cmb敬称, 4440, 2160, 1200, 330);
+
+    cmd登録詳細
+        = Button(Cn顧客詳細, "cmd登録詳細", QStringLiteral("登録"), QStringLiteral("顧客情報を登録します"));
+    cmd削除詳細 = Button(
+        Cn顧客詳細, "cmd削除詳細", QStringLiteral("削除"), QStringLiteral("詳細にあるデータを削除します"));
+    cmdクリア詳細 = Button(
+        Cn顧客詳細, "cmdクリア詳細", QStringLiteral("クリア"), QStringLiteral("詳細画面を消去します"));
+    cmd閉じる詳細
+        = Button(Cn顧客詳細, "cmd閉じる詳細", QStringLiteral("閉じる"), QStringLiteral("顧客詳細を閉じます"));
+    int left = 240;
+    for (QPushButton* button : { cmd登録詳細, cmd削除詳細, cmdクリア詳細, cmd閉じる詳細 }) {
+        PlaceTwips(button, left, 2940, 1275, 450);
+        left += 1455;
+    }
+    Cn顧客詳細->hide();
+}
+
+void 顧客情報::ConnectEvents()
+{
+    connect(cmd読込, &QPushButton::clicked, this, [this] { Read顧客マスタ(); });
+    connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
+    connect(cmd削除, &QPushButton::clicked, this, [this] { Delete顧客(); });
+    connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear顧客情報(); });
+    connect(cmd選択, &QPushButton::clicked, this, [this] { Select顧客(); });
+    connect(cmd詳細, &QPushButton::clicked, this, [this] { Open顧客詳細(); });
+    connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmd郵便番号, &QPushButton::clicked, this, [this] { cmd郵便番号_Click(); });
+    connect(cmd登録詳細, &QPushButton::clicked, this, [this] { Entry顧客詳細(); });
+    connect(cmd削除詳細, &QPushButton::clicked, this, [this] { Delete顧客詳細(); });
+    connect(cmdクリア詳細, &QPushButton::clicked, this, [this] { Clear顧客詳細(); });
+    connect(cmd閉じる詳細, &QPushButton::clicked, this, [this] { Close顧客詳細(); });
+    txt郵便番号->onLeave = [this] { txt郵便番号_Leave(); };
+}
+
+void 顧客情報::NameForAccessibility()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        { txt顧客名, "顧客名" },
+        { txtかな, "かな" },
+        { txt住所, "住所" },
+        { Grid顧客マスタ, "顧客一覧" },
+        { Grid顧客マスタ右, "顧客一覧の住所と連絡先" },
+        { CnKokyakuMsg, "お知らせ" },
+        { Cn顧客詳細, "顧客詳細" },
+        { txt顧客名詳細, "顧客名詳細" },
+        { txtかな詳細, "かな詳細" },
+        { txt郵便番号, "郵便番号" },
+        { txt住所詳細, "住所詳細" },
+        { txt電話番号, "電話番号" },
+        { cmb敬称, "敬称" },
+        { cmd郵便番号, "郵便番号検索" },
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(QString::fromUtf8(name));
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->accessibleName().isEmpty())
+            button->setAccessibleName(button->text());
+}
+
+void 顧客情報::FormInit()
+{
+    Skippable([this] {
+        Grid顧客マスタ->setColumns(Columns());
+        Grid顧客マスタ->bind(&workDb(), WorkTable);
+        Grid顧客マスタ右->shareModel(*Grid顧客マスタ);
+        for (int column = Colチェック; column <= Col敬称; ++column) {
+            Grid顧客マスタ->setColumnHidden(column, column > Col顧客名);
+            Grid顧客マスタ右->setColumnHidden(column, column <= Col顧客名);
+        }
+        Grid顧客マスタ->refresh();
+    });
+}
+
+void 顧客情報::Clear顧客情報()
+{
+    txt顧客名->clear();
+    txtかな->clear();
+    txt住所->clear();
+    Skippable([] { workDb().execute(QStringLiteral("delete * from w顧客マスタ")); });
+    Skippable([this] { Grid顧客マスタ->refresh(); });
+    cmb敬称->clear();
+    cmb敬称->addItems({ QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿") });
+    cmb敬称->setCurrentIndex(-1);
+}
+
+// The search texts match anywhere in their field, literally: the user's wildcards and quotes are
+// characters to find, never part of the statement.
+QString 顧客情報::ReadStatement() const
+{
+    QString sql
+        = QStringLiteral("insert into w顧客マスタ select 顧客名,郵便番号,住所,電話番号,ふりがな,敬称 ")
+        + QStringLiteral(" from 顧客マスタ in ") + db::quote(dataDb().path());
+    QString joint = QStringLiteral(" where ");
+    const std::pair<ui::TextBox*, const char*> searches[]
+        = { { txt顧客名, " 顧客名 like " }, { txtかな, " ふりがな like " }, { txt住所, " 住所 like " } };
+    for (const auto& [box, condition] : searches) {
+        if (box->text().isEmpty())
+            continue;
+        sql += joint + QString::fromUtf8(condition) + LikeContains(box->text());
+        joint = QStringLiteral(" and ");
+    }
+    return sql + QStringLiteral(" order by ふりがな;");
+}
+
+void 顧客情報::Read顧客マスタ()
+{
+    ShowBusy(QStringLiteral("読込中です････"));
+    Skippable([] { workDb().execute(QStringLiteral("delete * from w顧客マスタ")); });
+    Skippable([this] { workDb().execute(ReadStatement()); });
+    Skippable([this] { Grid顧客マスタ->refresh(); });
+    HideBusy();
+}
+
+void 顧客情報::cmd登録_Click()
+{
+    if (Grid顧客マスタ->commitEditor() && Grid顧客マスタ右->commitEditor())
+        Entry顧客情報();
+}
+
+void 顧客情報::Entry顧客情報()
+{
+    if (!core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("顧客情報"), this))
+        return;
+    ShowBusy(QStringLiteral("登録中です････"));
+    // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
+    try {
+        db::Transaction transaction(dataDb());
+        StoreList();
+        transaction.commit();
+    } catch (const db::Error& error) {
+        HideBusy();
+        core::ShowFailure(QStringLiteral("顧客情報を登録できませんでした。"), error.message(), this);
+        return;
+    }
+    Skippable([this] { Grid顧客マスタ->refresh(); });
+    HideBusy();
+}
+
+void 顧客情報::StoreList()
+{
+    auto rows = workDb().openRecordset(QStringLiteral("select * from w顧客マスタ"));
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        const QString name = rows->text(QStringLiteral("顧客名"));
+        if (name.isEmpty())
+            continue; // the name is the key: a row without one is no customer
+        auto customer = dataDb().openRecordset(
+            QStringLiteral("select * from 顧客マスタ where 顧客名 =  %1").arg(db::quote(name)));
+        customer->eof() ? customer->addNew() : customer->edit();
+        for (const char* field : StoredFields)
+            customer->setField(QString::fromUtf8(field), rows->field(QString::fromUtf8(field)));
+        customer->update();
+    }
+}
+
+void 顧客情報::Delete顧客()
+{
+    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("顧客情報"), this))
+        return;
+    try {
+        auto checked
+            = workDb().openRecordset(QStringLiteral("select 顧客名 from w顧客マスタ where チェック = True"));
+        if (checked->eof())
+            return;
+        db::Transaction transaction(dataDb());
+        for (checked->moveFirst(); !checked->eof(); checked->moveNext())
+            dataDb().execute(QStringLiteral("delete * from 顧客マスタ where 顧客名 = %1")
+                                 .arg(db::quote(checked->text(QStringLiteral("顧客名")))));
+        transaction.commit();
+        workDb().execute(QStringLiteral("delete * from w顧客マスタ where チェック =True"));
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("チェックした顧客情報を削除できませんでした。"), error.message(), this);
+    }
+    Skippable([this] { Grid顧客マスタ->refresh(); });
+}
+
+void 顧客情報::Open顧客詳細()
+{
+    const ui::DataGrid& grid = *Grid顧客マスタ;
+    const int row = grid.currentRow();
+    if (row >= 0 && !grid.value(row, Col顧客名).isNull()) {
+        txt顧客名詳細->setText(grid.value(row, Col顧客名).toString());
+        txtかな詳細->setText(grid.value(row, Colふりがな).toString());
+        txt郵便番号->setText(grid.value(row, Col郵便番号).toString());
+        txt住所詳細->setText(grid.value(row, Col住所).toString());
+        txt電話番号->setText(grid.value(row, Col電話番号).toString());
+        cmb敬称->setText(grid.value(row, Col敬称).toString());
+    }
+    Cn顧客詳細->show();
+    Cn顧客詳細->raise();
+    txt顧客名詳細->setFocus();
+}
+
+void 顧客情報::Entry顧客詳細()
+{
+    const QString name = txt顧客名詳細->text();
+    if (name.isEmpty())
+        return;
+    try {
+        auto customer = dataDb().openRecordset(
+            QStringLiteral("select * from 顧客マスタ where 顧客名 =%1").arg(db::quote(name)));
+        customer->eof() ? customer->addNew() : customer->edit();
+        customer->setField(QStringLiteral("顧客名"), name);
+        customer->setField(QStringLiteral("郵便番号"), TextOrNull(txt郵便番号->text()));
+        customer->setField(QStringLiteral("住所"), TextOrNull(txt住所詳細->text()));
+        customer->setField(QStringLiteral("電話番号"), TextOrNull(txt電話番号->text()));
+        customer->setField(QStringLiteral("ふりがな"), TextOrNull(txtかな詳細->text()));
+        customer->setField(QStringLiteral("敬称"), TextOrNull(cmb敬称->text()));
+        customer->update();
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("%1 を登録できませんでした。").arg(name), error.message(), this);
+        return;
+    }
+    Read顧客マスタ();
+}
+
+void 顧客情報::Delete顧客詳細()
+{
+    const QString name = txt顧客名詳細->text();
+    if (name.isEmpty())
+        return;
+    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), name, this))
+        return;
+    try {
+        dataDb().execute(QStringLiteral("delete * from 顧客マスタ where 顧客名 =%1").arg(db::quote(name)));
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(name), error.message(), this);
+        return;
+    }
+    Read顧客マスタ();
+    Clear顧客詳細();
+}
+
+void 顧客情報::Clear顧客詳細()
+{
+    for (ui::TextBox* box : { txt顧客名詳細, txt郵便番号, txt住所詳細, txt電話番号, txtかな詳細 })
+        box->clear();
+    cmb敬称->setText(QString());
+    txt顧客名詳細->setFocus();
+}
+
+void 顧客情報::Close顧客詳細()
+{
+    Cn顧客詳細->hide();
+    Grid顧客マスタ->setFocus();
+}
+
+void 顧客情報::Select顧客()
+{
+    const ui::DataGrid& grid = *Grid顧客マスタ;
+    const int row = grid.currentRow();
+    if (row < 0)
+        return;
+    if (putCustomer_)
+        putCustomer_(grid.value(row, Col顧客名).toString(), grid.value(row, Col住所).toString(),
+            grid.value(row, Col郵便番号).toString(), grid.value(row, Col電話番号).toString());
+    close();
+}
+
+void 顧客情報::cmd郵便番号_Click()
+{
+    core::PostalTargets targets;
+    targets.postalCode = txt郵便番号;
+    targets.address = txt住所詳細;
+    core::Lookup郵便番号(targets, this, programFolder_);
+}
+
+void 顧客情報::txt郵便番号_Leave()
+{
+    const QString code = txt郵便番号->text();
+    // The dictionary holds bare seven-digit codes; a code typed or shown as 123-4567 is the same code.
+    if (!code.isEmpty() && txt住所詳細->text().isEmpty())
+        txt住所詳細->setText(core::Get住所(QString(code).remove(QLatin1Char('-'))));
+}
+
+void 顧客情報::ShowBusy(const QString& text)
+{
+    LblKokyakuMsg->setText(text);
+    CnKokyakuMsg->show();
+    CnKokyakuMsg->raise();
+    CnKokyakuMsg->repaint();
+}
+
+void 顧客情報::HideBusy()
+{
+    CnKokyakuMsg->hide();
+}
+
+} // namespace masters

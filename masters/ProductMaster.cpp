@@ -1,0 +1,469 @@
+#include "masters/ProductMaster.h"
+
+#include "core/Format.h"
+#include "core/ModZaziz.h"
+#include "core/Msg.h"
+#include "core/Screens.h"
+#include "masters/MasterSearch.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace masters {
+
+namespace {
+
+using ui::PlaceTwips;
+
+const QString WorkTable = QStringLiteral("w商品マスタ");
+const QString UnitTable = QStringLiteral("w単位参照商品情報");
+const QString NoDecimals = QStringLiteral("使用しない");
+
+db::Database& dataDb()
+{
+    return *core::app().dbData;
+}
+db::Database& workDb()
+{
+    return *core::app().dbWork;
+}
+
+// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
+template <typename Step> void Skippable(Step step)
+{
+    try {
+        step();
+    } catch (const db::Error&) {
+    }
+}
+
+QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QString NumberText(const QVariant& value, const QString& format)
+{
+    return core::FormatNumber(value.toDouble(), format);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setToolTip(hint);
+    return button;
+}
+
+template <typename Widget> Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    return widget;
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int width)
+{
+    auto* label = new QLabel(text, parent);
+    PlaceTwips(label, left, top, width, 255);
+    return label;
+}
+
+std::vector<ui::GridColumn> Columns(const QString& decimals, ui::DropDown* units)
+{
+    std::vector<ui::GridColumn> columns(6);
+    columns[Frm商品情報::Colチェック] = { QStringLiteral("チェック"), QStringLiteral("チェック"), 50 };
+    columns[Frm商品情報::Col品名] = { QStringLiteral("品名"), QStringLiteral("品名"), 210 };
+    columns[Frm商品情報::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 60 };
+    columns[Frm商品情報::Col単位].dropDown = units;
+    const QString priceFormat = decimals == NoDecimals ? QStringLiteral("#,###") : QStringLiteral("Standard");
+    columns[Frm商品情報::Col単価] = { QStringLiteral("単価"), QStringLiteral("単価"), 90, priceFormat };
+    columns[Frm商品情報::Col単価].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    columns[Frm商品情報::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 50 };
+    columns[Frm商品情報::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 160 };
+    for (int column : { Frm商品情報::Colチェック, Frm商品情報::Col非課税 })
+        columns[column].checkBox = true;
+    for (int column = 0; column < static_cast<int>(columns.size()); ++column)
+        columns[column].ime = column == Frm商品情報::Col品名 || column == Frm商品情報::Col単位
+            || column == Frm商品情報::Colふりがな;
+    return columns;
+}
+
+} // namespace
+
+Frm商品情報::Frm商品情報(QWidget* parent, ProductHandOver putProduct)
+    : QWidget(parent, Qt::Window)
+    , putProduct_(std::move(putProduct))
+    , DD単位参照(std::make_unique<ui::DropDown>())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("商品情報"));
+    BuildListPanel();
+    BuildDetailPanel();
+    ConnectEvents();
+    NameForAccessibility();
+    FormInit();
+    Read単位();
+    Read商品マスタ();
+    core::RegisterScreen(this);
+}
+
+Frm商品情報::~Frm商品情報() = default;
+
+void Frm商品情報::BuildListPanel()
+{
+    PlaceTwips(this, 0, 0, 9600, 7140);
+    Caption(this, QStringLiteral("品名"), 120, 165, 600);
+    txt品名 = Named(new ui::TextBox(this), "txt品名");
+    PlaceTwips(txt品名, 720, 120, 2760, 330);
+    Caption(this, QStringLiteral("かな"), 3600, 165, 600);
+    txtかな = Named(new ui::TextBox(this), "txtかな");
+    PlaceTwips(txtかな, 4200, 120, 2160, 330);
+    cmd読込 = Button(this, "cmd読込", QStringLiteral("読込"),
+        QStringLiteral("商品情報を読込みます。品名や「かな」の一部を指定して絞り込むこともできます。"));
+    PlaceTwips(cmd読込, 6480, 90, 1035, 390);
+
+    Grid商品マスタ = Named(new ui::DataGrid(this), "Grid商品マスタ");
+    PlaceTwips(Grid商品マスタ, 120, 600, 9360, 5640);
+
+    CnSyohinMsg = Named(new QFrame(this), "CnSyohinMsg");
+    CnSyohinMsg->setFrameShape(QFrame::Box);
+    CnSyohinMsg->setAutoFillBackground(true);
+    PlaceTwips(CnSyohinMsg, 3000, 3000, 3600, 600);
+    LblSyohinMsg = Named(new QLabel(CnSyohinMsg), "LblSyohinMsg");
+    LblSyohinMsg->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(CnSyohinMsg))->addWidget(LblSyohinMsg);
+    CnSyohinMsg->hide();
+
+    cmd登録 = Button(this, "cmd登録", QStringLiteral("登録"), QStringLiteral("商品情報を登録します。"));
+    cmd削除 = Button(this, "cmd削除", QStringLiteral("削除"),
+        QStringLiteral("チェックマークを付けた商品情報を削除します。複数削除もできます。"));
+    cmdクリア = Button(this, "cmdクリア", QStringLiteral("クリア"),
+        QStringLiteral("商品情報画面を消去します。登録済みデータは削除されません。"));
+    cmd商品参照 = Button(this, "cmd商品参照", QStringLiteral("参照"),
+        QStringLiteral("リンク参照　指定された他のアプリの商品のデータを参照する"));
+    // Importing from linked applications is not there yet.
+    cmd商品参照->setEnabled(false);
+    cmd選択 = Button(this, "cmd選択", QStringLiteral("選択"),
+        QStringLiteral("指定された行の商品情報を納品書に記入する。"));
+    cmd詳細 = Button(this, "cmd詳細", QStringLiteral("詳細"),
+        QStringLiteral("明細上の行データを表示ます。新規登録も可能です。"));
+    cmd閉じる = Button(this, "cmd閉じる", QStringLiteral("閉じる"), QStringLiteral("商品情報画面を閉じます"));
+    int left = 120;
+    for (QPushButton* button : { cmd登録, cmd削除, cmdクリア, cmd商品参照, cmd選択, cmd詳細, cmd閉じる }) {
+        PlaceTwips(button, left, 6420, 1275, 450);
+        left += 1335;
+    }
+}
+
+void Frm商品情報::BuildDetailPanel()
+{
+    Cn商品詳細 = Named(new QFrame(this), "Cn商品詳細");
+    Cn商品詳細->setFrameShape(QFrame::Panel);
+    Cn商品詳細->setFrameShadow(QFrame::Raised);
+    Cn商品詳細->setAutoFillBackground(true);
+    PlaceTwips(Cn商品詳細, 1680, 1200, 6240, 3600);
+    Caption(Cn商品詳細, QStringLiteral("品　名"), 240, 285, 900);
+    txt品名詳細 = Named(new ui::TextBox(Cn商品詳細), "txt品名詳細");
+    PlaceTwips(txt品名詳細, 1200, 240, 4800, 330);
+    Caption(Cn商品詳細, QStringLiteral("か　な"), 240, 765, 900);
+    txtかな詳細 = Named(new ui::TextBox(Cn商品詳細), "txtかな詳細");
+    PlaceTwips(txtかな詳細, 1200, 720, 4800, 330);
+    Caption(Cn商品詳細, QStringLiteral("単　位"), 240, 1245, 900);
+    cmb単位 = Named(new ui::ComboBox(Cn商品詳細), "cmb単位");
+    PlaceTwips(cmb単位, 1200, 1200, 1500, 330);
+    Caption(Cn商品詳細, QStringLiteral("単価"), 240, 1725, 900);
+    num単価 = Named(new ui::NumberBox(Cn商品詳細), "num単価");
+    num単価->setAlignment(Qt::AlignRight);
+    PlaceTwips(num単価, 1200, 1680, 1800, 330);
+    Chk非課税 = Named(new QCheckBox(QStringLiteral("非課税"), Cn商品詳細), "Chk非課税");
+    PlaceTwips(Chk非課税, 3240, 1725, 1200, 255);
+
+    cmd商品登録
+        = Button(Cn商品詳細, "cmd商品登録", QStringLiteral("登録"), QStringLiteral("商品情報を登録します。"));
+    cmd削除詳細 = Button(Cn商品詳細, "cmd削除詳細", QStringLiteral("削除"),
+        QStringLiteral("チェックマークを付けた商品情報を削除します。複数削除もできます。"));
+    cmdクリア詳細 = Button(Cn商品詳細, "cmdクリア詳細", QStringLiteral("クリア"),
+        QStringLiteral("商品情報画面を消去します。登録済みデータは削除されません。"));
+    cmd詳細閉じる = Button(
+        Cn商品詳細, "cmd詳細閉じる", QStringLiteral("閉じる"), QStringLiteral("商品情報画面を閉じます。"));
+    int left = 240;
+    for (QPushButton* button : { cmd商品登録, cmd削除詳細, cmdクリア詳細, cmd詳細閉じる }) {
+        PlaceTwips(button, left, 2880, 1275, 450);
+        left += 1455;
+    }
+    Cn商品詳細->hide();
+}
+
+void Frm商品情報::ConnectEvents()
+{
+    connect(cmd読込, &QPushButton::clicked, this, [this] { Read商品マスタ(); });
+    connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
+    connect(cmd削除, &QPushButton::clicked, this, [this] { Delete商品(); });
+    connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear商品情報(); });
+    connect(cmd選択, &QPushButton::clicked, this, [this] { Select商品(); });
+    connect(cmd詳細, &QPushButton::clicked, this, [this] { Open商品詳細(); });
+    connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmd商品登録, &QPushButton::clicked, this, [this] { Entry商品詳細(); });
+    connect(cmd削除詳細, &QPushButton::clicked, this, [this] { Delete商品詳細(); });
+    connect(cmdクリア詳細, &QPushButton::clicked, this, [this] { Clear商品詳細(); });
+    connect(cmd詳細閉じる, &QPushButton::clicked, this, [this] { cmd詳細閉じる_Click(); });
+}
+
+void Frm商品情報::NameForAccessibility()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        { txt品名, "品名" },
+        { txtかな, "かな" },
+        { Grid商品マスタ, "商品一覧" },
+        { CnSyohinMsg, "お知らせ" },
+        { Cn商品詳細, "商品詳細" },
+        { txt品名詳細, "品名詳細" },
+        { txtかな詳細, "かな詳細" },
+        { cmb単位, "単位" },
+        { num単価, "単価" },
+        { Chk非課税, "非課税" },
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(QString::fromUtf8(name));
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAccessibleName(button->text());
+}
+
+void Frm商品情報::FormInit()
+{
+    Skippable([this] {
+        DD単位参照->setColumns({ { QStringLiteral("sname"), QStringLiteral("単位"), 80 } });
+        DD単位参照->setListField(QStringLiteral("sname"));
+        DD単位参照->bind(&workDb(), UnitTable);
+        Grid商品マスタ->setFormatter(NumberText);
+        Grid商品マスタ->setColumns(Columns(core::app().settings.小数, DD単位参照.get()));
+        Grid商品マスタ->bind(&workDb(), WorkTable);
+    });
+    SetNumberFormats();
+}
+
+void Frm商品情報::SetNumberFormats()
+{
+    const QString format = core::app().settings.小数 == NoDecimals ? QStringLiteral("##,###,###")
+                                                                   : QStringLiteral("##,###,###.##");
+    num単価->setFormatter([format](double value) { return core::FormatNumber(value, format); });
+}
+
+void Frm商品情報::Clear商品情報()
+{
+    txt品名->clear();
+    txtかな->clear();
+    Read単位();
+    Skippable([] { workDb().execute(QStringLiteral("delete * from w商品マスタ")); });
+    Skippable([this] { Grid商品マスタ->refresh(); });
+}
+
+void Frm商品情報::Read単位()
+{
+    cmb単位->clear();
+    Skippable([this] {
+        workDb().execute(QStringLiteral("delete * from w単位参照商品情報"));
+        auto units = dataDb().openRecordset(QStringLiteral(
+            "select * from コードマスタ where kcode ='単位' and sname is not null order by code;"));
+        auto offered = workDb().openRecordset(UnitTable);
+        for (units->moveFirst(); !units->eof(); units->moveNext()) {
+            offered->addNew();
+            offered->setField(QStringLiteral("sname"), units->field(QStringLiteral("sname")));
+            offered->update();
+            cmb単位->addItem(units->text(QStringLiteral("sname")));
+        }
+    });
+    cmb単位->setCurrentIndex(-1);
+    Skippable([this] { DD単位参照->refresh(); });
+}
+
+// The search texts match anywhere in the name or the reading, literally.
+QString Frm商品情報::ReadStatement() const
+{
+    QString sql
+        = QStringLiteral("insert into w商品マスタ select 品名,単位,単価,非課税,ふりがな  from 商品マスタ in ")
+        + db::quote(dataDb().path());
+    QString joint = QStringLiteral(" where ");
+    const std::pair<ui::TextBox*, const char*> searches[]
+        = { { txt品名, " 品名 like " }, { txtかな, " ふりがな like " } };
+    for (const auto& [box, condition] : searches) {
+        if (box->text().isEmpty())
+            continue;
+        sql += joint + QString::fromUtf8(condition) + LikeContains(box->text());
+        joint = QStringLiteral(" and ");
+    }
+    return sql + QStringLiteral(" order by ふりがな;");
+}
+
+void Frm商品情報::Read商品マスタ()
+{
+    ShowBusy(QStringLiteral("読込中です････"));
+    Skippable([] { workDb().execute(QStringLiteral("delete * from w商品マスタ")); });
+    Skippable([this] { workDb().execute(ReadStatement()); });
+    Skippable([this] { Grid商品マスタ->refresh(); });
+    HideBusy();
+}
+
+void Frm商品情報::cmd登録_Click()
+{
+    if (Grid商品マスタ->commitEditor())
+        Entry商品情報();
+}
+
+void Frm商品情報::Entry商品情報()
+{
+    if (!core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("商品情報"), this))
+        return;
+    ShowBusy(QStringLiteral("登録中です････"));
+    // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
+    try {
+        db::Transaction transaction(dataDb());
+        auto rows = workDb().openRecordset(QStringLiteral("select * from w商品マスタ"));
+        for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+            const QString name = rows->text(QStringLiteral("品名"));
+            if (name.isEmpty())
+                continue; // the name is the key: a row without one is no product
+            auto product = dataDb().openRecordset(
+                QStringLiteral("select * from 商品マスタ where 品名 =  %1").arg(db::quote(name)));
+            product->eof() ? product->addNew() : product->edit();
+            for (const char* field : { "品名", "単位", "単価", "ふりがな" })
+                product->setField(QString::fromUtf8(field), rows->field(QString::fromUtf8(field)));
+            product->setField(QStringLiteral("非課税"), rows->field(QStringLiteral("非課税")).toBool());
+            product->update();
+        }
+        transaction.commit();
+    } catch (const db::Error& error) {
+        HideBusy();
+        core::ShowFailure(QStringLiteral("商品情報を登録できませんでした。"), error.message(), this);
+        return;
+    }
+    Skippable([this] { Grid商品マスタ->refresh(); });
+    HideBusy();
+}
+
+void Frm商品情報::Delete商品()
+{
+    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("商品情報"), this))
+        return;
+    try {
+        auto checked
+            = workDb().openRecordset(QStringLiteral("select 品名 from w商品マスタ where チェック = True"));
+        if (checked->eof())
+            return;
+        db::Transaction transaction(dataDb());
+        for (checked->moveFirst(); !checked->eof(); checked->moveNext())
+            dataDb().execute(QStringLiteral("delete * from 商品マスタ where 品名 = %1")
+                                 .arg(db::quote(checked->text(QStringLiteral("品名")))));
+        transaction.commit();
+        workDb().execute(QStringLiteral("delete * from w商品マスタ where チェック =True"));
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("チェックした商品情報を削除できませんでした。"), error.message(), this);
+    }
+    Skippable([this] { Grid商品マスタ->refresh(); });
+}
+
+void Frm商品情報::Open商品詳細()
+{
+    ui::DataGrid& grid = *Grid商品マスタ;
+    const int row = grid.currentRow();
+    if (row >= 0 && !grid.value(row, Col品名).isNull()) {
+        txt品名詳細->setText(grid.value(row, Col品名).toString());
+        txtかな詳細->setText(grid.value(row, Colふりがな).toString());
+        cmb単位->setText(grid.value(row, Col単位).toString());
+        const QVariant price = grid.value(row, Col単価);
+        num単価->setValue(price.isNull() ? std::nullopt : std::optional<double>(price.toDouble()));
+        Chk非課税->setChecked(grid.value(row, Col非課税).toBool());
+    }
+    Cn商品詳細->show();
+    Cn商品詳細->raise();
+    txt品名詳細->setFocus();
+}
+
+void Frm商品情報::Entry商品詳細()
+{
+    const QString name = txt品名詳細->text();
+    if (name.isEmpty())
+        return;
+    try {
+        auto product = dataDb().openRecordset(
+            QStringLiteral("select * from 商品マスタ where 品名 =%1").arg(db::quote(name)));
+        product->eof() ? product->addNew() : product->edit();
+        product->setField(QStringLiteral("品名"), name);
+        product->setField(QStringLiteral("ふりがな"), TextOrNull(txtかな詳細->text()));
+        product->setField(QStringLiteral("単位"), TextOrNull(cmb単位->text()));
+        product->setField(QStringLiteral("非課税"), Chk非課税->isChecked());
+        const std::optional<double> price = num単価->value();
+        product->setField(QStringLiteral("単価"), price ? QVariant(*price) : QVariant());
+        product->update();
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("%1 を登録できませんでした。").arg(name), error.message(), this);
+        return;
+    }
+    Read商品マスタ();
+}
+
+void Frm商品情報::Delete商品詳細()
+{
+    const QString name = txt品名詳細->text();
+    if (name.isEmpty())
+        return;
+    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), name, this))
+        return;
+    try {
+        dataDb().execute(QStringLiteral("delete * from 商品マスタ where 品名 =%1").arg(db::quote(name)));
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(name), error.message(), this);
+        return;
+    }
+    Read商品マスタ();
+    Clear商品詳細();
+}
+
+void Frm商品情報::Clear商品詳細()
+{
+    txt品名詳細->clear();
+    txtかな詳細->clear();
+    num単価->setValue(std::nullopt);
+    cmb単位->setText(QString());
+    Chk非課税->setChecked(false);
+    txt品名詳細->setFocus();
+}
+
+void Frm商品情報::cmd詳細閉じる_Click()
+{
+    Cn商品詳細->hide();
+    Grid商品マスタ->setFocus();
+}
+
+void Frm商品情報::Select商品()
+{
+    ui::DataGrid& grid = *Grid商品マスタ;
+    const int row = grid.currentRow();
+    if (row < 0 || !putProduct_)
+        return;
+    putProduct_(grid.value(row, Col品名).toString(), grid.value(row, Col単位).toString(),
+        grid.value(row, Col単価), grid.value(row, Col非課税), grid.value(row, Colふりがな).toString());
+}
+
+void Frm商品情報::ShowBusy(const QString& text)
+{
+    LblSyohinMsg->setText(text);
+    CnSyohinMsg->show();
+    CnSyohinMsg->raise();
+    CnSyohinMsg->repaint();
+}
+
+void Frm商品情報::HideBusy()
+{
+    CnSyohinMsg->hide();
+}
+
+} // namespace masters
