@@ -75,18 +75,20 @@ QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int wid
     return label;
 }
 
+// The widths leave room for the row numbers and the scroll bar, so every column shows without scrolling
+// sideways.
 std::vector<ui::GridColumn> Columns(const QString& decimals, ui::DropDown* units)
 {
     std::vector<ui::GridColumn> columns(6);
-    columns[Frm商品情報::Colチェック] = { QStringLiteral("チェック"), QStringLiteral("チェック"), 50 };
-    columns[Frm商品情報::Col品名] = { QStringLiteral("品名"), QStringLiteral("品名"), 210 };
-    columns[Frm商品情報::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 60 };
+    columns[Frm商品情報::Colチェック] = { QStringLiteral("チェック"), QStringLiteral("チェック"), 48 };
+    columns[Frm商品情報::Col品名] = { QStringLiteral("品名"), QStringLiteral("品名"), 190 };
+    columns[Frm商品情報::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 50 };
     columns[Frm商品情報::Col単位].dropDown = units;
     const QString priceFormat = decimals == NoDecimals ? QStringLiteral("#,###") : QStringLiteral("Standard");
     columns[Frm商品情報::Col単価] = { QStringLiteral("単価"), QStringLiteral("単価"), 90, priceFormat };
     columns[Frm商品情報::Col単価].alignment = Qt::AlignRight | Qt::AlignVCenter;
-    columns[Frm商品情報::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 50 };
-    columns[Frm商品情報::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 160 };
+    columns[Frm商品情報::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 48 };
+    columns[Frm商品情報::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 130 };
     for (int column : { Frm商品情報::Colチェック, Frm商品情報::Col非課税 })
         columns[column].checkBox = true;
     for (int column = 0; column < static_cast<int>(columns.size()); ++column)
@@ -168,7 +170,7 @@ void Frm商品情報::BuildDetailPanel()
     Cn商品詳細->setFrameShape(QFrame::Panel);
     Cn商品詳細->setFrameShadow(QFrame::Raised);
     Cn商品詳細->setAutoFillBackground(true);
-    PlaceTwips(Cn商品詳細, 1680, 1200, 6240, 3600);
+    PlaceTwips(Cn商品詳細, 1680, 1200, 6240, 2940);
     Caption(Cn商品詳細, QStringLiteral("品　名"), 240, 285, 900);
     txt品名詳細 = Named(new ui::TextBox(Cn商品詳細), "txt品名詳細");
     PlaceTwips(txt品名詳細, 1200, 240, 4800, 330);
@@ -195,7 +197,7 @@ void Frm商品情報::BuildDetailPanel()
         Cn商品詳細, "cmd詳細閉じる", QStringLiteral("閉じる"), QStringLiteral("商品情報画面を閉じます。"));
     int left = 240;
     for (QPushButton* button : { cmd商品登録, cmd削除詳細, cmdクリア詳細, cmd詳細閉じる }) {
-        PlaceTwips(button, left, 2880, 1275, 450);
+        PlaceTwips(button, left, 2280, 1275, 450);
         left += 1455;
     }
     Cn商品詳細->hide();
