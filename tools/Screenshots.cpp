@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -79,6 +80,22 @@ bool Save(QWidget& widget, const QString& path)
     return saved;
 }
 
+// A modeless screen opened by one of the slip screen's buttons: the window that the click brings up.
+bool SaveOpenedScreen(QPushButton* button, const QString& path)
+{
+    button->click();
+    QApplication::processEvents();
+    QWidget* opened = QApplication::activeWindow();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() != QStringLiteral("Zaziz払込取扱票")
+            && !window->windowTitle().isEmpty())
+            opened = window;
+    const bool saved = opened && Save(*opened, path);
+    if (opened)
+        opened->close();
+    return saved;
+}
+
 // The postal search screen is modal: it is pictured and closed from the event loop it runs.
 bool SavePostalSearch(slip::Zaziz& screen, const QString& path)
 {
@@ -125,6 +142,8 @@ int main(int argc, char** argv)
     saved = Save(screen, output + QStringLiteral("/transfer-form.png")) && saved;
     screen.tab->setCurrentIndex(0);
     saved = SavePostalSearch(screen, output + QStringLiteral("/postal-search.png")) && saved;
+    saved = SaveOpenedScreen(screen.cmdコード, output + QStringLiteral("/code-master.png")) && saved;
+    saved = SaveOpenedScreen(screen.cmd商品, output + QStringLiteral("/product-master.png")) && saved;
     screen.close();
     return saved ? 0 : 1;
 }
