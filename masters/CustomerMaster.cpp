@@ -85,7 +85,7 @@ std::vector<ui::GridColumn> Columns()
     columns[顧客情報::Colチェック].checkBox = true;
     columns[顧客情報::Col顧客名] = { QStringLiteral("顧客名"), QStringLiteral("顧　客　名"), 180 };
     columns[顧客情報::Col住所] = { QStringLiteral("住所"),
-        QStringLiteral("住") + QString(11, QLatin1Char(' ')) + QStringLiteral("所"), 240 };
+        QStringLiteral("住") + QString(11, QLatin1Char(' ')) + QStringLiteral("所"), 225 };
     columns[顧客情報::Col郵便番号] = { QStringLiteral("郵便番号"), QStringLiteral("郵便番号"), 75 };
     columns[顧客情報::Col電話番号] = { QStringLiteral("電話番号"), QStringLiteral("電話番号"), 105 };
     columns[顧客情報::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 150 };
@@ -149,6 +149,9 @@ void 顧客情報::BuildGrid()
     Grid顧客マスタ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (ui::DataGrid* pane : { Grid顧客マスタ, Grid顧客マスタ右 }) {
         pane->verticalHeader()->hide();
+        // One line per customer, so that a long address does not push its neighbours out of sight.
+        pane->verticalHeader()->setDefaultSectionSize(ui::Twips(300));
+        pane->setWordWrap(false);
         // Both panes keep a horizontal bar so that their rows stay level.
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }

@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/Upgrade.h"
 #include "masters/CodeMaster.h"
+#include "masters/CustomerMaster.h"
 #include "masters/ProductMaster.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
@@ -181,10 +182,11 @@ void Zaziz::ConnectEvents()
     connect(cmd郵便番号, &QPushButton::clicked, this, [this] { cmd郵便番号_Click(); });
     connect(cmdコード, &QPushButton::clicked, this, [this] { cmdコード_Click(); });
     connect(cmd商品, &QPushButton::clicked, this, [this] { cmd商品_Click(); });
+    connect(cmd顧客, &QPushButton::clicked, this, [this] { cmd顧客_Click(); });
     ConnectHeaderEvents();
     ConnectGridEvents();
     // Screens and commands that other parts of the program provide stay visible but unusable until then.
-    for (QPushButton* pending : { cmd一覧, cmd自社, cmd顧客 })
+    for (QPushButton* pending : { cmd一覧, cmd自社 })
         pending->setEnabled(false);
 }
 
@@ -889,6 +891,20 @@ void Zaziz::cmd商品_Click()
         return new masters::Frm商品情報(nullptr,
             [this](const QString& product, const QString& unit, const QVariant& price, const QVariant& exempt,
                 const QString& reading) { Put商品(product, unit, price, exempt, reading); });
+    });
+}
+
+void Zaziz::cmd顧客_Click()
+{
+    ShowScreen(customerMaster_, [this] {
+        return new masters::顧客情報(
+            nullptr,
+            [this](const QString& name, const QString& address, const QString& postalCode,
+                const QString& telephone) {
+                Put顧客(name, address, postalCode, telephone);
+                activateWindow();
+            },
+            programFolder_);
     });
 }
 

@@ -33,6 +33,7 @@ struct SlipOnScreen;
 namespace masters {
 class CodeMaster;
 class Frm商品情報;
+class 顧客情報;
 } // namespace masters
 
 namespace slip {
@@ -136,6 +137,7 @@ public:
     void cmd郵便番号_Click();
     void cmdコード_Click();
     void cmd商品_Click();
+    void cmd顧客_Click();
 
     // What printing reads of the slip on screen.
     print::SlipOnScreen PrintSource() const;
@@ -230,6 +232,7 @@ private:
     // The master screens, while they are open: a second click brings the open one to the front.
     QPointer<masters::CodeMaster> codeMaster_;
     QPointer<masters::Frm商品情報> productMaster_;
+    QPointer<masters::顧客情報> customerMaster_;
     // A cell whose value was taken back keeps the cursor, whatever key stored it.
     bool keepCursor_ = false;
 
