@@ -1,4 +1,6 @@
 #include "masters/CodeMaster.h"
+#include "core/ScreenParts.h"
+#include "platform/ui/Build.h"
 
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
@@ -18,41 +20,21 @@ namespace masters {
 
 namespace {
 
+using core::Skippable;
+using core::TextOrNull;
+using ui::Button;
+using ui::Caption;
+using ui::Named;
+
 using ui::PlaceTwips;
 
 constexpr int Positions = 30;
 const QString WorkTable = QStringLiteral("wコードマスタ");
 const QString SortTable = QStringLiteral("wコードマスタソート");
 
-db::Database& dataDb()
-{
-    return *core::app().dbData;
-}
-db::Database& workDb()
-{
-    return *core::app().dbWork;
-}
-
-// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
-template <typename Step> void Skippable(Step step)
-{
-    try {
-        step();
-    } catch (const db::Error&) {
-    }
-}
-
 QString PositionCode(int number)
 {
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setToolTip(hint);
-    return button;
 }
 
 std::vector<ui::GridColumn> Columns()
@@ -187,7 +169,7 @@ void CodeMaster::FormInit()
 {
     Skippable([this] {
         Gridコードマスタ->setColumns(Columns());
-        Gridコードマスタ->bind(&workDb(), WorkTable);
+        Gridコードマスタ->bind(&core::WorkDb(), WorkTable);
     });
     cmb区分->clear();
     cmb区分->addItems({ QStringLiteral("単位"), QStringLiteral("担当") });
@@ -196,8 +178,8 @@ void CodeMaster::FormInit()
 void CodeMaster::Clearコード明細()
 {
     Skippable([] {
-        workDb().execute(QStringLiteral("delete * from wコードマスタ"));
-        auto rows = workDb().openRecordset(QStringLiteral("select * from wコードマスタ"));
+        core::WorkDb().execute(QStringLiteral("delete * from wコードマスタ"));
+        auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタ"));
         for (int i = 0; i < Positions; ++i) {
             rows->addNew();
             rows->setField(QStringLiteral("code"), PositionCode(i + 1));
@@ -219,12 +201,12 @@ void CodeMaster::Readコードマスタ()
     Clearコード明細();
     int stored = 0;
     Skippable([&] {
-        auto list = dataDb().openRecordset(
+        auto list = core::DataDb().openRecordset(
             QStringLiteral("SELECT * FROM コードマスタ WHERE kcode = %1 order by code").arg(db::quote(kind)));
         for (list->moveFirst(); !list->eof(); list->moveNext(), ++stored) {
             auto position
-                = workDb().openRecordset(QStringLiteral("SELECT * FROM wコードマスタ where code = %1")
-                                             .arg(db::quote(list->text("code"))));
+                = core::WorkDb().openRecordset(QStringLiteral("SELECT * FROM wコードマスタ where code = %1")
+                                                   .arg(db::quote(list->text("code"))));
             if (position->eof())
                 continue; // a code outside the 30 positions has no place on screen
             position->edit();
@@ -248,10 +230,12 @@ void CodeMaster::Entryコードマスタ(bool ask, const QString& kind)
         return;
     // The old list is replaced as a whole or not at all: a half-written list would lose names.
     try {
-        db::Transaction transaction(dataDb());
-        dataDb().execute(QStringLiteral("delete * from コードマスタ where kcode = %1").arg(db::quote(kind)));
-        auto positions = workDb().openRecordset(QStringLiteral("select * from wコードマスタ order by code;"));
-        auto list = dataDb().openRecordset(
+        db::Transaction transaction(core::DataDb());
+        core::DataDb().execute(
+            QStringLiteral("delete * from コードマスタ where kcode = %1").arg(db::quote(kind)));
+        auto positions
+            = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタ order by code;"));
+        auto list = core::DataDb().openRecordset(
             QStringLiteral("select * from コードマスタ where  kcode = %1").arg(db::quote(kind)));
         int number = 1;
         for (positions->moveFirst(); !positions->eof(); positions->moveNext(), ++number) {
@@ -277,9 +261,9 @@ void CodeMaster::Deleteコードマスタ()
         return;
     // Screen and stored list move up together or not at all.
     try {
-        db::Transaction work(workDb());
+        db::Transaction work(core::WorkDb());
         FillSortTable();
-        db::Transaction data(dataDb());
+        db::Transaction data(core::DataDb());
         StoreSortedNames();
         ShowSortedList();
         data.commit();
@@ -294,16 +278,17 @@ void CodeMaster::Deleteコードマスタ()
 // The unchecked positions, named or empty, in their order into the scratch positions from "01" on.
 void CodeMaster::FillSortTable()
 {
-    workDb().execute(QStringLiteral("delete * from wコードマスタソート"));
-    auto sorted = workDb().openRecordset(SortTable);
+    core::WorkDb().execute(QStringLiteral("delete * from wコードマスタソート"));
+    auto sorted = core::WorkDb().openRecordset(SortTable);
     for (int i = 0; i < Positions; ++i) {
         sorted->addNew();
         sorted->setField(QStringLiteral("code"), PositionCode(i + 1));
         sorted->update();
     }
-    workDb().execute(QStringLiteral("delete * from wコードマスタ where チェック = True"));
-    auto remaining = workDb().openRecordset(QStringLiteral("select * from wコードマスタ order by code"));
-    sorted = workDb().openRecordset(QStringLiteral("select * from wコードマスタソート order by code"));
+    core::WorkDb().execute(QStringLiteral("delete * from wコードマスタ where チェック = True"));
+    auto remaining
+        = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタ order by code"));
+    sorted = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタソート order by code"));
     for (remaining->moveFirst(), sorted->moveFirst(); !remaining->eof() && !sorted->eof();
          remaining->moveNext(), sorted->moveNext()) {
         sorted->edit();
@@ -315,8 +300,9 @@ void CodeMaster::FillSortTable()
 // The stored rows keep their codes and take the scratch names in turn.
 void CodeMaster::StoreSortedNames()
 {
-    auto sorted = workDb().openRecordset(QStringLiteral("select * from wコードマスタソート order by code"));
-    auto list = dataDb().openRecordset(
+    auto sorted
+        = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタソート order by code"));
+    auto list = core::DataDb().openRecordset(
         QStringLiteral("select * from コードマスタ WHERE kcode = %1 order by code").arg(db::quote(Kind())));
     for (list->moveFirst(), sorted->moveFirst(); !list->eof() && !sorted->eof();
          list->moveNext(), sorted->moveNext()) {
@@ -328,8 +314,8 @@ void CodeMaster::StoreSortedNames()
 
 void CodeMaster::ShowSortedList()
 {
-    workDb().execute(QStringLiteral("delete * from wコードマスタ"));
-    workDb().execute(QStringLiteral("insert into wコードマスタ select * from wコードマスタソート"));
+    core::WorkDb().execute(QStringLiteral("delete * from wコードマスタ"));
+    core::WorkDb().execute(QStringLiteral("insert into wコードマスタ select * from wコードマスタソート"));
 }
 
 void CodeMaster::cmd読込_Click()

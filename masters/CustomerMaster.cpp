@@ -1,4 +1,6 @@
 #include "masters/CustomerMaster.h"
+#include "core/ScreenParts.h"
+#include "platform/ui/Build.h"
 
 #include "core/Conversions.h"
 #include "core/ModZaziz.h"
@@ -22,54 +24,16 @@ namespace masters {
 
 namespace {
 
+using core::Skippable;
+using core::TextOrNull;
+using ui::Button;
+using ui::Caption;
+using ui::Named;
+
 using ui::PlaceTwips;
 
 const QString WorkTable = QStringLiteral("w顧客マスタ");
 const char* const StoredFields[] = { "顧客名", "郵便番号", "住所", "電話番号", "ふりがな", "敬称" };
-
-db::Database& dataDb()
-{
-    return *core::app().dbData;
-}
-db::Database& workDb()
-{
-    return *core::app().dbWork;
-}
-
-// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
-template <typename Step> void Skippable(Step step)
-{
-    try {
-        step();
-    } catch (const db::Error&) {
-    }
-}
-
-QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setToolTip(hint);
-    return button;
-}
-
-template <typename Widget> Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
-QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int width)
-{
-    auto* label = new QLabel(text, parent);
-    PlaceTwips(label, left, top, width, 255);
-    return label;
-}
 
 ui::TextBox* Box(QWidget* parent, const char* name, int left, int top, int width)
 {
@@ -269,7 +233,7 @@ void 顧客情報::FormInit()
 {
     Skippable([this] {
         Grid顧客マスタ->setColumns(Columns());
-        Grid顧客マスタ->bind(&workDb(), WorkTable);
+        Grid顧客マスタ->bind(&core::WorkDb(), WorkTable);
         Grid顧客マスタ右->shareModel(*Grid顧客マスタ);
         for (int column = Colチェック; column <= Col敬称; ++column) {
             Grid顧客マスタ->setColumnHidden(column, column > Col顧客名);
@@ -284,7 +248,7 @@ void 顧客情報::Clear顧客情報()
     txt顧客名->clear();
     txtかな->clear();
     txt住所->clear();
-    Skippable([] { workDb().execute(QStringLiteral("delete * from w顧客マスタ")); });
+    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ")); });
     Skippable([this] { Grid顧客マスタ->refresh(); });
     cmb敬称->clear();
     cmb敬称->addItems({ QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿") });
@@ -297,7 +261,7 @@ QString 顧客情報::ReadStatement() const
 {
     QString sql
         = QStringLiteral("insert into w顧客マスタ select 顧客名,郵便番号,住所,電話番号,ふりがな,敬称 ")
-        + QStringLiteral(" from 顧客マスタ in ") + db::quote(dataDb().path());
+        + QStringLiteral(" from 顧客マスタ in ") + db::quote(core::DataDb().path());
     QString joint = QStringLiteral(" where ");
     const std::pair<ui::TextBox*, const char*> searches[]
         = { { txt顧客名, " 顧客名 like " }, { txtかな, " ふりがな like " }, { txt住所, " 住所 like " } };
@@ -313,8 +277,8 @@ QString 顧客情報::ReadStatement() const
 void 顧客情報::Read顧客マスタ()
 {
     ShowBusy(QStringLiteral("読込中です････"));
-    Skippable([] { workDb().execute(QStringLiteral("delete * from w顧客マスタ")); });
-    Skippable([this] { workDb().execute(ReadStatement()); });
+    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ")); });
+    Skippable([this] { core::WorkDb().execute(ReadStatement()); });
     Skippable([this] { Grid顧客マスタ->refresh(); });
     HideBusy();
 }
@@ -332,7 +296,7 @@ void 顧客情報::Entry顧客情報()
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
     try {
-        db::Transaction transaction(dataDb());
+        db::Transaction transaction(core::DataDb());
         StoreList();
         transaction.commit();
     } catch (const db::Error& error) {
@@ -346,12 +310,12 @@ void 顧客情報::Entry顧客情報()
 
 void 顧客情報::StoreList()
 {
-    auto rows = workDb().openRecordset(QStringLiteral("select * from w顧客マスタ"));
+    auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from w顧客マスタ"));
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
         const QString name = rows->text(QStringLiteral("顧客名"));
         if (name.isEmpty())
             continue; // the name is the key: a row without one is no customer
-        auto customer = dataDb().openRecordset(
+        auto customer = core::DataDb().openRecordset(
             QStringLiteral("select * from 顧客マスタ where 顧客名 =  %1").arg(db::quote(name)));
         customer->eof() ? customer->addNew() : customer->edit();
         for (const char* field : StoredFields)
@@ -365,16 +329,16 @@ void 顧客情報::Delete顧客()
     if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("顧客情報"), this))
         return;
     try {
-        auto checked
-            = workDb().openRecordset(QStringLiteral("select 顧客名 from w顧客マスタ where チェック = True"));
+        auto checked = core::WorkDb().openRecordset(
+            QStringLiteral("select 顧客名 from w顧客マスタ where チェック = True"));
         if (checked->eof())
             return;
-        db::Transaction transaction(dataDb());
+        db::Transaction transaction(core::DataDb());
         for (checked->moveFirst(); !checked->eof(); checked->moveNext())
-            dataDb().execute(QStringLiteral("delete * from 顧客マスタ where 顧客名 = %1")
-                                 .arg(db::quote(checked->text(QStringLiteral("顧客名")))));
+            core::DataDb().execute(QStringLiteral("delete * from 顧客マスタ where 顧客名 = %1")
+                                       .arg(db::quote(checked->text(QStringLiteral("顧客名")))));
         transaction.commit();
-        workDb().execute(QStringLiteral("delete * from w顧客マスタ where チェック =True"));
+        core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ where チェック =True"));
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("チェックした顧客情報を削除できませんでした。"), error.message(), this);
@@ -405,7 +369,7 @@ void 顧客情報::Entry顧客詳細()
     if (name.isEmpty())
         return;
     try {
-        auto customer = dataDb().openRecordset(
+        auto customer = core::DataDb().openRecordset(
             QStringLiteral("select * from 顧客マスタ where 顧客名 =%1").arg(db::quote(name)));
         customer->eof() ? customer->addNew() : customer->edit();
         customer->setField(QStringLiteral("顧客名"), name);
@@ -430,7 +394,8 @@ void 顧客情報::Delete顧客詳細()
     if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), name, this))
         return;
     try {
-        dataDb().execute(QStringLiteral("delete * from 顧客マスタ where 顧客名 =%1").arg(db::quote(name)));
+        core::DataDb().execute(
+            QStringLiteral("delete * from 顧客マスタ where 顧客名 =%1").arg(db::quote(name)));
     } catch (const db::Error& error) {
         core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(name), error.message(), this);
         return;

@@ -1,4 +1,6 @@
 #include "masters/ProductMaster.h"
+#include "core/ScreenParts.h"
+#include "platform/ui/Build.h"
 
 #include "core/Format.h"
 #include "core/ModZaziz.h"
@@ -20,59 +22,21 @@ namespace masters {
 
 namespace {
 
+using core::Skippable;
+using core::TextOrNull;
+using ui::Button;
+using ui::Caption;
+using ui::Named;
+
 using ui::PlaceTwips;
 
 const QString WorkTable = QStringLiteral("w商品マスタ");
 const QString UnitTable = QStringLiteral("w単位参照商品情報");
 const QString NoDecimals = QStringLiteral("使用しない");
 
-db::Database& dataDb()
-{
-    return *core::app().dbData;
-}
-db::Database& workDb()
-{
-    return *core::app().dbWork;
-}
-
-// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
-template <typename Step> void Skippable(Step step)
-{
-    try {
-        step();
-    } catch (const db::Error&) {
-    }
-}
-
-QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 QString NumberText(const QVariant& value, const QString& format)
 {
     return core::FormatNumber(value.toDouble(), format);
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setToolTip(hint);
-    return button;
-}
-
-template <typename Widget> Widget* Named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
-QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int width)
-{
-    auto* label = new QLabel(text, parent);
-    PlaceTwips(label, left, top, width, 255);
-    return label;
 }
 
 // The widths leave room for the row numbers and the scroll bar, so every column shows without scrolling
@@ -243,10 +207,10 @@ void Frm商品情報::FormInit()
     Skippable([this] {
         DD単位参照->setColumns({ { QStringLiteral("sname"), QStringLiteral("単位"), 80 } });
         DD単位参照->setListField(QStringLiteral("sname"));
-        DD単位参照->bind(&workDb(), UnitTable);
+        DD単位参照->bind(&core::WorkDb(), UnitTable);
         Grid商品マスタ->setFormatter(NumberText);
         Grid商品マスタ->setColumns(Columns(core::app().settings.小数, DD単位参照.get()));
-        Grid商品マスタ->bind(&workDb(), WorkTable);
+        Grid商品マスタ->bind(&core::WorkDb(), WorkTable);
     });
     SetNumberFormats();
 }
@@ -263,7 +227,7 @@ void Frm商品情報::Clear商品情報()
     txt品名->clear();
     txtかな->clear();
     Read単位();
-    Skippable([] { workDb().execute(QStringLiteral("delete * from w商品マスタ")); });
+    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ")); });
     Skippable([this] { Grid商品マスタ->refresh(); });
 }
 
@@ -271,10 +235,10 @@ void Frm商品情報::Read単位()
 {
     cmb単位->clear();
     Skippable([this] {
-        workDb().execute(QStringLiteral("delete * from w単位参照商品情報"));
-        auto units = dataDb().openRecordset(QStringLiteral(
+        core::WorkDb().execute(QStringLiteral("delete * from w単位参照商品情報"));
+        auto units = core::DataDb().openRecordset(QStringLiteral(
             "select * from コードマスタ where kcode ='単位' and sname is not null order by code;"));
-        auto offered = workDb().openRecordset(UnitTable);
+        auto offered = core::WorkDb().openRecordset(UnitTable);
         for (units->moveFirst(); !units->eof(); units->moveNext()) {
             offered->addNew();
             offered->setField(QStringLiteral("sname"), units->field(QStringLiteral("sname")));
@@ -291,7 +255,7 @@ QString Frm商品情報::ReadStatement() const
 {
     QString sql
         = QStringLiteral("insert into w商品マスタ select 品名,単位,単価,非課税,ふりがな  from 商品マスタ in ")
-        + db::quote(dataDb().path());
+        + db::quote(core::DataDb().path());
     QString joint = QStringLiteral(" where ");
     const std::pair<ui::TextBox*, const char*> searches[]
         = { { txt品名, " 品名 like " }, { txtかな, " ふりがな like " } };
@@ -307,8 +271,8 @@ QString Frm商品情報::ReadStatement() const
 void Frm商品情報::Read商品マスタ()
 {
     ShowBusy(QStringLiteral("読込中です････"));
-    Skippable([] { workDb().execute(QStringLiteral("delete * from w商品マスタ")); });
-    Skippable([this] { workDb().execute(ReadStatement()); });
+    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ")); });
+    Skippable([this] { core::WorkDb().execute(ReadStatement()); });
     Skippable([this] { Grid商品マスタ->refresh(); });
     HideBusy();
 }
@@ -326,13 +290,13 @@ void Frm商品情報::Entry商品情報()
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
     try {
-        db::Transaction transaction(dataDb());
-        auto rows = workDb().openRecordset(QStringLiteral("select * from w商品マスタ"));
+        db::Transaction transaction(core::DataDb());
+        auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from w商品マスタ"));
         for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
             const QString name = rows->text(QStringLiteral("品名"));
             if (name.isEmpty())
                 continue; // the name is the key: a row without one is no product
-            auto product = dataDb().openRecordset(
+            auto product = core::DataDb().openRecordset(
                 QStringLiteral("select * from 商品マスタ where 品名 =  %1").arg(db::quote(name)));
             product->eof() ? product->addNew() : product->edit();
             for (const char* field : { "品名", "単位", "単価", "ふりがな" })
@@ -355,16 +319,16 @@ void Frm商品情報::Delete商品()
     if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("商品情報"), this))
         return;
     try {
-        auto checked
-            = workDb().openRecordset(QStringLiteral("select 品名 from w商品マスタ where チェック = True"));
+        auto checked = core::WorkDb().openRecordset(
+            QStringLiteral("select 品名 from w商品マスタ where チェック = True"));
         if (checked->eof())
             return;
-        db::Transaction transaction(dataDb());
+        db::Transaction transaction(core::DataDb());
         for (checked->moveFirst(); !checked->eof(); checked->moveNext())
-            dataDb().execute(QStringLiteral("delete * from 商品マスタ where 品名 = %1")
-                                 .arg(db::quote(checked->text(QStringLiteral("品名")))));
+            core::DataDb().execute(QStringLiteral("delete * from 商品マスタ where 品名 = %1")
+                                       .arg(db::quote(checked->text(QStringLiteral("品名")))));
         transaction.commit();
-        workDb().execute(QStringLiteral("delete * from w商品マスタ where チェック =True"));
+        core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ where チェック =True"));
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("チェックした商品情報を削除できませんでした。"), error.message(), this);
@@ -395,7 +359,7 @@ void Frm商品情報::Entry商品詳細()
     if (name.isEmpty())
         return;
     try {
-        auto product = dataDb().openRecordset(
+        auto product = core::DataDb().openRecordset(
             QStringLiteral("select * from 商品マスタ where 品名 =%1").arg(db::quote(name)));
         product->eof() ? product->addNew() : product->edit();
         product->setField(QStringLiteral("品名"), name);
@@ -420,7 +384,8 @@ void Frm商品情報::Delete商品詳細()
     if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), name, this))
         return;
     try {
-        dataDb().execute(QStringLiteral("delete * from 商品マスタ where 品名 =%1").arg(db::quote(name)));
+        core::DataDb().execute(
+            QStringLiteral("delete * from 商品マスタ where 品名 =%1").arg(db::quote(name)));
     } catch (const db::Error& error) {
         core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(name), error.message(), this);
         return;

@@ -1,4 +1,6 @@
 #include "slip/Zaziz.h"
+#include "core/ScreenParts.h"
+#include "platform/ui/Build.h"
 
 #include "core/Format.h"
 #include "core/ModZaziz.h"
@@ -28,42 +30,18 @@ namespace slip {
 
 namespace {
 
+using core::Skippable;
+using core::TextOrNull;
+
 const QString Title = QStringLiteral("Zaziz払込取扱票");
 const QString CounterName = QStringLiteral("最大売伝番号");
 constexpr int WorkLines = 30;
 constexpr int DefaultCompanyNameSize = 15;
 constexpr qint64 GridHighlight = 0xFDE4D0;
 
-core::ModZaziz& app()
-{
-    return core::app();
-}
-db::Database& dataDb()
-{
-    return *core::app().dbData;
-}
-db::Database& workDb()
-{
-    return *core::app().dbWork;
-}
-
-// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
-template <typename Step> void Skippable(Step step)
-{
-    try {
-        step();
-    } catch (const db::Error&) {
-    }
-}
-
 QString number(int value)
 {
     return QString::number(value);
-}
-
-QVariant textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 QString PriceFormat(const QString& decimals)
@@ -196,11 +174,11 @@ bool Zaziz::Load(const StartupInputs& inputs)
 {
     showNormal();
     programFolder_ = inputs.programFolder;
-    app().paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
+    core::app().paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
     if (!OpenDatabases())
         return false;
-    core::Read自社情報(dataDb(), app().settings);
-    core::CreateNewTable(dataDb(), workDb());
+    core::Read自社情報(core::DataDb(), core::app().settings);
+    core::CreateNewTable(core::DataDb(), core::WorkDb());
     FormInit();
     Clear売伝(true);
     Clear払込取扱票();
@@ -210,7 +188,7 @@ bool Zaziz::Load(const StartupInputs& inputs)
 std::function<void()> Zaziz::WhileOpen(std::function<void()> handler)
 {
     return [handler = std::move(handler)] {
-        if (app().dbData && app().dbWork)
+        if (core::app().dbData && core::app().dbWork)
             handler();
     };
 }
@@ -219,10 +197,10 @@ bool Zaziz::OpenDatabases()
 {
     QString failedPath;
     try {
-        failedPath = app().paths.dataDbPath;
-        app().dbData = db::Database::open(failedPath);
-        failedPath = app().paths.workDbPath;
-        app().dbWork = db::Database::open(failedPath);
+        failedPath = core::app().paths.dataDbPath;
+        core::app().dbData = db::Database::open(failedPath);
+        failedPath = core::app().paths.workDbPath;
+        core::app().dbWork = db::Database::open(failedPath);
     } catch (const db::Error& e) {
         CloseDatabases();
         core::ShowFailure(
@@ -230,23 +208,23 @@ bool Zaziz::OpenDatabases()
         return false;
     }
     // The work database holds scratch copies only: waiting for the disk on each of its writes buys nothing.
-    Skippable([] { workDb().execute(QStringLiteral("PRAGMA synchronous = OFF")); });
+    Skippable([] { core::WorkDb().execute(QStringLiteral("PRAGMA synchronous = OFF")); });
     return true;
 }
 
 void Zaziz::FormInit()
 {
-    const core::Settings& settings = app().settings;
+    const core::Settings& settings = core::app().settings;
     Skippable([&] {
         SetUpProductList(*DD商品参照, PriceFormat(settings.小数));
         SetUpUnitList(*DD単位参照);
         for (ui::DropDown* list : { DD商品参照.get(), DD単位参照.get() })
             list->setFormatter(NumberText);
-        DD商品参照->bind(&workDb(), QStringLiteral("w商品参照"));
-        DD単位参照->bind(&workDb(), QStringLiteral("w単位参照"));
+        DD商品参照->bind(&core::WorkDb(), QStringLiteral("w商品参照"));
+        DD単位参照->bind(&core::WorkDb(), QStringLiteral("w単位参照"));
         Grid明細->setFormatter(NumberText);
         Grid明細->setColumns(DetailColumns(settings.小数, DD商品参照.get(), DD単位参照.get()));
-        Grid明細->bind(&workDb(), QStringLiteral("w明細"));
+        Grid明細->bind(&core::WorkDb(), QStringLiteral("w明細"));
     });
     const bool era = settings.年号 == QStringLiteral("和暦");
     const QString dateFormat = era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yyyy/mm/dd");
@@ -269,8 +247,8 @@ void Zaziz::FormInit()
 
 void Zaziz::CloseDatabases()
 {
-    app().dbData.reset();
-    app().dbWork.reset();
+    core::app().dbData.reset();
+    core::app().dbWork.reset();
 }
 
 void Zaziz::keyPressEvent(QKeyEvent* event)
@@ -296,7 +274,7 @@ void Zaziz::closeEvent(QCloseEvent* event)
 
 void Zaziz::Clear売伝(bool newSlip)
 {
-    const core::Settings& settings = app().settings;
+    const core::Settings& settings = core::app().settings;
     cmb敬称->clear();
     cmb敬称->addItems({ QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿") });
     cmb敬称->setCurrentIndex(0);
@@ -323,7 +301,8 @@ void Zaziz::Clear売伝(bool newSlip)
     Read単位();
     AddCmb顧客名();
     Read担当();
-    Skippable([this] { ShowSlipNumber(Proc管理(dataDb(), CounterName, QStringLiteral("Get"), QVariant())); });
+    Skippable(
+        [this] { ShowSlipNumber(Proc管理(core::DataDb(), CounterName, QStringLiteral("Get"), QVariant())); });
 }
 
 void Zaziz::ShowSlipNumber(const QVariant& next)
@@ -335,9 +314,9 @@ void Zaziz::ShowSlipNumber(const QVariant& next)
 void Zaziz::Clear明細ワーク()
 {
     Skippable([] {
-        db::Transaction transaction(workDb());
-        workDb().execute(QStringLiteral("delete * from w明細"));
-        auto lines = workDb().openRecordset(QStringLiteral("select * from w明細"));
+        db::Transaction transaction(core::WorkDb());
+        core::WorkDb().execute(QStringLiteral("delete * from w明細"));
+        auto lines = core::WorkDb().openRecordset(QStringLiteral("select * from w明細"));
         for (int line = 1; line <= WorkLines; ++line) {
             lines->addNew();
             lines->setField(QStringLiteral("行番号"), line);
@@ -352,10 +331,10 @@ void Zaziz::Clear明細ワーク()
 void Zaziz::SetDD品名()
 {
     Skippable([] {
-        workDb().execute(QStringLiteral("delete * from w商品参照"));
-        workDb().execute(
+        core::WorkDb().execute(QStringLiteral("delete * from w商品参照"));
+        core::WorkDb().execute(
             QStringLiteral("insert into w商品参照 select 品名,単位,単価,非課税,ふりがな from 商品マスタ in ")
-            + db::quote(app().paths.dataDbPath) + QStringLiteral(" order by ふりがな,品名;"));
+            + db::quote(core::app().paths.dataDbPath) + QStringLiteral(" order by ふりがな,品名;"));
     });
     Skippable([this] { DD商品参照->refresh(); });
 }
@@ -363,9 +342,9 @@ void Zaziz::SetDD品名()
 void Zaziz::Read単位()
 {
     Skippable([] {
-        workDb().execute(QStringLiteral("delete * from w単位参照"));
-        workDb().execute(QStringLiteral("insert into w単位参照 select sname from コードマスタ in ")
-            + db::quote(app().paths.dataDbPath)
+        core::WorkDb().execute(QStringLiteral("delete * from w単位参照"));
+        core::WorkDb().execute(QStringLiteral("insert into w単位参照 select sname from コードマスタ in ")
+            + db::quote(core::app().paths.dataDbPath)
             + QStringLiteral(" where kcode = '単位' and not isnull([sname]) order by code;"));
     });
     Skippable([this] { DD単位参照->refresh(); });
@@ -374,8 +353,8 @@ void Zaziz::Read単位()
 void Zaziz::AddCmb顧客名()
 {
     Skippable([this] {
-        auto customers
-            = dataDb().openRecordset(QStringLiteral("select * from 顧客マスタ order by ふりがな,顧客名;"));
+        auto customers = core::DataDb().openRecordset(
+            QStringLiteral("select * from 顧客マスタ order by ふりがな,顧客名;"));
         if (customers->recordCount() == 0)
             return;
         const QString typed = cmb顧客名->text();
@@ -394,7 +373,7 @@ void Zaziz::Read担当()
     cmb担当->clear();
     QApplication::processEvents();
     Skippable([this] {
-        auto staff = dataDb().openRecordset(
+        auto staff = core::DataDb().openRecordset(
             QStringLiteral("select * from コードマスタ where kcode = '担当' order by code;"));
         for (staff->moveFirst(); !staff->eof(); staff->moveNext())
             if (!staff->field(QStringLiteral("sname")).isNull())
@@ -405,7 +384,7 @@ void Zaziz::Read担当()
 
 void Zaziz::Clear払込取扱票()
 {
-    const core::Settings& settings = app().settings;
+    const core::Settings& settings = core::app().settings;
     txt地域->setText(settings.地域);
     lbl加入者名->setText(settings.加入者名);
     lbl加入者名1->setText(settings.加入者名);
@@ -426,8 +405,9 @@ void Zaziz::Calc明細()
 {
     for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
         figure->setValue(std::nullopt);
-    const core::Settings& settings = app().settings;
-    const SlipFigures figures = ComputeSlipFigures(ReadLineSums(workDb()), settings.税区分, settings.税端数);
+    const core::Settings& settings = core::app().settings;
+    const SlipFigures figures
+        = ComputeSlipFigures(ReadLineSums(core::WorkDb()), settings.税区分, settings.税端数);
     ShowFigure(num税抜計, figures.sumBeforeTax);
     ShowFigure(num消費税, figures.tax);
     ShowFigure(num合計, figures.total);
@@ -557,15 +537,16 @@ bool Zaziz::Entry売伝()
     ShowNotice(QStringLiteral("登録中です････"));
     try {
         // Everything the registration stores lands together or not at all.
-        db::Transaction transaction(dataDb());
+        db::Transaction transaction(core::DataDb());
         AutoEntry顧客マスタ(customer);
         AutoEntry商品();
         AutoEntry払込取扱票();
-        dataDb().execute(QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
-        dataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(slip));
+        core::DataDb().execute(
+            QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
+        core::DataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(slip));
         StoreLines(slip);
         StoreHeader(slip);
-        Proc管理(dataDb(), CounterName, QStringLiteral("Set"), slip);
+        Proc管理(core::DataDb(), CounterName, QStringLiteral("Set"), slip);
         transaction.commit();
     } catch (const db::Error& e) {
         HideNotice();
@@ -584,9 +565,9 @@ bool Zaziz::Entry売伝()
 
 void Zaziz::StoreLines(int slip)
 {
-    auto lines = workDb().openRecordset(QStringLiteral("SELECT * From w明細 order by 行番号"));
-    auto ledger
-        = dataDb().openRecordset(QStringLiteral("SELECT * From 顧客元帳 Where 伝票番号 = ") + number(slip));
+    auto lines = core::WorkDb().openRecordset(QStringLiteral("SELECT * From w明細 order by 行番号"));
+    auto ledger = core::DataDb().openRecordset(
+        QStringLiteral("SELECT * From 顧客元帳 Where 伝票番号 = ") + number(slip));
     const QString customer = cmb顧客名->text();
     const QString date = dt日付->date()->toString(QStringLiteral("yyyy/MM/dd"));
     int lineNumber = 0;
@@ -612,7 +593,7 @@ void Zaziz::StoreLines(int slip)
 
 void Zaziz::StoreHeader(int slip)
 {
-    auto header = dataDb().openRecordset(
+    auto header = core::DataDb().openRecordset(
         QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
     header->addNew();
     header->setField(QStringLiteral("伝票番号"), slip);
@@ -623,7 +604,7 @@ void Zaziz::StoreHeader(int slip)
     header->setField(QStringLiteral("郵便番号"), txt郵便番号->text());
     header->setField(QStringLiteral("電話番号"), txt顧客電話番号->text());
     header->setField(QStringLiteral("敬称"), cmb敬称->text());
-    header->setField(QStringLiteral("メモ"), textOrNull(txtメモ->toPlainText()));
+    header->setField(QStringLiteral("メモ"), TextOrNull(txtメモ->toPlainText()));
     header->setField(QStringLiteral("通信欄"), txt通信欄->toPlainText());
     header->setField(QStringLiteral("特殊取扱"), txt特殊取扱->toPlainText());
     const std::pair<const char*, ui::NumberBox*> figures[]
@@ -636,7 +617,7 @@ void Zaziz::StoreHeader(int slip)
 
 void Zaziz::AutoEntry顧客マスタ(const QString& customer)
 {
-    auto rs = dataDb().openRecordset(
+    auto rs = core::DataDb().openRecordset(
         QStringLiteral("select * from 顧客マスタ where 顧客名 = ") + db::quote(customer));
     rs->editFirstOrAddNew();
     rs->setField(QStringLiteral("顧客名"), customer);
@@ -651,14 +632,15 @@ void Zaziz::AutoEntry顧客マスタ(const QString& customer)
 
 void Zaziz::AutoEntry商品()
 {
-    auto lines = workDb().openRecordset(QStringLiteral("select * from w明細 where not (isnull(品名)) "));
+    auto lines
+        = core::WorkDb().openRecordset(QStringLiteral("select * from w明細 where not (isnull(品名)) "));
     for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
         if (lines->field(QStringLiteral("単価")).isNull() && lines->field(QStringLiteral("数量")).isNull())
             continue;
         const QString product = lines->text(QStringLiteral("品名")).trimmed();
         if (product.isEmpty())
             continue; // a blank name is no product
-        auto rs = dataDb().openRecordset(
+        auto rs = core::DataDb().openRecordset(
             QStringLiteral("select * from 商品マスタ where 品名 = ") + db::quote(product));
         rs->editFirstOrAddNew();
         rs->setField(QStringLiteral("品名"), product);
@@ -670,7 +652,7 @@ void Zaziz::AutoEntry商品()
 
 void Zaziz::AutoEntry払込取扱票()
 {
-    auto rs = dataDb().openRecordset(QStringLiteral("select * from 自社情報"));
+    auto rs = core::DataDb().openRecordset(QStringLiteral("select * from 自社情報"));
     rs->editFirstOrAddNew();
     if (!txt私製承認->text().isEmpty())
         rs->setField(QStringLiteral("私製承認"), txt私製承認->text());
@@ -690,7 +672,7 @@ void Zaziz::AutoEntry払込取扱票()
 
 bool Zaziz::AutoEntryコードマスタ(const QString& kind, const QString& name)
 {
-    auto codes = dataDb().openRecordset(QStringLiteral("select * from コードマスタ where kcode = ")
+    auto codes = core::DataDb().openRecordset(QStringLiteral("select * from コードマスタ where kcode = ")
         + db::quote(kind) + QStringLiteral(" order by code"));
     for (codes->moveFirst(); !codes->eof(); codes->moveNext())
         if (codes->text(QStringLiteral("sname")) == name)
@@ -746,15 +728,15 @@ void Zaziz::Read売伝()
     }
     const int slip = *SlipNumber();
     Skippable([] {
-        workDb().execute(QStringLiteral("update w明細 set 品名 = null,数量= null,単位 = null")
+        core::WorkDb().execute(QStringLiteral("update w明細 set 品名 = null,数量= null,単位 = null")
             + QStringLiteral(",単価 = null,金額 = null,非課税 = ") + QStringLiteral("False")
             + QStringLiteral(",ふりがな = null;"));
     });
     Skippable([slip] {
-        auto ledger = dataDb().openRecordset(QStringLiteral("SELECT * FROM 顧客元帳 WHERE 伝票番号 = ")
+        auto ledger = core::DataDb().openRecordset(QStringLiteral("SELECT * FROM 顧客元帳 WHERE 伝票番号 = ")
             + number(slip) + QStringLiteral(" ORDER BY 伝票番号,伝票区分,行番号;"));
-        auto lines = workDb().openRecordset(QStringLiteral(" select * from w明細 order by 行番号;"));
-        db::Transaction transaction(workDb());
+        auto lines = core::WorkDb().openRecordset(QStringLiteral(" select * from w明細 order by 行番号;"));
+        db::Transaction transaction(core::WorkDb());
         lines->moveFirst();
         for (ledger->moveFirst(); !ledger->eof() && !lines->eof(); ledger->moveNext(), lines->moveNext()) {
             lines->edit();
@@ -774,7 +756,7 @@ bool Zaziz::Read売伝ヘッダ()
     const auto slip = SlipNumber();
     if (!slip)
         return false;
-    auto header = dataDb().openRecordset(
+    auto header = core::DataDb().openRecordset(
         QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = ") + number(*slip));
     if (header->recordCount() == 0)
         return false;
@@ -822,9 +804,10 @@ void Zaziz::Delete売伝()
     if (!slip)
         return; // nothing can be stored under a number that is not a whole number
     try {
-        db::Transaction transaction(dataDb());
-        dataDb().execute(QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(*slip));
-        dataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(*slip));
+        db::Transaction transaction(core::DataDb());
+        core::DataDb().execute(
+            QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(*slip));
+        core::DataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(*slip));
         transaction.commit();
     } catch (const db::Error& e) {
         core::ShowFailure(QStringLiteral("伝票 %1 を削除できませんでした。").arg(*slip), e.message(), this);
@@ -919,7 +902,7 @@ void Zaziz::cmd郵便番号_Click()
 
 void Zaziz::cmdマニュアル_Click()
 {
-    core::presenter().openDocument(app().paths.helpPagePath);
+    core::presenter().openDocument(core::app().paths.helpPagePath);
 }
 
 void Zaziz::ShowNotice(const QString& text)

@@ -3,6 +3,8 @@
 
 #include "core/Conversions.h"
 #include "core/ModZaziz.h"
+#include "core/ScreenParts.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "slip/Calculation.h"
@@ -15,10 +17,8 @@ namespace slip {
 
 namespace {
 
-db::Database& dataDb()
-{
-    return *core::app().dbData;
-}
+using core::Skippable;
+using core::TextOrNull;
 
 // Limits of what a cell can hold: beyond them the value is taken back.
 constexpr double MaxQuantity = 999999.99;
@@ -36,23 +36,9 @@ QString NumberText(const QVariant& value)
     return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 17);
 }
 
-QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 bool IsEnter(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-template <typename Step> void Quietly(Step step)
-{
-    try {
-        step();
-    } catch (const db::Error&) {
-        // Typing goes on; the cell or field simply keeps what it had.
-    }
 }
 
 } // namespace
@@ -62,7 +48,7 @@ template <typename Step> void Quietly(Step step)
 ProductValues Zaziz::Seek商品(const QString& product)
 {
     ProductValues values;
-    auto rs = dataDb().openRecordset(
+    auto rs = core::DataDb().openRecordset(
         QStringLiteral("select * from 商品マスタ where 品名 = ") + db::quote(product));
     if (rs->recordCount() == 0)
         return values;
@@ -76,7 +62,7 @@ ProductValues Zaziz::Seek商品(const QString& product)
 
 std::optional<CustomerValues> Zaziz::Seek顧客情報(const QString& customer)
 {
-    auto rs = dataDb().openRecordset(
+    auto rs = core::DataDb().openRecordset(
         QStringLiteral("select * from 顧客マスタ where 顧客名 = ") + db::quote(customer));
     if (rs->recordCount() == 0)
         return std::nullopt;
@@ -127,7 +113,7 @@ void Zaziz::Grid明細_BeforeUpdate(QVariantMap& values)
 
 void Zaziz::Grid明細_AfterColUpdate(int row, int column)
 {
-    Quietly([&] {
+    Skippable([&] {
         const auto rangeCheck = [&](const char* field, int checkedColumn, double limit) {
             if (!OutOfRange(Grid明細->value(row, QString::fromUtf8(field)), limit))
                 return;
@@ -208,7 +194,7 @@ bool Zaziz::Grid明細_KeyPress(QKeyEvent* event)
 
 void Zaziz::DD商品参照_Picked(const QVariantMap& product)
 {
-    Quietly([&] {
+    Skippable([&] {
         ProductValues values;
         values.unit = product.value(QStringLiteral("単位")).toString();
         values.price = db::Money::fromVariant(product.value(QStringLiteral("単価")));
@@ -259,7 +245,7 @@ void Zaziz::cmb顧客名_Leave()
         cmb敬称->setText(QString());
     } else {
         std::optional<CustomerValues> found;
-        Quietly([&] { found = Seek顧客情報(customer); });
+        Skippable([&] { found = Seek顧客情報(customer); });
         if (found) {
             const std::pair<ui::TextBox*, QVariant> fields[] = { { txt顧客住所, found->address },
                 { txt顧客電話番号, found->telephone }, { txt郵便番号, found->postalCode } };
@@ -291,7 +277,7 @@ void Zaziz::cmb担当_Leave()
         return;
     }
     bool added = false;
-    Quietly([&] { added = AutoEntryコードマスタ(QStringLiteral("担当"), staff); });
+    Skippable([&] { added = AutoEntryコードマスタ(QStringLiteral("担当"), staff); });
     if (added)
         Read担当();
 }
@@ -333,7 +319,7 @@ void Zaziz::Put商品(const QString& product, const QString& unit, const QVarian
     const QVariant& exempt, const QString& reading)
 {
     const int row = std::max(Grid明細->currentRow(), 0);
-    Quietly([&] {
+    Skippable([&] {
         const std::pair<const char*, QVariant> cells[] = {
             { "品名", TextOrNull(product) },
             { "単位", TextOrNull(unit) },

@@ -1,3 +1,5 @@
+#include "core/ScreenParts.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
@@ -21,29 +23,14 @@ QLabel* caption(QWidget* parent, const QString& text, int left, int top, int wid
     return label;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& hint)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
 ui::ComboBox* comboBox(QWidget* parent, const char* name)
 {
-    return named(new ui::ComboBox(parent), name);
+    return ui::Named(new ui::ComboBox(parent), name);
 }
 
 QLabel* mirror(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
-    auto* label = named(new QLabel(parent), name);
+    auto* label = ui::Named(new QLabel(parent), name);
     PlaceTwips(label, left, top, width, height);
     return label;
 }
@@ -55,7 +42,7 @@ void Zaziz::BuildSlipPage(QWidget* page)
     auto* titleFrame = new QFrame(page);
     titleFrame->setFrameShape(QFrame::Box);
     PlaceTwips(titleFrame, 120, 120, 2715, 375);
-    lbl伝票タイトル = named(new QLabel(titleFrame), "lbl伝票タイトル");
+    lbl伝票タイトル = ui::Named(new QLabel(titleFrame), "lbl伝票タイトル");
     lbl伝票タイトル->setAlignment(Qt::AlignCenter);
     QFont titleFont = lbl伝票タイトル->font();
     titleFont.setPointSize(14);
@@ -64,21 +51,21 @@ void Zaziz::BuildSlipPage(QWidget* page)
     (new QVBoxLayout(titleFrame))->addWidget(lbl伝票タイトル);
     titleFrame->layout()->setContentsMargins(0, 0, 0, 0);
 
-    cmd前伝票 = button(page, QStringLiteral("cmd前伝票"), QStringLiteral("◀"),
+    cmd前伝票 = ui::Button(page, QStringLiteral("cmd前伝票"), QStringLiteral("◀"),
         QStringLiteral("前伝票 : １つ前の伝票番号の伝票を表示します。"));
     PlaceTwips(cmd前伝票, 2940, 120, 255, 435);
-    cmd次伝票 = button(page, QStringLiteral("cmd次伝票"), QStringLiteral("▶"),
+    cmd次伝票 = ui::Button(page, QStringLiteral("cmd次伝票"), QStringLiteral("▶"),
         QStringLiteral("次伝票 : 次の伝票番号の伝票を表示します。"));
     PlaceTwips(cmd次伝票, 3240, 120, 255, 435);
-    cmd郵便番号 = button(page, QStringLiteral("cmd郵便番号"), QStringLiteral("〒"),
+    cmd郵便番号 = ui::Button(page, QStringLiteral("cmd郵便番号"), QStringLiteral("〒"),
         QStringLiteral("郵便番号検索画面を表示します。"));
     PlaceTwips(cmd郵便番号, 3660, 120, 555, 540);
 
     caption(page, QStringLiteral("日　　付"), 4320, 180, 1755);
-    dt日付 = named(new ui::DateBox(page), "dt日付");
+    dt日付 = ui::Named(new ui::DateBox(page), "dt日付");
     PlaceTwips(dt日付, 4440, 480, 1515, 255);
     caption(page, QStringLiteral("伝票番号"), 6060, 180, 1155);
-    txtNo = named(new ui::TextBox(page), "txtNo");
+    txtNo = ui::Named(new ui::TextBox(page), "txtNo");
     PlaceTwips(txtNo, 6180, 480, 855, 255);
     txtNo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caption(page, QStringLiteral("担　当"), 7200, 180, 1215);
@@ -86,12 +73,12 @@ void Zaziz::BuildSlipPage(QWidget* page)
     PlaceTwips(cmb担当, 7260, 460, 1095, 360);
 
     caption(page, QStringLiteral("〒"), 300, 585, 240);
-    txt郵便番号 = named(new ui::TextBox(page), "txt郵便番号");
+    txt郵便番号 = ui::Named(new ui::TextBox(page), "txt郵便番号");
     PlaceTwips(txt郵便番号, 540, 585, 1335, 255);
-    txt顧客住所 = named(new ui::TextBox(page), "txt顧客住所");
+    txt顧客住所 = ui::Named(new ui::TextBox(page), "txt顧客住所");
     PlaceTwips(txt顧客住所, 300, 900, 3915, 555);
     caption(page, QStringLiteral("TEL"), 300, 1560, 540);
-    txt顧客電話番号 = named(new ui::TextBox(page), "txt顧客電話番号");
+    txt顧客電話番号 = ui::Named(new ui::TextBox(page), "txt顧客電話番号");
     PlaceTwips(txt顧客電話番号, 840, 1560, 1755, 255);
 
     lbl自社名 = mirror(page, "lbl自社名", 4680, 960, 3795, 375);
@@ -104,37 +91,37 @@ void Zaziz::BuildSlipPage(QWidget* page)
     cmb敬称 = comboBox(page, "cmb敬称");
     PlaceTwips(cmb敬称, 3900, 2100, 855, 360);
 
-    Grid明細 = named(new ui::DataGrid(page), "Grid明細");
+    Grid明細 = ui::Named(new ui::DataGrid(page), "Grid明細");
     PlaceTwips(Grid明細, 180, 2580, 8550, 3300);
     // The line number is a column of its own; rows keep the height of a one-line field.
     Grid明細->verticalHeader()->hide();
     Grid明細->verticalHeader()->setDefaultSectionSize(ui::Twips(300));
 
     caption(page, QStringLiteral("税抜額"), 1680, 6015, 900);
-    num税抜計 = named(new ui::NumberBox(page), "num税抜計");
+    num税抜計 = ui::Named(new ui::NumberBox(page), "num税抜計");
     PlaceTwips(num税抜計, 2640, 6030, 1420, 255);
     caption(page, QStringLiteral("消費税"), 4080, 6015, 780);
-    num消費税 = named(new ui::NumberBox(page), "num消費税");
+    num消費税 = ui::Named(new ui::NumberBox(page), "num消費税");
     PlaceTwips(num消費税, 4860, 6030, 1420, 255);
     caption(page, QStringLiteral("合　計"), 6300, 6015, 720);
-    num合計 = named(new ui::NumberBox(page), "num合計");
+    num合計 = ui::Named(new ui::NumberBox(page), "num合計");
     PlaceTwips(num合計, 7020, 6030, 1440, 255);
     for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
         figure->setReadOnly(true);
 
     lblメモタイトル = mirror(page, "lblメモタイトル", 240, 6420, 1635, 255);
-    txtメモ = named(new ui::MemoBox(page), "txtメモ");
+    txtメモ = ui::Named(new ui::MemoBox(page), "txtメモ");
     PlaceTwips(txtメモ, 300, 6765, 6795, 675);
-    cmdマニュアル = button(page, QStringLiteral("cmdマニュアル"), QStringLiteral("？"),
+    cmdマニュアル = ui::Button(page, QStringLiteral("cmdマニュアル"), QStringLiteral("？"),
         QStringLiteral("マニュアルを表示します"));
     PlaceTwips(cmdマニュアル, 7860, 6840, 675, 690);
 
-    CnEntryMsg = named(new QFrame(page), "CnEntryMsg");
+    CnEntryMsg = ui::Named(new QFrame(page), "CnEntryMsg");
     CnEntryMsg->setFrameShape(QFrame::Panel);
     CnEntryMsg->setFrameShadow(QFrame::Raised);
     CnEntryMsg->setAutoFillBackground(true);
     PlaceTwips(CnEntryMsg, 3000, 3480, 3180, 525);
-    lblMsg = named(new QLabel(CnEntryMsg), "lblMsg");
+    lblMsg = ui::Named(new QLabel(CnEntryMsg), "lblMsg");
     lblMsg->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(CnEntryMsg))->addWidget(lblMsg);
     CnEntryMsg->hide();
@@ -171,31 +158,31 @@ void Zaziz::BuildCommandColumn(QWidget* page)
         { &cmdコード, "cmdコード", "コード", "コード登録フォームを開きます", 6630, 765 },
     };
     for (const CommandButton& s : buttons) {
-        *s.target
-            = button(column, QString::fromUtf8(s.name), QString::fromUtf8(s.text), QString::fromUtf8(s.hint));
+        *s.target = ui::Button(
+            column, QString::fromUtf8(s.name), QString::fromUtf8(s.text), QString::fromUtf8(s.hint));
         PlaceTwips(*s.target, 60, s.top, 795, s.height);
     }
 }
 
 void Zaziz::BuildRegisterPanel(QWidget* page)
 {
-    Cn登録選択 = named(new QFrame(page), "Cn登録選択");
+    Cn登録選択 = ui::Named(new QFrame(page), "Cn登録選択");
     Cn登録選択->setFrameShape(QFrame::Panel);
     Cn登録選択->setFrameShadow(QFrame::Raised);
     Cn登録選択->setAutoFillBackground(true);
     PlaceTwips(Cn登録選択, 6240, 1020, 2490, 1740);
-    cmd登録印刷 = button(Cn登録選択, QStringLiteral("cmd登録印刷"), QStringLiteral("登録+印刷"),
+    cmd登録印刷 = ui::Button(Cn登録選択, QStringLiteral("cmd登録印刷"), QStringLiteral("登録+印刷"),
         QStringLiteral("画面上の伝票を印刷し、登録します"));
     PlaceTwips(cmd登録印刷, 60, 60, 1635, 795);
-    cmd登録サブ = button(Cn登録選択, QStringLiteral("cmd登録サブ"), QStringLiteral("登録"),
+    cmd登録サブ = ui::Button(Cn登録選択, QStringLiteral("cmd登録サブ"), QStringLiteral("登録"),
         QStringLiteral("画面上の伝票を登録します。"));
     PlaceTwips(cmd登録サブ, 1740, 60, 675, 795);
-    cmdプレビュー = button(Cn登録選択, QStringLiteral("cmdプレビュー"), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"),
+    cmdプレビュー = ui::Button(Cn登録選択, QStringLiteral("cmdプレビュー"), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"),
         QStringLiteral("印刷イメージを表示します"));
     PlaceTwips(cmdプレビュー, 60, 885, 915, 795);
-    cmd印刷 = button(Cn登録選択, QStringLiteral("cmd印刷"), QStringLiteral("印刷"), QString());
+    cmd印刷 = ui::Button(Cn登録選択, QStringLiteral("cmd印刷"), QStringLiteral("印刷"), QString());
     PlaceTwips(cmd印刷, 1020, 885, 675, 795);
-    cmd登録閉じる = button(Cn登録選択, QStringLiteral("cmd登録閉じる"), QStringLiteral("閉じる"),
+    cmd登録閉じる = ui::Button(Cn登録選択, QStringLiteral("cmd登録閉じる"), QStringLiteral("閉じる"),
         QStringLiteral("登録選択を閉じます"));
     PlaceTwips(cmd登録閉じる, 1740, 885, 675, 795);
     Cn登録選択->hide();
@@ -206,7 +193,7 @@ void Zaziz::BuildTransferPage(QWidget* page)
     caption(page, QStringLiteral("払 込 取 扱 票"), 2400, 60, 2000);
     caption(page, QStringLiteral("払 込 金 受 領 証"), 6600, 60, 2200);
     caption(page, QStringLiteral("地域"), 240, 480, 480);
-    txt地域 = named(new ui::TextBox(page), "txt地域");
+    txt地域 = ui::Named(new ui::TextBox(page), "txt地域");
     PlaceTwips(txt地域, 720, 450, 855, 315);
     caption(page, QStringLiteral("口座番号"), 280, 820, 1200);
     const int lefts[13] = { 280, 540, 780, 1000, 1260, 1620, 2040, 2280, 2520, 2760, 3000, 3240, 3480 };
@@ -236,11 +223,11 @@ void Zaziz::BuildTransferPage(QWidget* page)
     for (QLabel* amount : { lbl金額, lbl金額1 })
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caption(page, QStringLiteral("特殊取扱"), 5040, 1260, 1035);
-    txt特殊取扱 = named(new ui::MemoBox(page), "txt特殊取扱");
+    txt特殊取扱 = ui::Named(new ui::MemoBox(page), "txt特殊取扱");
     PlaceTwips(txt特殊取扱, 5040, 1500, 1035, 675);
     lbl特殊取扱 = mirror(page, "lbl特殊取扱", 6600, 2280, 2400, 300);
     caption(page, QStringLiteral("　　通　信　欄"), 600, 2220, 2000);
-    txt通信欄 = named(new ui::MemoBox(page), "txt通信欄");
+    txt通信欄 = ui::Named(new ui::MemoBox(page), "txt通信欄");
     PlaceTwips(txt通信欄, 600, 2460, 5475, 2055);
     caption(page, QStringLiteral("ご依頼人"), 6000, 2700, 1200);
     caption(page, QStringLiteral("おところ"), 6000, 3000, 900);
@@ -259,13 +246,13 @@ void Zaziz::BuildTransferPage(QWidget* page)
     caption(page, QStringLiteral("加 入 者 負担"), 7600, 4800, 1500);
     caption(page, QStringLiteral("受付局日附印"), 6000, 5400, 1500);
     caption(page, QStringLiteral("私製承認番号"), 280, 7280, 1500);
-    txt私製承認 = named(new ui::TextBox(page), "txt私製承認");
+    txt私製承認 = ui::Named(new ui::TextBox(page), "txt私製承認");
     PlaceTwips(txt私製承認, 1860, 7280, 915, 255);
 
     auto* clearFrame = new QFrame(page);
     clearFrame->setFrameShape(QFrame::StyledPanel);
     PlaceTwips(clearFrame, 8820, 6660, 855, 885);
-    cmd取扱票クリア = button(clearFrame, QStringLiteral("cmd取扱票クリア"), QStringLiteral("クリア"),
+    cmd取扱票クリア = ui::Button(clearFrame, QStringLiteral("cmd取扱票クリア"), QStringLiteral("クリア"),
         QStringLiteral("払込取扱票画面を消去します"));
     PlaceTwips(cmd取扱票クリア, 60, 60, 735, 765);
 }

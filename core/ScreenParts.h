@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace core {
+
+// The run's two open databases, as the screens reach them. Asking while they are closed (the program
+// is ending) is a database failure like any other, so the screens' own handling covers it.
+db::Database& DataDb();
+db::Database& WorkDb();
+
+// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
+template <typename Step> void Skippable(Step step)
+{
+    try {
+        step();
+    } catch (const db::Error&) {
+    }
+}
+
+// An empty text is stored as NULL.
+inline QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace core
