@@ -51,14 +51,14 @@ void Zaziz::BuildSlipPage(QWidget* page)
     (new QVBoxLayout(titleFrame))->addWidget(lbl伝票タイトル);
     titleFrame->layout()->setContentsMargins(0, 0, 0, 0);
 
-    cmd前伝票 = ui::Button(page, QStringLiteral("cmd前伝票"), QStringLiteral("◀"),
+    cmd前伝票 = ui::Button(page, "cmd前伝票", QStringLiteral("◀"),
         QStringLiteral("前伝票 : １つ前の伝票番号の伝票を表示します。"));
     PlaceTwips(cmd前伝票, 2940, 120, 255, 435);
-    cmd次伝票 = ui::Button(page, QStringLiteral("cmd次伝票"), QStringLiteral("▶"),
-        QStringLiteral("次伝票 : 次の伝票番号の伝票を表示します。"));
+    cmd次伝票 = ui::Button(
+        page, "cmd次伝票", QStringLiteral("▶"), QStringLiteral("次伝票 : 次の伝票番号の伝票を表示します。"));
     PlaceTwips(cmd次伝票, 3240, 120, 255, 435);
-    cmd郵便番号 = ui::Button(page, QStringLiteral("cmd郵便番号"), QStringLiteral("〒"),
-        QStringLiteral("郵便番号検索画面を表示します。"));
+    cmd郵便番号 = ui::Button(
+        page, "cmd郵便番号", QStringLiteral("〒"), QStringLiteral("郵便番号検索画面を表示します。"));
     PlaceTwips(cmd郵便番号, 3660, 120, 555, 540);
 
     caption(page, QStringLiteral("日　　付"), 4320, 180, 1755);
@@ -112,8 +112,8 @@ void Zaziz::BuildSlipPage(QWidget* page)
     lblメモタイトル = mirror(page, "lblメモタイトル", 240, 6420, 1635, 255);
     txtメモ = ui::Named(new ui::MemoBox(page), "txtメモ");
     PlaceTwips(txtメモ, 300, 6765, 6795, 675);
-    cmdマニュアル = ui::Button(page, QStringLiteral("cmdマニュアル"), QStringLiteral("？"),
-        QStringLiteral("マニュアルを表示します"));
+    cmdマニュアル
+        = ui::Button(page, "cmdマニュアル", QStringLiteral("？"), QStringLiteral("マニュアルを表示します"));
     PlaceTwips(cmdマニュアル, 7860, 6840, 675, 690);
 
     CnEntryMsg = ui::Named(new QFrame(page), "CnEntryMsg");
@@ -158,8 +158,7 @@ void Zaziz::BuildCommandColumn(QWidget* page)
         { &cmdコード, "cmdコード", "コード", "コード登録フォームを開きます", 6630, 765 },
     };
     for (const CommandButton& s : buttons) {
-        *s.target = ui::Button(
-            column, QString::fromUtf8(s.name), QString::fromUtf8(s.text), QString::fromUtf8(s.hint));
+        *s.target = ui::Button(column, s.name, QString::fromUtf8(s.text), QString::fromUtf8(s.hint));
         PlaceTwips(*s.target, 60, s.top, 795, s.height);
     }
 }
@@ -171,19 +170,19 @@ void Zaziz::BuildRegisterPanel(QWidget* page)
     Cn登録選択->setFrameShadow(QFrame::Raised);
     Cn登録選択->setAutoFillBackground(true);
     PlaceTwips(Cn登録選択, 6240, 1020, 2490, 1740);
-    cmd登録印刷 = ui::Button(Cn登録選択, QStringLiteral("cmd登録印刷"), QStringLiteral("登録+印刷"),
+    cmd登録印刷 = ui::Button(Cn登録選択, "cmd登録印刷", QStringLiteral("登録+印刷"),
         QStringLiteral("画面上の伝票を印刷し、登録します"));
     PlaceTwips(cmd登録印刷, 60, 60, 1635, 795);
-    cmd登録サブ = ui::Button(Cn登録選択, QStringLiteral("cmd登録サブ"), QStringLiteral("登録"),
-        QStringLiteral("画面上の伝票を登録します。"));
+    cmd登録サブ = ui::Button(
+        Cn登録選択, "cmd登録サブ", QStringLiteral("登録"), QStringLiteral("画面上の伝票を登録します。"));
     PlaceTwips(cmd登録サブ, 1740, 60, 675, 795);
-    cmdプレビュー = ui::Button(Cn登録選択, QStringLiteral("cmdプレビュー"), QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"),
-        QStringLiteral("印刷イメージを表示します"));
+    cmdプレビュー = ui::Button(
+        Cn登録選択, "cmdプレビュー", QStringLiteral("ﾌﾟﾚﾋﾞｭｰ"), QStringLiteral("印刷イメージを表示します"));
     PlaceTwips(cmdプレビュー, 60, 885, 915, 795);
-    cmd印刷 = ui::Button(Cn登録選択, QStringLiteral("cmd印刷"), QStringLiteral("印刷"), QString());
+    cmd印刷 = ui::Button(Cn登録選択, "cmd印刷", QStringLiteral("印刷"), QString());
     PlaceTwips(cmd印刷, 1020, 885, 675, 795);
-    cmd登録閉じる = ui::Button(Cn登録選択, QStringLiteral("cmd登録閉じる"), QStringLiteral("閉じる"),
-        QStringLiteral("登録選択を閉じます"));
+    cmd登録閉じる = ui::Button(
+        Cn登録選択, "cmd登録閉じる", QStringLiteral("閉じる"), QStringLiteral("登録選択を閉じます"));
     PlaceTwips(cmd登録閉じる, 1740, 885, 675, 795);
     Cn登録選択->hide();
 }
@@ -252,7 +251,7 @@ void Zaziz::BuildTransferPage(QWidget* page)
     auto* clearFrame = new QFrame(page);
     clearFrame->setFrameShape(QFrame::StyledPanel);
     PlaceTwips(clearFrame, 8820, 6660, 855, 885);
-    cmd取扱票クリア = ui::Button(clearFrame, QStringLiteral("cmd取扱票クリア"), QStringLiteral("クリア"),
+    cmd取扱票クリア = ui::Button(clearFrame, "cmd取扱票クリア", QStringLiteral("クリア"),
         QStringLiteral("払込取扱票画面を消去します"));
     PlaceTwips(cmd取扱票クリア, 60, 60, 735, 765);
 }

@@ -144,6 +144,7 @@ int main(int argc, char** argv)
     saved = SavePostalSearch(screen, output + QStringLiteral("/postal-search.png")) && saved;
     saved = SaveOpenedScreen(screen.cmdコード, output + QStringLiteral("/code-master.png")) && saved;
     saved = SaveOpenedScreen(screen.cmd商品, output + QStringLiteral("/product-master.png")) && saved;
+    saved = SaveOpenedScreen(screen.cmd顧客, output + QStringLiteral("/customer-master.png")) && saved;
     screen.close();
     return saved ? 0 : 1;
 }
