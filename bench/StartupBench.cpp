@@ -13,6 +13,7 @@
 #include "postal/FmZovazu.h"
 #include "postal/ModZovazu.h"
 #include "print/SlipPrint.h"
+#include "saleslist/SalesList.h"
 #include "slip/Zaziz.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -621,6 +623,39 @@ void ReadCustomerList(benchmark::State& state, const QString& customers, const Q
     });
 }
 
+// ---------------------------------------------------------------- sales list
+
+struct SalesListCondition {
+    bool oneCustomer; // the customer of the first slip, over all time
+    std::optional<QDate> start;
+    std::optional<QDate> end;
+};
+
+// Reading the sales list of the large ledger into the screen's grid, from the click to the filled grid.
+void ReadSalesList(benchmark::State& state, const QString& ledger, const SalesListCondition& condition)
+{
+    const QString folder = CacheFolder + QStringLiteral("/program-saleslist");
+    Guarded(state, [&] {
+        LayOutProgramFolder(folder, ledger);
+        core::ModZaziz& app = core::app();
+        app.dbData = db::Database::open(DataDbIn(folder));
+        app.dbWork = db::Database::open(folder + QStringLiteral("/data/ZazizWork2K.mdb"));
+        auto* screen = new saleslist::Fr売上一覧(nullptr, {});
+        if (condition.oneCustomer)
+            screen->cmb顧客名->setText(
+                app.dbData->scalar(QStringLiteral("select 顧客名 from 顧客元帳ヘッダ where 伝票番号 = 1"))
+                    .toString());
+        screen->txt開始->setDate(condition.start);
+        screen->txt終了->setDate(condition.end);
+        for (auto _ : state)
+            screen->Read売上一覧();
+        state.counters["rows"] = screen->Grid売上一覧->rowCount();
+        delete screen;
+        app.dbData.reset();
+        app.dbWork.reset();
+    });
+}
+
 // ---------------------------------------------------------------- printing
 
 print::SlipOnScreen PrintedSlip()
@@ -756,6 +791,12 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
     benchmark::RegisterBenchmark("CustomerList/unfiltered", ReadCustomerList, customers, QString())
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CustomerList/reading", ReadCustomerList, customers, QStringLiteral("カサ"))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SalesList/month", ReadSalesList, fixture.largeLedger,
+        SalesListCondition { false, QDate(2004, 4, 1), QDate(2004, 4, 30) })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "SalesList/customer", ReadSalesList, fixture.largeLedger, SalesListCondition { true, {}, {} })
         ->Unit(benchmark::kMillisecond);
     names.push_back("Register30");
     benchmark::RegisterBenchmark("Register30/layer", Register30Layer, fixture.writableLedger)

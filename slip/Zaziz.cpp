@@ -17,6 +17,8 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
 #include "print/SlipPrint.h"
+#include "saleslist/SalesList.h"
+#include "settings/CompanySettings.h"
 #include "slip/Calculation.h"
 #include "slip/Counter.h"
 
@@ -161,11 +163,13 @@ void Zaziz::ConnectEvents()
     connect(cmdコード, &QPushButton::clicked, this, [this] { cmdコード_Click(); });
     connect(cmd商品, &QPushButton::clicked, this, [this] { cmd商品_Click(); });
     connect(cmd顧客, &QPushButton::clicked, this, [this] { cmd顧客_Click(); });
+    connect(cmd一覧, &QPushButton::clicked, this, [this] { cmd一覧_Click(); });
+    connect(cmd自社, &QPushButton::clicked, this, [this] { cmd自社_Click(); });
+    lbl自社名->installEventFilter(this);
+    lbl自社情報->installEventFilter(this);
     ConnectHeaderEvents();
     ConnectGridEvents();
     // Screens and commands that other parts of the program provide stay visible but unusable until then.
-    for (QPushButton* pending : { cmd一覧, cmd自社 })
-        pending->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- start-up and close
@@ -889,6 +893,53 @@ void Zaziz::cmd顧客_Click()
             },
             programFolder_);
     });
+}
+
+// The sales list for the slip's customer and month; a listed slip it opens comes back onto this screen.
+void Zaziz::cmd一覧_Click()
+{
+    ShowScreen(salesList_, [this] {
+        return new saleslist::Fr売上一覧(nullptr, [this](const QString& number) {
+            if (!number.isEmpty())
+                Put伝票番号(number);
+            showNormal();
+            raise();
+            activateWindow();
+        });
+    });
+    salesList_->OpenFor(cmb顧客名->text(), dt日付->date());
+}
+
+namespace {
+
+// The settings screen, once; loading its row puts the company into this screen's labels.
+settings::Frm自社情報* OpenSettings(Zaziz* slipScreen)
+{
+    return settings::Frm自社情報::Open(nullptr, [slipScreen](const QString& name, const QString& details) {
+        slipScreen->lbl自社名->setText(name);
+        slipScreen->lbl自社情報->setText(details);
+    });
+}
+
+} // namespace
+
+void Zaziz::cmd自社_Click()
+{
+    OpenSettings(this);
+}
+
+// A double-click on a company label opens the settings with the matching box ready for typing.
+bool Zaziz::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == lbl自社名 || watched == lbl自社情報)) {
+        settings::Frm自社情報* screen = OpenSettings(this);
+        if (watched == lbl自社名)
+            screen->FocusCompanyName();
+        else
+            screen->FocusCompanyDetails();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // Fills only what is still empty on the slip, and the transfer form's labels with it.

@@ -36,6 +36,10 @@ class Frm商品情報;
 class 顧客情報;
 } // namespace masters
 
+namespace saleslist {
+class Fr売上一覧;
+}
+
 namespace slip {
 
 // What the product master knows of a product, as a slip line takes it.
@@ -138,6 +142,8 @@ public:
     void cmdコード_Click();
     void cmd商品_Click();
     void cmd顧客_Click();
+    void cmd一覧_Click();
+    void cmd自社_Click();
 
     // What printing reads of the slip on screen.
     print::SlipOnScreen PrintSource() const;
@@ -210,6 +216,7 @@ public:
     QPushButton* cmd取扱票クリア = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -233,6 +240,7 @@ private:
     QPointer<masters::CodeMaster> codeMaster_;
     QPointer<masters::Frm商品情報> productMaster_;
     QPointer<masters::顧客情報> customerMaster_;
+    QPointer<saleslist::Fr売上一覧> salesList_;
     // A cell whose value was taken back keeps the cursor, whatever key stored it.
     bool keepCursor_ = false;
 

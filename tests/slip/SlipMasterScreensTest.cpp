@@ -2,6 +2,10 @@
 #include "masters/CodeMaster.h"
 #include "masters/CustomerMaster.h"
 #include "masters/ProductMaster.h"
+#include "saleslist/SalesList.h"
+#include "settings/CompanySettings.h"
+
+#include <QTest>
 
 #include <QApplication>
 
@@ -27,6 +31,9 @@ protected:
         data.execute(
             QStringLiteral("insert into 顧客マスタ (顧客名, 郵便番号, 住所, 電話番号, ふりがな) values "
                            "('O''Hara', '590-0001', null, '072-000-0000', 'ｵﾊﾗ')"));
+        data.execute(QStringLiteral(
+            "insert into 顧客元帳ヘッダ (伝票番号, 日付, 顧客名, 合計) values "
+            "(7, '2004-04-30 00:00:00', 'O''Hara', 1050), (8, '2004-05-01 00:00:00', 'O''Hara', 20)"));
     }
 };
 
@@ -72,6 +79,38 @@ TEST_F(MasterScreens, ACustomerChosenInTheMasterFillsTheHeaderAndTheMasterCloses
     EXPECT_EQ(screen->txt郵便番号->text(), QStringLiteral("590-0001"));
     EXPECT_EQ(screen->txt顧客電話番号->text(), QStringLiteral("072-000-0000"));
     EXPECT_TRUE(openScreens<masters::顧客情報>().empty());
+}
+
+TEST_F(MasterScreens, TheSalesListOpensOnTheSlipsMonthAndHandsAListedSlipBack)
+{
+    screen->cmb顧客名->setText(QStringLiteral("O'Hara"));
+    screen->dt日付->setDate(QDate(2004, 4, 10));
+    screen->cmd一覧->click();
+    saleslist::Fr売上一覧* list = openScreens<saleslist::Fr売上一覧>().at(0);
+    EXPECT_EQ(list->txt開始->date(), QDate(2004, 4, 1));
+    EXPECT_EQ(list->txt終了->date(), QDate(2004, 4, 30));
+    ASSERT_EQ(list->Grid売上一覧->rowCount(), 1);
+    list->Grid売上一覧->setCurrentCell(0, saleslist::Fr売上一覧::Col伝票番号);
+    list->cmd伝票リンク->click();
+    EXPECT_EQ(screen->txtNo->text(), QStringLiteral("7"));
+    EXPECT_EQ(screen->dt日付->date(), QDate(2004, 4, 30)) << "the listed slip is read onto the slip screen";
+}
+
+TEST_F(MasterScreens, CompanyLabelsOpenTheSettingsAtTheirBoxAndFollowWhatIsStored)
+{
+    QApplication::setActiveWindow(screen.get());
+    QTest::mouseDClick(screen->lbl自社情報, Qt::LeftButton);
+    const auto opened = openScreens<settings::Frm自社情報>();
+    ASSERT_EQ(opened.size(), 1u);
+    settings::Frm自社情報* settingsScreen = opened.at(0);
+    EXPECT_EQ(settingsScreen->focusWidget(), settingsScreen->txt自社情報);
+
+    screen->cmd自社->click();
+    EXPECT_EQ(openScreens<settings::Frm自社情報>().size(), 1u) << "one settings screen at a time";
+    settingsScreen->txt自社名->setText(QStringLiteral("新しい屋号"));
+    settingsScreen->Entry設定(false);
+    settingsScreen->Read設定();
+    EXPECT_EQ(screen->lbl自社名->text(), QStringLiteral("新しい屋号"));
 }
 
 } // namespace

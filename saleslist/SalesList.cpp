@@ -1,0 +1,287 @@
+#include "saleslist/SalesList.h"
+
+#include "core/Conversions.h"
+#include "core/Format.h"
+#include "core/ModZaziz.h"
+#include "core/Msg.h"
+#include "core/Presenter.h"
+#include "core/ScreenParts.h"
+#include "core/Screens.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Build.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
+#include "platform/ui/Twips.h"
+#include "saleslist/ListFormat.h"
+#include "saleslist/SalesListReport.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace saleslist {
+
+namespace {
+
+using core::Skippable;
+using ui::Button;
+using ui::Caption;
+using ui::Named;
+using ui::PlaceTwips;
+
+const QString WorkTable = QStringLiteral("w売上一覧");
+const QString StoredDate = QStringLiteral("yyyy/MM/dd");
+// A zero total is a figure like any other: "#,###" would show it as an empty box.
+const QString TotalFormat = QStringLiteral("#,##0");
+
+std::vector<ui::GridColumn> Columns()
+{
+    std::vector<ui::GridColumn> columns(5);
+    columns[Fr売上一覧::Colチェック] = { QStringLiteral("チェック"), QString(), 30 };
+    columns[Fr売上一覧::Colチェック].checkBox = true;
+    columns[Fr売上一覧::Col日付] = { QStringLiteral("日付"), QStringLiteral("日付"), 100, ListDateFormat() };
+    columns[Fr売上一覧::Col伝票番号] = { QStringLiteral("伝票番号"), QStringLiteral("伝票番号"), 80 };
+    columns[Fr売上一覧::Col顧客名] = { QStringLiteral("顧客名"), QStringLiteral("顧客名"), 200 };
+    columns[Fr売上一覧::Col合計] = { QStringLiteral("合計"), QStringLiteral("合計"), 95, TotalFormat };
+    columns[Fr売上一覧::Col合計].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    // The list shows registered slips: only the check column is the user's to change.
+    for (int column = Fr売上一覧::Col日付; column <= Fr売上一覧::Col合計; ++column)
+        columns[column].locked = true;
+    return columns;
+}
+
+QString DateCondition(const char* comparison, const QDate& date, const char* time)
+{
+    return QStringLiteral(" 日付 %1 #%2 %3#")
+        .arg(QString::fromUtf8(comparison), date.toString(StoredDate), QString::fromUtf8(time));
+}
+
+QString StoredText(const std::optional<QDate>& date)
+{
+    return date ? date->toString(StoredDate) : QString();
+}
+
+} // namespace
+
+Fr売上一覧::Fr売上一覧(QWidget* parent, SlipOpener openSlip)
+    : QWidget(parent, Qt::Window)
+    , openSlip_(std::move(openSlip))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("売上一覧"));
+    PlaceTwips(this, 0, 0, 9720, 7320);
+    BuildConditions();
+    BuildButtons();
+    ConnectEvents();
+    NameForAccessibility();
+    FormInit();
+    Clear売上一覧();
+    core::RegisterScreen(this);
+}
+
+Fr売上一覧::~Fr売上一覧() = default;
+
+void Fr売上一覧::BuildConditions()
+{
+    Caption(this, QStringLiteral("顧客名"), 120, 165, 780);
+    cmb顧客名 = Named(new ui::ComboBox(this), "cmb顧客名");
+    cmb顧客名->setEditable(true);
+    cmb顧客名->setInsertPolicy(QComboBox::NoInsert);
+    PlaceTwips(cmb顧客名, 945, 120, 2820, 360);
+    Caption(this, QStringLiteral("期間"), 3900, 165, 480);
+    txt開始 = Named(new ui::DateBox(this), "txt開始");
+    lbl期間区切り = Caption(this, QStringLiteral("～"), 6150, 165, 300);
+    txt終了 = Named(new ui::DateBox(this), "txt終了");
+    Caption(this, QStringLiteral("売上合計"), 120, 645, 1020);
+    txt売上合計 = Named(new ui::NumberBox(this), "txt売上合計");
+    txt売上合計->setReadOnly(true);
+    txt売上合計->setAlignment(Qt::AlignRight);
+    PlaceTwips(txt売上合計, 1200, 600, 1665, 330);
+    Grid売上一覧 = Named(new ui::DataGrid(this), "Grid売上一覧");
+    PlaceTwips(Grid売上一覧, 360, 1020, 8175, 5940);
+}
+
+void Fr売上一覧::BuildButtons()
+{
+    CnButtons = Named(new QFrame(this), "CnButtons");
+    PlaceTwips(CnButtons, 8700, 1020, 915, 5815);
+    cmd閉じる
+        = Button(CnButtons, "cmd閉じる", QStringLiteral("閉じる"), QStringLiteral("売上一覧を閉じます"));
+    cmd読込 = Button(
+        CnButtons, "cmd読込", QStringLiteral("読込"), QStringLiteral("登録済み伝票を条件により表示します。"));
+    cmd印刷 = Button(CnButtons, "cmd印刷", QStringLiteral("印刷"), QStringLiteral("売上一覧を印刷します"));
+    cmdリンク参照 = Button(CnButtons, "cmdリンク参照", QStringLiteral("伝票参照"),
+        QStringLiteral("リンク参照　指定された他のアプリの伝票データを参照します"));
+    // Reading the slips of linked applications is not there yet.
+    cmdリンク参照->setEnabled(false);
+    cmdクリア = Button(CnButtons, "cmdクリア", QStringLiteral("クリア"),
+        QStringLiteral("読込条件と明細行儀面を消去します。登録済みの伝票は削除されません。"));
+    cmd伝票リンク = Button(CnButtons, "cmd伝票リンク", QStringLiteral("伝票"),
+        QStringLiteral("明細行中の黒色反転している伝票を納品書画面に表示します。"));
+    const std::pair<QPushButton*, int> tops[] = { { cmd閉じる, 60 }, { cmd読込, 980 }, { cmd印刷, 1950 },
+        { cmdリンク参照, 2955 }, { cmdクリア, 4080 }, { cmd伝票リンク, 4960 } };
+    for (const auto& [button, top] : tops)
+        PlaceTwips(button, 60, top, 795, 795);
+}
+
+void Fr売上一覧::ConnectEvents()
+{
+    connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmd読込, &QPushButton::clicked, this, [this] { Read売上一覧(); });
+    connect(cmd印刷, &QPushButton::clicked, this, [this] { Print売上一覧(); });
+    connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear売上一覧(); });
+    connect(cmd伝票リンク, &QPushButton::clicked, this, [this] { Open伝票(); });
+}
+
+void Fr売上一覧::NameForAccessibility()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        { cmb顧客名, "顧客名" },
+        { txt開始, "期間開始" },
+        { txt終了, "期間終了" },
+        { txt売上合計, "売上合計" },
+        { Grid売上一覧, "売上一覧" },
+        { CnButtons, "操作" },
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(QString::fromUtf8(name));
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAccessibleName(button->text());
+}
+
+void Fr売上一覧::FormInit()
+{
+    Skippable([this] {
+        Grid売上一覧->setFormatter(FormatListValue);
+        Grid売上一覧->setColumns(Columns());
+        Grid売上一覧->bind(&core::WorkDb(), WorkTable);
+    });
+    const bool era = core::app().settings.年号 == QStringLiteral("和暦");
+    const QString format = era ? QStringLiteral("ggg ee年mm月dd日") : QStringLiteral("yyyy/mm/dd");
+    for (ui::DateBox* box : { txt開始, txt終了 }) {
+        box->setFormatter([format](const QDate& date) { return core::FormatDate(date, format); });
+        box->setParser([](const QString& text) { return core::ParseDateText(text); });
+    }
+    PlacePeriod(era);
+    txt売上合計->setFormatter([](double value) { return core::FormatNumber(value, TotalFormat); });
+}
+
+// The era form is longer, so the period boxes widen and the end box moves right.
+void Fr売上一覧::PlacePeriod(bool era)
+{
+    const int width = era ? 2370 : 1530;
+    PlaceTwips(txt開始, 4425, 120, width, 360);
+    PlaceTwips(lbl期間区切り, era ? 6870 : 6150, 165, 300, 255);
+    PlaceTwips(txt終了, era ? 7200 : 6540, 120, width, 360);
+}
+
+void Fr売上一覧::Clear売上一覧()
+{
+    cmb顧客名->setText(QString());
+    txt開始->setDate(std::nullopt);
+    txt終了->setDate(std::nullopt);
+    txt売上合計->setValue(std::nullopt);
+    AddCmb顧客名();
+    ClearGrid売上一覧();
+}
+
+void Fr売上一覧::ClearGrid売上一覧()
+{
+    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
+    Skippable([this] { Grid売上一覧->refresh(); });
+}
+
+void Fr売上一覧::AddCmb顧客名()
+{
+    Skippable([this] {
+        auto customers
+            = core::DataDb().openRecordset(QStringLiteral("select * from 顧客マスタ order by ふりがな;"));
+        if (customers->eof())
+            return;
+        const QString typed = cmb顧客名->text();
+        cmb顧客名->clear();
+        for (customers->moveFirst(); !customers->eof(); customers->moveNext())
+            if (!customers->field(QStringLiteral("顧客名")).isNull())
+                cmb顧客名->addItem(customers->text(QStringLiteral("顧客名")));
+        cmb顧客名->setText(typed);
+    });
+}
+
+// Both dates are inclusive: the start from the beginning of its day, the end to the end of its day.
+QString Fr売上一覧::ReadStatement() const
+{
+    QString sql
+        = QStringLiteral("insert into w売上一覧 select 日付,伝票番号,顧客名,合計 from 顧客元帳ヘッダ  in ")
+        + db::quote(core::DataDb().path());
+    QStringList conditions;
+    if (!cmb顧客名->text().isEmpty())
+        conditions << QStringLiteral(" 顧客名 = ") + db::quote(cmb顧客名->text());
+    if (txt開始->date())
+        conditions << DateCondition(">=", *txt開始->date(), "00:00:00");
+    if (txt終了->date())
+        conditions << DateCondition("<=", *txt終了->date(), "23:59:59");
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" where") + conditions.join(QStringLiteral(" and"));
+    return sql + QStringLiteral(" order by 日付,伝票番号;");
+}
+
+void Fr売上一覧::Read売上一覧()
+{
+    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
+    Skippable([this] { core::WorkDb().execute(ReadStatement()); });
+    ReadTotal();
+    Skippable([this] { Grid売上一覧->refresh(); });
+}
+
+void Fr売上一覧::ReadTotal()
+{
+    Skippable([this] {
+        const QVariant total
+            = core::WorkDb().scalar(QStringLiteral("select sum([合計]) as tkin from w売上一覧"));
+        txt売上合計->setValue(total.isNull() ? 0.0 : total.toDouble());
+    });
+}
+
+void Fr売上一覧::OpenFor(const QString& customer, std::optional<QDate> slipDate)
+{
+    if (!customer.isEmpty())
+        cmb顧客名->setText(customer);
+    if (const auto month = core::Get月範囲(StoredText(slipDate))) {
+        txt開始->setDate(core::ParseDateText(month->first));
+        txt終了->setDate(core::ParseDateText(month->last));
+    }
+    show();
+    raise();
+    activateWindow();
+    cmb顧客名->setFocus();
+    Read売上一覧();
+}
+
+void Fr売上一覧::Open伝票()
+{
+    const int row = Grid売上一覧->currentRow();
+    const QVariant number = row >= 0 ? Grid売上一覧->value(row, Col伝票番号) : QVariant();
+    if (openSlip_)
+        openSlip_(number.isNull() ? QString() : number.toString());
+}
+
+void Fr売上一覧::Print売上一覧()
+{
+    core::PrintValues& values = core::app().SlipPrintValues;
+    values.顧客名 = cmb顧客名->text();
+    values.期間開始 = StoredText(txt開始->date());
+    values.期間終了 = StoredText(txt終了->date());
+    const std::optional<double> total = txt売上合計->value();
+    values.合計 = total ? QVariant(*total) : QVariant();
+    if (!report_)
+        report_ = std::make_unique<rpt売上一覧>();
+    try {
+        core::presenter().showPreview(this, { windowTitle(), report_->Generate() });
+    } catch (const db::Error& e) {
+        core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e.message(), this);
+    } catch (const report::Error& e) {
+        core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e.message(), this);
+    }
+}
+
+} // namespace saleslist

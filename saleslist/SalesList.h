@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace ui {
+class ComboBox;
+class DataGrid;
+class DateBox;
+class NumberBox;
+} // namespace ui
+
+namespace saleslist {
+
+class rpt売上一覧;
+
+// Shows a registered slip on the slip screen and brings that screen up; an empty number only brings it up.
+using SlipOpener = std::function<void(const QString& number)>;
+
+// The sales list: registered slips by customer and period in a grid over the work table w売上一覧, their
+// total, the printed list, and the way back to a listed slip. Modeless; deletes itself on close.
+class Fr売上一覧 : public QWidget {
+public:
+    Fr売上一覧(QWidget* parent, SlipOpener openSlip);
+    ~Fr売上一覧() override;
+
+    // What the slip screen's list button does: the slip's customer (when not empty) and the month of the
+    // slip's date (when there is one) become the conditions, the screen comes up and the list is read.
+    void OpenFor(const QString& customer, std::optional<QDate> slipDate);
+
+    void FormInit();
+    void Clear売上一覧();
+    void ClearGrid売上一覧();
+    void AddCmb顧客名();
+    void Read売上一覧();
+    void Print売上一覧();
+    void Open伝票();
+
+    // Grid columns, counted from 0.
+    static constexpr int Colチェック = 0;
+    static constexpr int Col日付 = 1;
+    static constexpr int Col伝票番号 = 2;
+    static constexpr int Col顧客名 = 3;
+    static constexpr int Col合計 = 4;
+
+    ui::ComboBox* cmb顧客名 = nullptr;
+    ui::DateBox* txt開始 = nullptr;
+    QLabel* lbl期間区切り = nullptr;
+    ui::DateBox* txt終了 = nullptr;
+    ui::NumberBox* txt売上合計 = nullptr;
+    ui::DataGrid* Grid売上一覧 = nullptr;
+    QFrame* CnButtons = nullptr;
+    QPushButton* cmd閉じる = nullptr;
+    QPushButton* cmd読込 = nullptr;
+    QPushButton* cmd印刷 = nullptr;
+    QPushButton* cmdリンク参照 = nullptr;
+    QPushButton* cmdクリア = nullptr;
+    QPushButton* cmd伝票リンク = nullptr;
+
+private:
+    void BuildConditions();
+    void BuildButtons();
+    void ConnectEvents();
+    void NameForAccessibility();
+    void PlacePeriod(bool era);
+    QString ReadStatement() const;
+    void ReadTotal();
+
+    SlipOpener openSlip_;
+    std::unique_ptr<rpt売上一覧> report_;
+};
+
+} // namespace saleslist

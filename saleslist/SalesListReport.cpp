@@ -1,0 +1,120 @@
+#include "saleslist/SalesListReport.h"
+
+#include "core/Format.h"
+#include "core/ModZaziz.h"
+#include "core/ScreenParts.h"
+#include "print/ReportSupport.h"
+#include "saleslist/ListFormat.h"
+
+namespace saleslist {
+
+namespace {
+
+using print::FieldDesign;
+using report::Align;
+
+constexpr int HeaderHeight = 1155;
+constexpr int DetailHeight = 310;
+const QMargins Margins(1000, 800, 100, 700);
+
+const FieldDesign HeaderFields[] = {
+    { "Label1", 354, 142, 1276, 283, 14.5 },
+    { "lbl顧客名", 1913, 150, 780, 284, 12 },
+    { "txt顧客名", 2764, 142, 4110, 283, 12 },
+    { "Label3", 992, 500, 638, 212, 12 },
+    { "txt開始", 1701, 500, 1275, 212, 12 },
+    { "Label4", 2976, 500, 284, 212, 12 },
+    { "txt終了", 3260, 500, 1346, 212, 12 },
+    { "Label13", 5740, 500, 1134, 213, 12, Align::Center },
+    { "txt合計金額", 7087, 500, 1346, 284, 12, Align::Right },
+    { "Label7", 8504, 213, 567, 212, 12 },
+    { "Field2", 9071, 213, 425, 212, 12, Align::Right },
+    { "Label8", 9496, 213, 213, 212, 12 },
+    { "Field3", 9709, 213, 354, 212, 12, Align::Right },
+    { "Label9", 142, 850, 1134, 213, 12, Align::Center },
+    { "Label10", 1913, 850, 1134, 213, 12, Align::Center },
+    { "Label11", 4470, 855, 1845, 210, 12, Align::Center },
+    { "Label12", 8291, 850, 1134, 213, 12, Align::Center },
+};
+
+const std::pair<const char*, const char*> HeaderLabels[] = {
+    { "Label1", "売上一覧" },
+    { "lbl顧客名", "顧客名" },
+    { "Label3", "期間" },
+    { "Label4", "～" },
+    { "Label13", "合計金額" },
+    { "Label7", "Page" },
+    { "Label8", "/" },
+    { "Label9", "日　付" },
+    { "Label10", "伝票番号" },
+    { "Label11", "顧　客　名" },
+    { "Label12", "金　　額" },
+};
+
+const FieldDesign DetailFields[] = {
+    { "txt日付", 0, 30, 1590, 285, 12, Align::Center, "ＭＳ Ｐ明朝", "日付" },
+    { "txt伝票番号", 1701, 30, 1417, 283, 12, Align::Center, "ＭＳ Ｐ明朝", "伝票番号" },
+    { "Field1", 3330, 30, 4545, 285, 12, Align::Left, "ＭＳ Ｐ明朝", "顧客名" },
+    { "txt合計", 8010, 30, 1590, 285, 12, Align::Right, "ＭＳ Ｐ明朝", "合計", "#,##0" },
+};
+
+// A period value is kept as "yyyy/mm/dd"; the page shows it in the era setting's form.
+QString PeriodText(const QString& stored)
+{
+    const QDate date = QDate::fromString(stored, QStringLiteral("yyyy/MM/dd"));
+    return date.isValid() ? core::FormatDate(date, ListDateFormat()) : QString();
+}
+
+} // namespace
+
+rpt売上一覧::rpt売上一覧()
+    : report_(QStringLiteral("rpt売上一覧"))
+{
+    report_.page.orientation = QPageLayout::Portrait;
+    report_.page.margins = Margins;
+    report_.pageHeader.height = HeaderHeight;
+    for (const FieldDesign& design : HeaderFields)
+        report_.pageHeader.fields.push_back(print::MakeField(design));
+    for (const auto& [name, text] : HeaderLabels)
+        report_.pageHeader.field(QString::fromUtf8(name)).text = QString::fromUtf8(text);
+    report_.pageHeader.field(QStringLiteral("Field2")).counter = report::Counter::PageNumber;
+    report_.pageHeader.field(QStringLiteral("Field3")).counter = report::Counter::PageCount;
+    report_.pageHeader.lines = { { QStringLiteral("Line3"), QLine(0, 850, 9780, 850) },
+        { QStringLiteral("Line2"), QLine(0, 1080, 9780, 1080) } };
+    report_.pageHeader.format = [this] { PageHeader_Format(); };
+
+    report_.detail.height = DetailHeight;
+    for (const FieldDesign& design : DetailFields)
+        report_.detail.fields.push_back(print::MakeField(design));
+    report_.detail.lines = { { QStringLiteral("Line1"), QLine(0, 300, 9765, 300) } };
+    report_.pageFooter.height = 0;
+    report_.formatValue = FormatListValue;
+    report_.data = [] {
+        return print::ReportRows(
+            core::WorkDb(), QStringLiteral("select * from w売上一覧 order by 日付,伝票番号"));
+    };
+}
+
+std::vector<report::Page> rpt売上一覧::Generate()
+{
+    report_.detail.field(QStringLiteral("txt日付")).format = ListDateFormat();
+    return report_.run();
+}
+
+void rpt売上一覧::PageHeader_Format()
+{
+    const core::PrintValues& values = core::app().SlipPrintValues;
+    set(QStringLiteral("txt開始"), PeriodText(values.期間開始));
+    set(QStringLiteral("txt終了"), PeriodText(values.期間終了));
+    const QVariant& total = values.合計;
+    set(QStringLiteral("txt合計金額"),
+        total.isNull() ? QString() : core::FormatNumber(total.toDouble(), QStringLiteral("#,###")));
+    set(QStringLiteral("txt顧客名"), values.顧客名);
+}
+
+void rpt売上一覧::set(const QString& field, const QString& text)
+{
+    report_.pageHeader.field(field).text = text;
+}
+
+} // namespace saleslist

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace settings {
+
+// The program's name, version and release date, and a link to the manual page of the program folder.
+// Modeless; deletes itself on close.
+class AboutBox : public QWidget {
+public:
+    explicit AboutBox(QWidget* parent);
+
+    void OpenManual();
+
+    QLabel* lblName = nullptr;
+    QLabel* lblVersion = nullptr;
+    QLabel* lblManual = nullptr;
+    QPushButton* cmdOK = nullptr;
+};
+
+} // namespace settings

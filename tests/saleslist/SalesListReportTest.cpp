@@ -1,0 +1,175 @@
+#include "SalesListFixture.h"
+
+#include "platform/report/Painter.h"
+#include "platform/ui/Fields.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace saleslist_testing;
+
+namespace {
+
+const QString Report = T("rpt売上一覧");
+
+class SalesListReportTest : public SalesListTest {
+protected:
+    // The pages the preview window was given by the screen's print button.
+    const std::vector<report::Page>& printed()
+    {
+        screen->cmd印刷->click();
+        EXPECT_FALSE(presenter.previews.empty());
+        return presenter.previews.back().request.pages;
+    }
+
+    static QString textOf(const report::Page& page, const char* name)
+    {
+        const report::PlacedItem* item = page.find(Report, T(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item ? item->text : QString();
+    }
+
+    static QStringList textsOf(const report::Page& page, const char* name)
+    {
+        QStringList texts;
+        for (const report::PlacedItem& item : page.items)
+            if (item.report == Report && item.name == T(name))
+                texts << item.text;
+        return texts;
+    }
+
+    static std::vector<Slip> numbered(int count)
+    {
+        std::vector<Slip> slips;
+        for (int i = 1; i <= count; ++i)
+            slips.push_back({ i, At(2004, 4, 1 + i % 28), T("山田商店"), i * 1000 });
+        return slips;
+    }
+};
+
+TEST_F(SalesListReportTest, HeaderShowsCustomerPeriodInTheEraSettingsFormAndTotal)
+{
+    store({ { 7, At(2004, 4, 10), T("山田商店"), 12345 } });
+    const struct {
+        const char* era;
+        const char* start;
+        const char* end;
+        const char* date;
+    } cases[] = {
+        { "西暦", "2004/04/01", "2004/04/30", "2004/04/10" },
+        { "和暦", "H16/04/01", "H16/04/30", "H16/04/10" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.era);
+        core::app().settings.年号 = T(c.era);
+        open();
+        screen->OpenFor(T("山田商店"), QDate(2004, 4, 10));
+        const report::Page& page = printed().at(0);
+        EXPECT_EQ(textOf(page, "txt顧客名"), T("山田商店"));
+        EXPECT_EQ(textOf(page, "txt開始"), T(c.start));
+        EXPECT_EQ(textOf(page, "txt終了"), T(c.end));
+        EXPECT_EQ(textOf(page, "txt合計金額"), T("12,345"));
+        EXPECT_EQ(textsOf(page, "txt日付"), QStringList { T(c.date) });
+        EXPECT_EQ(textOf(page, "Label1"), T("売上一覧"));
+        EXPECT_EQ(textOf(page, "Label11"), T("顧　客　名"));
+    }
+    const core::PrintValues& values = core::app().SlipPrintValues;
+    EXPECT_EQ(values.期間開始, T("2004/04/01"));
+    EXPECT_EQ(values.期間終了, T("2004/04/30"));
+    EXPECT_EQ(values.合計, QVariant(12345.0));
+}
+
+TEST_F(SalesListReportTest, AListWithoutConditionsPrintsEmptyCustomerAndPeriod)
+{
+    store({ { 1, At(2004, 4, 1), T("山田商店"), 100 }, { 2, At(2004, 5, 1), T("安藤"), 200 } });
+    open();
+    screen->cmd読込->click();
+    const report::Page& page = printed().at(0);
+    for (const char* empty : { "txt顧客名", "txt開始", "txt終了" })
+        EXPECT_TRUE(textOf(page, empty).isEmpty()) << empty;
+    EXPECT_EQ(textOf(page, "txt合計金額"), T("300"));
+    EXPECT_TRUE(core::app().SlipPrintValues.期間開始.isNull());
+}
+
+TEST_F(SalesListReportTest, DetailLinesShowEveryAmountWhileAZeroGrandTotalShowsNothing)
+{
+    store({ { 1, At(2004, 4, 1), T("山田商店"), 1500 }, { 2, At(2004, 4, 2), T("山田商店"), 0 },
+        { 3, At(2004, 4, 3), T("山田商店"), -1500 } });
+    open();
+    screen->cmd読込->click();
+    const report::Page& page = printed().at(0);
+    EXPECT_EQ(textsOf(page, "txt合計"), (QStringList { T("1,500"), T("0"), T("-1,500") }));
+    EXPECT_EQ(textsOf(page, "txt伝票番号"), (QStringList { T("1"), T("2"), T("3") }));
+    EXPECT_EQ(textOf(page, "txt合計金額"), QString());
+}
+
+TEST_F(SalesListReportTest, AnEmptyListPrintsTheHeaderAloneWithAnEmptyTotal)
+{
+    open();
+    screen->cmd読込->click();
+    const std::vector<report::Page>& pages = printed();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(textsOf(pages[0], "txt伝票番号").isEmpty());
+    EXPECT_EQ(textOf(pages[0], "txt合計金額"), QString());
+    EXPECT_EQ(textOf(pages[0], "Field2"), T("1"));
+    EXPECT_EQ(textOf(pages[0], "Field3"), T("1"));
+}
+
+TEST_F(SalesListReportTest, LongListsRunOverPagesNumberedOutOfTheirCount)
+{
+    store(numbered(120));
+    open();
+    screen->cmd読込->click();
+    const std::vector<report::Page>& pages = printed();
+    ASSERT_GE(pages.size(), 2u);
+    int lines = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(textOf(pages[i], "Field2"), QString::number(i + 1));
+        EXPECT_EQ(textOf(pages[i], "Field3"), QString::number(pages.size()));
+        EXPECT_EQ(textOf(pages[i], "txt合計金額"), T("7,260,000"));
+        lines += textsOf(pages[i], "txt伝票番号").size();
+        EXPECT_EQ(pages[i].orientation, QPageLayout::Portrait);
+    }
+    EXPECT_EQ(lines, 120);
+}
+
+TEST_F(SalesListReportTest, EveryPrintShowsWhatTheScreenLastListed)
+{
+    store({ { 1, At(2004, 4, 1), T("山田商店"), 100 }, { 2, At(2004, 5, 1), T("安藤"), 200 } });
+    open();
+    read(T("安藤"), {}, {});
+    EXPECT_EQ(textsOf(printed().at(0), "Field1"), QStringList { T("安藤") });
+    read(T("山田商店"), {}, {});
+    EXPECT_EQ(textsOf(printed().at(0), "Field1"), QStringList { T("山田商店") });
+    EXPECT_EQ(presenter.previews.back().request.title, T("売上一覧"));
+    EXPECT_EQ(presenter.previews.back().owner, screen.data());
+}
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(SalesListReportTest, PrintedListReadsBackFromPdf)
+{
+    core::app().settings.年号 = T("和暦");
+    store({ { 41, At(2004, 4, 10), T("山田商店"), 1234567 }, { 42, At(2004, 4, 20), T("山田商店"), -800 } });
+    open();
+    screen->OpenFor(T("山田商店"), QDate(2004, 4, 10));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(T("list.pdf"));
+    report::WritePdf(printed(), pdf, T("売上一覧"));
+    const QString text = RunTool(T("pdftotext"), { T("-layout"), pdf, T("-") });
+    for (const char* expected : { "売上一覧", "山田商店", "H16/04/01", "H16/04/30", "1,233,767", "H16/04/10",
+             "1,234,567", "-800", "41" })
+        EXPECT_TRUE(text.contains(T(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(T(R"(Page\s+1\s*/\s*1)")))) << text.toStdString();
+}
+
+} // namespace
