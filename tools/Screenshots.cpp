@@ -145,6 +145,8 @@ int main(int argc, char** argv)
     saved = SaveOpenedScreen(screen.cmdコード, output + QStringLiteral("/code-master.png")) && saved;
     saved = SaveOpenedScreen(screen.cmd商品, output + QStringLiteral("/product-master.png")) && saved;
     saved = SaveOpenedScreen(screen.cmd顧客, output + QStringLiteral("/customer-master.png")) && saved;
+    saved = SaveOpenedScreen(screen.cmd一覧, output + QStringLiteral("/sales-list.png")) && saved;
+    saved = SaveOpenedScreen(screen.cmd自社, output + QStringLiteral("/settings.png")) && saved;
     screen.close();
     return saved ? 0 : 1;
 }
