@@ -536,6 +536,9 @@ bool Zaziz::EntryCheck()
 
 bool Zaziz::Entry売伝()
 {
+    // Callers check first (EntryCheck); a slip without a whole number or a date is never stored.
+    if (!SlipNumber() || !dt日付->date())
+        return false;
     const int slip = *SlipNumber();
     const QString customer = cmb顧客名->text();
     ShowNotice(QStringLiteral("登録中です････"));
