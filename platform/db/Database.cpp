@@ -390,6 +390,11 @@ std::unique_ptr<Database> Database::create(const QString& path)
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
 }
 
+std::unique_ptr<Database> Database::createInMemory()
+{
+    return openWithFlags(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
 std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags)
 {
     if (!(flags & SQLITE_OPEN_CREATE)) {

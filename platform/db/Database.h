@@ -68,6 +68,8 @@ public:
     static std::unique_ptr<Database> openReadOnly(const QString& path);
     // Creates a new, empty database file (build tools and tests); fails if the file exists.
     static std::unique_ptr<Database> create(const QString& path);
+    // A private database in memory, gone when closed (the copies of Jet tables live there).
+    static std::unique_ptr<Database> createInMemory();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -295,9 +295,11 @@ TEST_F(CodeMasterTest, EscClosesTheScreenFromAnyControl)
 TEST_F(CodeMasterTest, EveryControlHasAnAccessibleName)
 {
     open();
-    for (QWidget* widget : screen->findChildren<QWidget*>())
-        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QStringLiteral("qt_")))
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QStringLiteral("qt_"))) {
             EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+        }
+    }
     for (QPushButton* button : screen->findChildren<QPushButton*>())
         EXPECT_EQ(button->accessibleName(), button->text());
 }

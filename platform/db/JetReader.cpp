@@ -1,0 +1,280 @@
+#include "platform/db/JetReader.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// mdbtools.h uses glib's types without including glib itself.
+#include <glib.h>
+
+#include <mdbtools.h>
+
+namespace db {
+
+namespace {
+
+// Catalogue flags that mark Access's own tables.
+constexpr int SystemTableFlags = static_cast<int>(0x80000002);
+// The upper bits of a row offset are deletion and overflow flags.
+constexpr int RowOffsetMask = 0x1fff;
+
+// libmdb keeps process-wide state (backends, the code page read from the environment).
+std::recursive_mutex& libmdbLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+[[noreturn]] void fail(const QString& path, const QString& problem)
+{
+    throw Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem);
+}
+
+QString damaged()
+{
+    return QStringLiteral("Access のデータベース (.mdb) が壊れています。");
+}
+
+int pageSize(FileKind kind)
+{
+    return kind == FileKind::Jet3 ? 2048 : 4096;
+}
+
+// Rejects what libmdb should never see: other kinds of file, and files cut off inside a page.
+void checkOpenable(const QString& path, FileKind kind)
+{
+    if (kind == FileKind::Missing)
+        fail(path, QStringLiteral("ファイルが見つかりません。"));
+    if (kind == FileKind::Unreadable)
+        fail(path, QStringLiteral("ファイルを読めません。"));
+    if (kind != FileKind::Jet3 && kind != FileKind::Jet4)
+        fail(path, QStringLiteral("Access のデータベース (.mdb) ではありません。"));
+    if (QFileInfo(path).size() % pageSize(kind) != 0)
+        fail(path, damaged());
+}
+
+MdbHandle* openHandle(const QString& path)
+{
+    // libmdb's default Jet 3 code page mangles －①㈱髙～; the files of Japanese Access are CP932.
+    qputenv("MDB_JET3_CHARSET", "CP932");
+    MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!mdb)
+        fail(path, damaged());
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+        mdb_close(mdb);
+        fail(path, damaged());
+    }
+    return mdb;
+}
+
+// Case folding of ASCII letters only, the way Jet matches table names of other scripts exactly.
+QString foldAscii(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return folded;
+}
+
+QString quoteName(const QString& name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+int fieldType(int mdbType)
+{
+    switch (mdbType) {
+    case MDB_BOOL:
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case MDB_MEMO:
+        return mdbType;
+    default:
+        return Text;
+    }
+}
+
+FieldDef fieldDef(const MdbColumn& column, FileKind kind)
+{
+    // Jet 4 counts text sizes in bytes of UCS-2.
+    const int size = kind == FileKind::Jet4 ? column.col_size / 2 : column.col_size;
+    return { QString::fromUtf8(column.name), fieldType(column.col_type), size };
+}
+
+// Access dates: whole days since 1899-12-30, the fraction (sign ignored) the time of day.
+QVariant oleDate(double days)
+{
+    const double whole = std::trunc(days);
+    const qint64 seconds = std::llround(std::fabs(days - whole) * 86400.0);
+    const QDateTime midnight(QDate(1899, 12, 30).addDays(static_cast<qint64>(whole)), QTime(0, 0), Qt::UTC);
+    return storedDate(midnight.addSecs(seconds));
+}
+
+QVariant textValue(MdbHandle* mdb, const MdbColumn& column, const MdbField& field)
+{
+    char* text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, column.col_type, field.siz);
+    const QString value = QString::fromUtf8(text ? text : "");
+    g_free(text);
+    return value;
+}
+
+QVariant fieldValue(MdbHandle* mdb, const MdbColumn& column, const MdbField& field)
+{
+    // A yes/no field keeps its value in the null mask: "null" there means No.
+    if (column.col_type == MDB_BOOL)
+        return static_cast<qlonglong>(!field.is_null);
+    if (field.is_null)
+        return {};
+    const unsigned char* data = mdb->pg_buf + field.start;
+    switch (column.col_type) {
+    case MDB_BYTE:
+        return static_cast<qlonglong>(data[0]);
+    case MDB_INT:
+        return static_cast<qlonglong>(qFromLittleEndian<qint16>(data));
+    case MDB_LONGINT:
+        return static_cast<qlonglong>(qFromLittleEndian<qint32>(data));
+    case MDB_MONEY:
+        return static_cast<double>(qFromLittleEndian<qint64>(data)) / 10000.0;
+    case MDB_FLOAT:
+        return static_cast<double>(qFromLittleEndian<float>(data));
+    case MDB_DOUBLE:
+        return qFromLittleEndian<double>(data);
+    case MDB_DATETIME:
+        // The stored double, not libmdb's text, which has two-digit years.
+        return oleDate(qFromLittleEndian<double>(data));
+    default:
+        return textValue(mdb, column, field);
+    }
+}
+
+using TableDef = std::unique_ptr<MdbTableDef, decltype(&mdb_free_tabledef)>;
+
+std::vector<MdbColumn*> columnsOf(MdbTableDef* table)
+{
+    std::vector<MdbColumn*> columns;
+    for (guint i = 0; i < table->num_cols; ++i)
+        columns.push_back(static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i)));
+    return columns;
+}
+
+void createTable(
+    Database& target, const QString& table, const std::vector<MdbColumn*>& columns, FileKind kind)
+{
+    QStringList definitions;
+    for (const MdbColumn* column : columns) {
+        const FieldDef field = fieldDef(*column, kind);
+        definitions << quoteName(field.name) + QLatin1Char(' ') + columnType(field);
+    }
+    target.execute(
+        QStringLiteral("create table %1 (%2)").arg(quoteName(table), definitions.join(QStringLiteral(", "))));
+}
+
+QString insertSql(const QString& table, const std::vector<MdbColumn*>& columns)
+{
+    QStringList names;
+    QStringList marks;
+    for (const MdbColumn* column : columns) {
+        names << quoteName(QString::fromUtf8(column->name));
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(quoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+// The fields of the row mdb_fetch_row has just read; the page is still in the handle's buffer.
+bool crackCurrentRow(MdbTableDef* table, std::vector<MdbField>& fields)
+{
+    int start = 0;
+    size_t length = 0;
+    if (mdb_find_row(table->entry->mdb, static_cast<int>(table->cur_row) - 1, &start, &length) != 0)
+        return false;
+    return mdb_crack_row(table, start & RowOffsetMask, length, fields.data())
+        == static_cast<int>(fields.size());
+}
+
+} // namespace
+
+// libmdb's handle is an unnamed struct, so the header cannot name it.
+struct JetFile::Handle {
+    MdbHandle* mdb;
+    ~Handle()
+    {
+        std::lock_guard lock(libmdbLock());
+        mdb_close(mdb);
+    }
+};
+
+JetFile::JetFile(const QString& path)
+    : path_(path)
+    , kind_(fileKind(path))
+{
+    checkOpenable(path_, kind_);
+    std::lock_guard lock(libmdbLock());
+    handle_.reset(new Handle { openHandle(path_) });
+}
+
+JetFile::~JetFile() = default;
+
+QStringList JetFile::tableNames() const
+{
+    std::lock_guard lock(libmdbLock());
+    QStringList names;
+    for (guint i = 0; i < handle_->mdb->num_catalog; ++i) {
+        const auto* entry = static_cast<const MdbCatalogEntry*>(g_ptr_array_index(handle_->mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && (entry->flags & SystemTableFlags) == 0)
+            names << QString::fromUtf8(entry->object_name);
+    }
+    return names;
+}
+
+QString JetFile::tableName(const QString& name) const
+{
+    const QString wanted = foldAscii(name);
+    for (const QString& stored : tableNames())
+        if (foldAscii(stored) == wanted)
+            return stored;
+    fail(path_, QStringLiteral("テーブル「%1」がありません。").arg(name));
+}
+
+int JetFile::copyTable(const QString& name, Database& target) const
+{
+    std::lock_guard lock(libmdbLock());
+    const QString stored = tableName(name);
+    QByteArray storedName = stored.toUtf8();
+    const TableDef table(
+        mdb_read_table_by_name(handle_->mdb, storedName.data(), MDB_TABLE), &mdb_free_tabledef);
+    if (!table || !mdb_read_columns(table.get()))
+        fail(path_, damaged());
+    const std::vector<MdbColumn*> columns = columnsOf(table.get());
+    Transaction transaction(target);
+    createTable(target, stored, columns, kind_);
+    Statement insert = target.prepare(insertSql(stored, columns));
+    std::vector<MdbField> fields(columns.size());
+    int rows = 0;
+    mdb_rewind_table(table.get());
+    while (mdb_fetch_row(table.get())) {
+        if (!crackCurrentRow(table.get(), fields))
+            fail(path_, damaged());
+        insert.reset();
+        for (size_t i = 0; i < columns.size(); ++i)
+            insert.bind(static_cast<int>(i) + 1, fieldValue(handle_->mdb, *columns[i], fields[i]));
+        insert.step();
+        ++rows;
+    }
+    transaction.commit();
+    return rows;
+}
+
+} // namespace db

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+
+// A Jet 3 or Jet 4 file (.mdb), opened read-only with libmdb. Its tables are copied on demand into a
+// SQLite database, so that the same Jet SQL runs on them. The file itself is never written.
+class JetFile {
+public:
+    // Throws Error when the file is missing, is not a Jet file by its content, or is damaged.
+    explicit JetFile(const QString& path);
+    ~JetFile();
+    JetFile(const JetFile&) = delete;
+    JetFile& operator=(const JetFile&) = delete;
+
+    QString path() const { return path_; }
+    FileKind kind() const { return kind_; }
+    // The user tables, system tables left out.
+    QStringList tableNames() const;
+    // The stored spelling of a table name; ASCII letters match regardless of case. Throws when missing.
+    QString tableName(const QString& name) const;
+    // Creates the table under its stored name in target and copies every row; returns the row count.
+    int copyTable(const QString& name, Database& target) const;
+
+private:
+    QString path_;
+    FileKind kind_;
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+};
+
+} // namespace db

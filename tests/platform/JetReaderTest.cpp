@@ -1,0 +1,247 @@
+#include "platform/db/JetReader.h"
+#include "platform/db/Database.h"
+#include "support/Fixtures.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(ZAZIZ_FIXTURES_DIR "/jet/") + QString::fromUtf8(name);
+}
+
+const QString Customers = QStringLiteral("顧客マスタ");
+
+struct JetCase {
+    const char* file;
+    db::FileKind kind;
+};
+
+class JetReaderTest : public ::testing::TestWithParam<JetCase> {
+protected:
+    void SetUp() override { jet = std::make_unique<db::JetFile>(fixture(GetParam().file)); }
+
+    // The customer codes a query returns, in its order.
+    std::vector<int> codes(const QString& sql)
+    {
+        std::vector<int> result;
+        auto rs = memory->openRecordset(sql);
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            result.push_back(static_cast<int>(rs->number(QStringLiteral("顧客コード"))));
+        return result;
+    }
+
+    QVariant customerField(int code, const QString& field)
+    {
+        return memory->scalar(
+            QStringLiteral("select [%1] from 顧客マスタ where 顧客コード = %2").arg(field).arg(code));
+    }
+
+    std::unique_ptr<db::JetFile> jet;
+    std::unique_ptr<db::Database> memory = db::Database::createInMemory();
+};
+
+TEST_P(JetReaderTest, RecognisesTheKindAndListsUserTablesOnly)
+{
+    EXPECT_EQ(jet->kind(), GetParam().kind);
+    EXPECT_EQ(jet->tableNames(), (QStringList { Customers, QStringLiteral("Symbols") }));
+}
+
+TEST_P(JetReaderTest, CopiesTheTableWithMatchingColumnTypes)
+{
+    EXPECT_EQ(jet->copyTable(Customers, *memory), 4);
+    struct Expected {
+        const char* name;
+        int type;
+    };
+    const std::vector<Expected> expected { { "顧客コード", db::Long }, { "顧客名", db::Text },
+        { "ふりがな", db::Text }, { "単価", db::Double }, { "数量", db::Integer }, { "登録日", db::Date },
+        { "有効", db::Boolean }, { "金額", db::Currency }, { "備考", db::Memo } };
+    const std::vector<db::FieldDef> fields = memory->fields(Customers);
+    ASSERT_EQ(fields.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(fields[i].name, QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(fields[i].type, expected[i].type) << expected[i].name;
+    }
+    EXPECT_EQ(fields[1].size, 50);
+}
+
+TEST_P(JetReaderTest, JetSqlRunsUnchangedOnTheCopy)
+{
+    jet->copyTable(Customers, *memory);
+    struct Case {
+        const char* sql;
+        std::vector<int> codes;
+    };
+    const std::vector<Case> cases {
+        { "select * from 顧客マスタ order by 顧客コード", { 1, 2, 3, 4 } },
+        { "select * from 顧客マスタ order by 単価 desc, 顧客コード", { 3, 4, 1, 2 } },
+        { "select * from 顧客マスタ where 顧客名 = '大阪商店'", { 1 } },
+        { "select * from 顧客マスタ where ふりがな like 'おおさか*'", { 1 } },
+        { "select * from 顧客マスタ where 顧客名 like '*商店' order by 顧客コード", { 1, 2 } },
+        { "select * from 顧客マスタ where 登録日 = #1999/12/31#", { 1 } },
+        { "select * from 顧客マスタ where 登録日 >= #2001/01/02 23:59:59# order by 登録日", { 4, 3 } },
+        { "select * from 顧客マスタ where 有効 = True order by 顧客コード", { 2, 3 } },
+        { "select * from 顧客マスタ where isnull(ふりがな)", { 2 } },
+        { "select * from 顧客マスタ where 顧客名 = ''", { 4 } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(codes(QString::fromUtf8(c.sql)), c.codes) << c.sql;
+}
+
+TEST_P(JetReaderTest, ValuesArriveWithTheirTypesAndNulls)
+{
+    jet->copyTable(Customers, *memory);
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+        return QVariant(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC));
+    };
+    struct Case {
+        int code;
+        const char* field;
+        QVariant value; // a null QVariant: the field is NULL
+    };
+    const std::vector<Case> cases {
+        { 3, "顧客名", QStringLiteral("株式会社テスト") },
+        { 3, "単価", 1234.5 },
+        { 3, "数量", 7 },
+        { 3, "登録日", utc(2024, 3, 31, 9, 15, 0) },
+        { 3, "有効", true },
+        { 3, "金額", 1234.5 },
+        { 3, "備考", QStringLiteral("短いメモ") },
+        { 1, "単価", -0.25 },
+        { 1, "金額", -99.99 },
+        { 1, "登録日", utc(1999, 12, 31, 0, 0, 0) },
+        { 1, "有効", false },
+        { 1, "備考", QStringLiteral("") },
+        { 4, "顧客名", QStringLiteral("") },
+        { 4, "登録日", utc(2001, 1, 2, 23, 59, 59) },
+        { 2, "ふりがな", QVariant() },
+        { 2, "単価", QVariant() },
+        { 2, "数量", QVariant() },
+        { 2, "登録日", QVariant() },
+        { 2, "金額", QVariant() },
+        { 2, "備考", QVariant() },
+    };
+    for (const Case& c : cases) {
+        const QVariant actual = customerField(c.code, QString::fromUtf8(c.field));
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.field);
+        EXPECT_EQ(actual.isNull(), c.value.isNull());
+        if (c.value.metaType().id() == QMetaType::Double) {
+            EXPECT_NEAR(actual.toDouble(), c.value.toDouble(), 1e-9);
+        } else if (!c.value.isNull()) {
+            EXPECT_EQ(actual, c.value);
+        }
+    }
+}
+
+TEST_P(JetReaderTest, DatesAreStoredWithFourDigitYears)
+{
+    jet->copyTable(Customers, *memory);
+    // Concatenation reads the stored text itself rather than its date form.
+    EXPECT_EQ(memory->scalar(QStringLiteral("select 登録日 || '' from 顧客マスタ where 顧客コード = 1")),
+        QVariant(QStringLiteral("1999-12-31 00:00:00")));
+    EXPECT_EQ(memory->scalar(QStringLiteral("select 登録日 || '' from 顧客マスタ where 顧客コード = 4")),
+        QVariant(QStringLiteral("2001-01-02 23:59:59")));
+}
+
+TEST_P(JetReaderTest, CodePage932CharactersSurvive)
+{
+    jet->copyTable(QStringLiteral("Symbols"), *memory);
+    const QStringList expected { QStringLiteral("－"), QStringLiteral("①"), QStringLiteral("㈱"),
+        QStringLiteral("髙"), QStringLiteral("～"), QStringLiteral("１－２－３ ㈱髙島屋～①") };
+    QStringList actual;
+    auto rs = memory->openRecordset(QStringLiteral("select * from Symbols order by 番号"));
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        actual << rs->text(QStringLiteral("文字"));
+    EXPECT_EQ(actual, expected);
+}
+
+TEST_P(JetReaderTest, TableNamesMatchIgnoringAsciiCaseOnly)
+{
+    struct Case {
+        const char* asked;
+        const char* stored; // nullptr: no such table
+    };
+    const std::vector<Case> cases { { "Symbols", "Symbols" }, { "symbols", "Symbols" },
+        { "SYMBOLS", "Symbols" }, { "顧客マスタ", "顧客マスタ" }, { "ｓｙｍｂｏｌｓ", nullptr },
+        { "Ｓｙｍｂｏｌｓ", nullptr }, { "顧客ﾏｽﾀ", nullptr }, { "Symbol", nullptr }, { "", nullptr } };
+    for (const Case& c : cases) {
+        const QString asked = QString::fromUtf8(c.asked);
+        if (c.stored)
+            EXPECT_EQ(jet->tableName(asked), QString::fromUtf8(c.stored)) << c.asked;
+        else
+            EXPECT_THROW(jet->tableName(asked), db::Error) << c.asked;
+    }
+    jet->copyTable(QStringLiteral("SYMBOLS"), *memory);
+    EXPECT_TRUE(memory->hasTable(QStringLiteral("Symbols")));
+}
+
+TEST_P(JetReaderTest, AMissingTableIsAnErrorAndCreatesNothing)
+{
+    try {
+        jet->copyTable(QStringLiteral("仕入先マスタ"), *memory);
+        FAIL() << "no error";
+    } catch (const db::Error& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("仕入先マスタ"))) << error.what();
+    }
+    EXPECT_TRUE(memory->tableNames().isEmpty());
+}
+
+TEST_P(JetReaderTest, TheSourceFileIsNeverWritten)
+{
+    const QString path = fixture(GetParam().file);
+    const testing_support::FileState before = testing_support::fileState(path);
+    ASSERT_TRUE(before.exists);
+    jet->tableNames();
+    jet->copyTable(Customers, *memory);
+    jet->copyTable(QStringLiteral("Symbols"), *memory);
+    jet.reset();
+    EXPECT_EQ(testing_support::fileState(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JetReaderTest,
+    ::testing::Values(JetCase { "jet4.mdb", db::FileKind::Jet4 }, JetCase { "jet3.mdb", db::FileKind::Jet3 }),
+    [](const ::testing::TestParamInfo<JetCase>& info) {
+        return info.param.kind == db::FileKind::Jet3 ? "Jet3" : "Jet4";
+    });
+
+TEST(JetReaderFailures, DamagedOrForeignFilesGiveAClearError)
+{
+    QTemporaryDir dir;
+    const QString sqlite = dir.filePath(QStringLiteral("ZazizData2K.mdb"));
+    db::Database::create(sqlite)->execute(QStringLiteral("create table t (a LONG)"));
+    struct Case {
+        QString path;
+        QString problem;
+    };
+    const QString damaged = QStringLiteral("壊れています");
+    const QString foreign = QStringLiteral("ではありません");
+    const std::vector<Case> cases {
+        { fixture("truncated.mdb"), damaged },
+        { fixture("garbled.mdb"), damaged },
+        { fixture("random.mdb"), foreign },
+        { fixture("plain.mdb"), foreign },
+        { sqlite, foreign },
+        { fixture("missing.mdb"), QStringLiteral("見つかりません") },
+        { dir.path(), QStringLiteral("読めません") },
+    };
+    for (const Case& c : cases) {
+        const testing_support::FileState before = testing_support::fileState(c.path);
+        auto memory = db::Database::createInMemory();
+        try {
+            db::JetFile jet(c.path);
+            jet.copyTable(Customers, *memory);
+            ADD_FAILURE() << "no error for " << c.path.toStdString();
+        } catch (const db::Error& error) {
+            EXPECT_TRUE(error.message().contains(c.problem)) << error.what();
+            EXPECT_TRUE(error.message().contains(c.path)) << error.what();
+        }
+        EXPECT_EQ(testing_support::fileState(c.path), before) << c.path.toStdString();
+    }
+}
+
+} // namespace
