@@ -1,5 +1,6 @@
 #include "masters/CustomerMaster.h"
 #include "core/ScreenParts.h"
+#include "masters/MasterList.h"
 #include "platform/ui/Build.h"
 
 #include "core/Conversions.h"
@@ -33,7 +34,9 @@ using ui::Named;
 using ui::PlaceTwips;
 
 const QString WorkTable = QStringLiteral("w顧客マスタ");
-const char* const StoredFields[] = { "顧客名", "郵便番号", "住所", "電話番号", "ふりがな", "敬称" };
+const MasterList Customers { QStringLiteral("顧客マスタ"), WorkTable, QStringLiteral("顧客名") };
+constexpr std::initializer_list<const char*> StoredFields { "顧客名", "郵便番号", "住所", "電話番号",
+    "ふりがな", "敬称" };
 
 ui::TextBox* Box(QWidget* parent, const char* name, int left, int top, int width)
 {
@@ -296,9 +299,7 @@ void 顧客情報::Entry顧客情報()
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
     try {
-        db::Transaction transaction(core::DataDb());
-        StoreList();
-        transaction.commit();
+        StoreRows(Customers, StoredFields);
     } catch (const db::Error& error) {
         HideBusy();
         core::ShowFailure(QStringLiteral("顧客情報を登録できませんでした。"), error.message(), this);
@@ -308,37 +309,12 @@ void 顧客情報::Entry顧客情報()
     HideBusy();
 }
 
-void 顧客情報::StoreList()
-{
-    auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from w顧客マスタ"));
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        const QString name = rows->text(QStringLiteral("顧客名"));
-        if (name.isEmpty())
-            continue; // the name is the key: a row without one is no customer
-        auto customer = core::DataDb().openRecordset(
-            QStringLiteral("select * from 顧客マスタ where 顧客名 =  %1").arg(db::quote(name)));
-        customer->eof() ? customer->addNew() : customer->edit();
-        for (const char* field : StoredFields)
-            customer->setField(QString::fromUtf8(field), rows->field(QString::fromUtf8(field)));
-        customer->update();
-    }
-}
-
 void 顧客情報::Delete顧客()
 {
     if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("顧客情報"), this))
         return;
     try {
-        auto checked = core::WorkDb().openRecordset(
-            QStringLiteral("select 顧客名 from w顧客マスタ where チェック = True"));
-        if (checked->eof())
-            return;
-        db::Transaction transaction(core::DataDb());
-        for (checked->moveFirst(); !checked->eof(); checked->moveNext())
-            core::DataDb().execute(QStringLiteral("delete * from 顧客マスタ where 顧客名 = %1")
-                                       .arg(db::quote(checked->text(QStringLiteral("顧客名")))));
-        transaction.commit();
-        core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ where チェック =True"));
+        DeleteCheckedRows(Customers);
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("チェックした顧客情報を削除できませんでした。"), error.message(), this);

@@ -91,7 +91,6 @@ private:
     void ShowBusy(const QString& text);
     void HideBusy();
     QString ReadStatement() const;
-    void StoreList();
     void cmd登録_Click();
     void cmd郵便番号_Click();
     void txt郵便番号_Leave();

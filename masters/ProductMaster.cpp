@@ -1,5 +1,6 @@
 #include "masters/ProductMaster.h"
 #include "core/ScreenParts.h"
+#include "masters/MasterList.h"
 #include "platform/ui/Build.h"
 
 #include "core/Format.h"
@@ -22,6 +23,8 @@ namespace masters {
 
 namespace {
 
+const MasterList Products { QStringLiteral("商品マスタ"), QStringLiteral("w商品マスタ"),
+    QStringLiteral("品名") };
 using core::Skippable;
 using core::TextOrNull;
 using ui::Button;
@@ -290,21 +293,7 @@ void Frm商品情報::Entry商品情報()
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
     try {
-        db::Transaction transaction(core::DataDb());
-        auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from w商品マスタ"));
-        for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-            const QString name = rows->text(QStringLiteral("品名"));
-            if (name.isEmpty())
-                continue; // the name is the key: a row without one is no product
-            auto product = core::DataDb().openRecordset(
-                QStringLiteral("select * from 商品マスタ where 品名 =  %1").arg(db::quote(name)));
-            product->eof() ? product->addNew() : product->edit();
-            for (const char* field : { "品名", "単位", "単価", "ふりがな" })
-                product->setField(QString::fromUtf8(field), rows->field(QString::fromUtf8(field)));
-            product->setField(QStringLiteral("非課税"), rows->field(QStringLiteral("非課税")).toBool());
-            product->update();
-        }
-        transaction.commit();
+        StoreRows(Products, { "品名", "単位", "単価", "非課税", "ふりがな" });
     } catch (const db::Error& error) {
         HideBusy();
         core::ShowFailure(QStringLiteral("商品情報を登録できませんでした。"), error.message(), this);
@@ -319,16 +308,7 @@ void Frm商品情報::Delete商品()
     if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("商品情報"), this))
         return;
     try {
-        auto checked = core::WorkDb().openRecordset(
-            QStringLiteral("select 品名 from w商品マスタ where チェック = True"));
-        if (checked->eof())
-            return;
-        db::Transaction transaction(core::DataDb());
-        for (checked->moveFirst(); !checked->eof(); checked->moveNext())
-            core::DataDb().execute(QStringLiteral("delete * from 商品マスタ where 品名 = %1")
-                                       .arg(db::quote(checked->text(QStringLiteral("品名")))));
-        transaction.commit();
-        core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ where チェック =True"));
+        DeleteCheckedRows(Products);
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("チェックした商品情報を削除できませんでした。"), error.message(), this);

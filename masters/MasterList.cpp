@@ -1,0 +1,39 @@
+#include "masters/MasterList.h"
+
+#include "core/ScreenParts.h"
+
+namespace masters {
+
+void StoreRows(const MasterList& list, std::initializer_list<const char*> fields)
+{
+    db::Transaction transaction(core::DataDb());
+    auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from %1").arg(list.work));
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        const QString key = rows->text(list.key);
+        if (key.isEmpty())
+            continue;
+        auto entry = core::DataDb().openRecordset(
+            QStringLiteral("select * from %1 where %2 =  %3").arg(list.master, list.key, db::quote(key)));
+        entry->eof() ? entry->addNew() : entry->edit();
+        for (const char* field : fields)
+            entry->setField(QString::fromUtf8(field), rows->field(QString::fromUtf8(field)));
+        entry->update();
+    }
+    transaction.commit();
+}
+
+void DeleteCheckedRows(const MasterList& list)
+{
+    auto checked = core::WorkDb().openRecordset(
+        QStringLiteral("select %1 from %2 where チェック = True").arg(list.key, list.work));
+    if (checked->eof())
+        return;
+    db::Transaction transaction(core::DataDb());
+    for (checked->moveFirst(); !checked->eof(); checked->moveNext())
+        core::DataDb().execute(QStringLiteral("delete * from %1 where %2 = %3")
+                                   .arg(list.master, list.key, db::quote(checked->text(list.key))));
+    transaction.commit();
+    core::WorkDb().execute(QStringLiteral("delete * from %1 where チェック =True").arg(list.work));
+}
+
+} // namespace masters
