@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/Format.h"
+#include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/ScreenParts.h"
@@ -47,11 +48,6 @@ constexpr qint64 DefaultInk = 0x484DFB;
 const QString FirstPage = QStringLiteral("最初のページ");
 
 const QStringList Roundings = { T("四捨五入"), T("切り捨て"), T("切り上げ") };
-const QStringList SalesApplications = { T("Orbi販売管理"), T("Pella販売管理"), T("Rinto販売管理"),
-    T("Suvi販売仕入管理"), T("Tarn販売仕入在庫管理") };
-const QStringList CustomerApplications
-    = QStringList { T("Wexa顧客管理"), T("Yuno顧客管理"), T("Zamo顧客管理") } + SalesApplications
-    + QStringList { QString() };
 const QStringList LargeSizes
     = { T("9"), T("10"), T("11"), T("12"), T("13"), T("14"), T("15"), T("16"), T("17"), T("18"), T("20") };
 const QStringList SmallSizes = { T("8"), T("9"), T("10"), T("11"), T("12"), T("13"), T("14") };
@@ -608,9 +604,10 @@ void Frm自社情報::Clear設定()
     for (ui::TextBox* box : txt口座番号)
         box->clear();
     ShowColour(DefaultInk);
-    Fill(cmb顧客リンクアプリ, CustomerApplications, QString());
-    Fill(cmb商品リンクアプリ, SalesApplications + QStringList { QString() }, QString());
-    Fill(cmb伝票リンクアプリ, SalesApplications + QStringList { QString() }, QString());
+    // Each list ends in an empty item: no linked application.
+    Fill(cmb顧客リンクアプリ, core::CustomerApplications() + QStringList { QString() }, QString());
+    Fill(cmb商品リンクアプリ, core::SalesApplications() + QStringList { QString() }, QString());
+    Fill(cmb伝票リンクアプリ, core::SalesApplications() + QStringList { QString() }, QString());
     for (const Link& link : links_)
         link.path->clear();
     Fill(cmb取扱票印刷, { FirstPage, T("最終のページ"), T("すべてのページ") }, FirstPage);

@@ -239,13 +239,30 @@ QStringList JetFile::tableNames() const
     return names;
 }
 
-QString JetFile::tableName(const QString& name) const
+namespace {
+
+QString findTable(const QStringList& stored, const QString& name)
 {
     const QString wanted = foldAscii(name);
-    for (const QString& stored : tableNames())
-        if (foldAscii(stored) == wanted)
-            return stored;
-    fail(path_, QStringLiteral("テーブル「%1」がありません。").arg(name));
+    for (const QString& candidate : stored)
+        if (foldAscii(candidate) == wanted)
+            return candidate;
+    return {};
+}
+
+} // namespace
+
+QString JetFile::tableName(const QString& name) const
+{
+    const QString stored = findTable(tableNames(), name);
+    if (stored.isEmpty())
+        fail(path_, QStringLiteral("テーブル「%1」がありません。").arg(name));
+    return stored;
+}
+
+bool JetFile::hasTable(const QString& name) const
+{
+    return !findTable(tableNames(), name).isEmpty();
 }
 
 int JetFile::copyTable(const QString& name, Database& target) const

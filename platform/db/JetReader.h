@@ -24,6 +24,7 @@ public:
     QStringList tableNames() const;
     // The stored spelling of a table name; ASCII letters match regardless of case. Throws when missing.
     QString tableName(const QString& name) const;
+    bool hasTable(const QString& name) const;
     // Creates the table under its stored name in target and copies every row; returns the row count.
     int copyTable(const QString& name, Database& target) const;
 

@@ -1,8 +1,10 @@
 #include "platform/db/JetReader.h"
 #include "platform/db/Database.h"
+#include "platform/db/ForeignDatabase.h"
 #include "support/Fixtures.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
@@ -245,3 +247,51 @@ TEST(JetReaderFailures, DamagedOrForeignFilesGiveAClearError)
 }
 
 } // namespace
+
+// Another program's file as the screens open it: through the reader process.
+TEST(ForeignDatabase, JetTablesArriveThroughTheReaderProcessAndMissingOnesAreLeftOut)
+{
+    const auto copy
+        = db::openForeign(fixture("jet3.mdb"), { QStringLiteral("symbols"), QStringLiteral("Nothing") });
+    EXPECT_EQ(copy->tableNames(), QStringList { QStringLiteral("Symbols") });
+    EXPECT_EQ(copy->scalar(QStringLiteral("select 文字 from Symbols where 番号 = 4")).toString(),
+        QStringLiteral("髙"));
+}
+
+TEST(ForeignDatabase, UnreadableFilesAndAFailingReaderGiveAClearError)
+{
+    QTemporaryDir dir;
+    const QString crashing = dir.filePath(QStringLiteral("crashing-reader"));
+    QFile script(crashing);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nkill -SEGV $$\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+
+    const auto message = [](const QString& path) {
+        try {
+            db::openForeign(path, { Customers });
+        } catch (const db::Error& error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QString();
+    };
+    EXPECT_TRUE(message(fixture("random.mdb")).contains(QStringLiteral("ではありません")));
+    EXPECT_TRUE(message(fixture("truncated.mdb")).contains(QStringLiteral("壊れて")));
+    EXPECT_TRUE(message(dir.filePath(QStringLiteral("none.mdb"))).contains(QStringLiteral("見つかりません")));
+
+    const QString reader = db::jetReaderProgram();
+    db::setJetReaderProgram(crashing);
+    const QString crashed = message(fixture("jet4.mdb"));
+    db::setJetReaderProgram(reader);
+    EXPECT_TRUE(crashed.contains(QStringLiteral("壊れている"))) << crashed.toStdString();
+}
+
+TEST(ForeignDatabase, ASQLiteFileIsOpenedReadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.mdb"));
+    db::Database::create(path)->execute(QStringLiteral("create table t (a integer)"));
+    const auto other = db::openForeign(path, {});
+    EXPECT_THROW(other->execute(QStringLiteral("insert into t values (1)")), db::Error);
+}

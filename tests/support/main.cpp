@@ -1,11 +1,16 @@
+#include "platform/db/ForeignDatabase.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 // Widgets need an application object; tests run on the offscreen platform.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The tests run from their own folder; the Jet reader lies in the laid-out program folder.
+    db::setJetReaderProgram(QStringLiteral(ZAZIZ_PROGRAM_DIR "/ZazizJetRead"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,87 @@
+#include "core/LinkedApps.h"
+
+#include "core/Msg.h"
+#include "platform/db/ForeignDatabase.h"
+
+#include <QFileInfo>
+
+namespace core {
+
+namespace {
+
+const struct {
+    LinkedApp app;
+    const char* name;
+} Names[] = {
+    { LinkedApp::Wexa, "Wexa顧客管理" },
+    { LinkedApp::Yuno, "Yuno顧客管理" },
+    { LinkedApp::Zamo, "Zamo顧客管理" },
+    { LinkedApp::Orbi, "Orbi販売管理" },
+    { LinkedApp::Pella, "Pella販売管理" },
+    { LinkedApp::Rinto, "Rinto販売管理" },
+    { LinkedApp::Suvi, "Suvi販売仕入管理" },
+    { LinkedApp::Tarn, "Tarn販売仕入在庫管理" },
+};
+
+// The three customer-only programs come first in the table.
+constexpr int CustomerOnly = 3;
+
+QStringList NamesFrom(int first)
+{
+    QStringList names;
+    for (int i = first; i < static_cast<int>(std::size(Names)); ++i)
+        names << QString::fromUtf8(Names[i].name);
+    return names;
+}
+
+} // namespace
+
+LinkedApp LinkedAppNamed(const QString& name)
+{
+    for (const auto& entry : Names)
+        if (name == QString::fromUtf8(entry.name))
+            return entry.app;
+    return LinkedApp::None;
+}
+
+const QStringList& CustomerApplications()
+{
+    static const QStringList names = NamesFrom(0);
+    return names;
+}
+
+const QStringList& SalesApplications()
+{
+    static const QStringList names = NamesFrom(CustomerOnly);
+    return names;
+}
+
+bool CheckLink(const QString& application, const QString& path, const QString& fileArgument, QWidget* owner)
+{
+    if (application.isEmpty()) {
+        Msgその他(QStringLiteral("メッセージ"), QStringLiteral("リンクアプリが指定されてません"), owner);
+        return false;
+    }
+    if (path.isEmpty()) {
+        Msgその他(QStringLiteral("メッセージ"), QStringLiteral("リンクパスが指定されてません"), owner);
+        return false;
+    }
+    if (!QFileInfo(path).isFile()) {
+        Msgその他(QStringLiteral("ファイルなし"), fileArgument, owner);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables, QWidget* owner)
+{
+    try {
+        return db::openForeign(path, tables);
+    } catch (const db::Error& error) {
+        ShowFailure(QStringLiteral("リンク先のデータを読み込めませんでした。"),
+            QString::fromUtf8(error.what()), owner);
+        return nullptr;
+    }
+}
+
+} // namespace core

@@ -1,0 +1,123 @@
+#include "platform/db/ForeignDatabase.h"
+
+#include "platform/db/JetReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// Reading a large ledger takes seconds; a file that keeps the reader busy longer is not readable.
+constexpr int ReaderTimeoutMs = 120'000;
+// The reader's exit code for a file it recognised as unreadable (its message is on stderr).
+constexpr int ReaderRefused = 2;
+
+QString& configuredReader()
+{
+    static QString path;
+    return path;
+}
+
+[[noreturn]] void fail(const QString& path, const QString& problem)
+{
+    throw Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem);
+}
+
+QByteArray runReader(const QString& path, const QStringList& tables)
+{
+    QProcess reader;
+    reader.setProgram(jetReaderProgram());
+    reader.setArguments(QStringList { QFileInfo(path).absoluteFilePath() } + tables);
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted())
+        fail(path,
+            QStringLiteral("Access ファイルの読み込みプログラムを起動できません: %1").arg(reader.program()));
+    if (!reader.waitForFinished(ReaderTimeoutMs)) {
+        reader.kill();
+        reader.waitForFinished();
+        fail(path,
+            QStringLiteral("Access のデータベース (.mdb) "
+                           "を読み終えられませんでした。ファイルが壊れている可能性があります。"));
+    }
+    if (reader.exitStatus() == QProcess::CrashExit)
+        fail(path, QStringLiteral("Access のデータベース (.mdb) が壊れているため読めません。"));
+    if (reader.exitCode() == ReaderRefused)
+        throw Error(QString::fromUtf8(reader.readAllStandardError()).trimmed());
+    if (reader.exitCode() != 0)
+        fail(path, QStringLiteral("Access のデータベース (.mdb) を読めません。"));
+    return reader.readAllStandardOutput();
+}
+
+} // namespace
+
+void setJetReaderProgram(const QString& path)
+{
+    configuredReader() = path;
+}
+
+QString jetReaderProgram()
+{
+    if (!configuredReader().isEmpty())
+        return configuredReader();
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/ZazizJetRead");
+}
+
+std::unique_ptr<Database> openForeign(const QString& path, const QStringList& tables)
+{
+    switch (fileKind(path)) {
+    case FileKind::Jet3:
+    case FileKind::Jet4:
+        return databaseFromImage(runReader(path, tables));
+    case FileKind::SQLite:
+        return Database::openReadOnly(path);
+    case FileKind::Missing:
+        fail(path, QStringLiteral("ファイルが見つかりません。"));
+    case FileKind::Unreadable:
+        fail(path, QStringLiteral("ファイルを読めません。"));
+    case FileKind::Empty:
+    case FileKind::Other:
+        break;
+    }
+    fail(path, QStringLiteral("Access のデータベース (.mdb) ではありません。"));
+}
+
+QByteArray copyJetTables(const QString& path, const QStringList& tables)
+{
+    const JetFile file(path);
+    auto copy = Database::createInMemory();
+    const QStringList names = tables.isEmpty() ? file.tableNames() : tables;
+    for (const QString& name : names)
+        if (tables.isEmpty() || file.hasTable(name))
+            file.copyTable(name, *copy);
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(copy->handle(), "main", &size, 0);
+    if (!bytes)
+        throw Error(QStringLiteral("メモリが足りません。"));
+    QByteArray image(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    sqlite3_free(bytes);
+    return image;
+}
+
+std::unique_ptr<Database> databaseFromImage(const QByteArray& image)
+{
+    auto database = Database::createInMemory();
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(image.size())));
+    if (!bytes && !image.isEmpty())
+        throw Error(QStringLiteral("メモリが足りません。"));
+    if (!image.isEmpty())
+        std::memcpy(bytes, image.constData(), static_cast<size_t>(image.size()));
+    const int rc = sqlite3_deserialize(database->handle(), "main", bytes, image.size(), image.size(),
+        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK)
+        throw Error(QStringLiteral("読み込んだデータを開けません。"), rc);
+    database->scalar(QStringLiteral("select count(*) from sqlite_master"));
+    return database;
+}
+
+} // namespace db

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+
+// Opens another program's database file for reading, never writing it. A Jet file (.mdb) is read by
+// the Jet reader program in a process of its own, so that a damaged file cannot bring this program
+// down; the named tables it has arrive in a private in-memory database, the missing ones are left out
+// (queries on them fail like queries on a missing table). A SQLite file is opened read-only.
+// Throws Error with a message for the user when the file cannot be read.
+std::unique_ptr<Database> openForeign(const QString& path, const QStringList& tables);
+
+// Where the Jet reader program lies; by default beside the running executable.
+void setJetReaderProgram(const QString& path);
+QString jetReaderProgram();
+
+// The reader program's side: copies the named tables of a Jet file (all when none are named) and
+// returns the image of the SQLite database that holds them.
+QByteArray copyJetTables(const QString& path, const QStringList& tables);
+
+// A database made from such an image.
+std::unique_ptr<Database> databaseFromImage(const QByteArray& image);
+
+} // namespace db
