@@ -6,6 +6,7 @@
 #include "core/Presenter.h"
 #include "masters/CustomerMaster.h"
 #include "platform/db/Database.h"
+#include "platform/db/ForeignDatabase.h"
 #include "platform/report/Painter.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -656,6 +658,73 @@ void ReadSalesList(benchmark::State& state, const QString& ledger, const SalesLi
     });
 }
 
+// ---------------------------------------------------------------- linked applications
+
+struct LinkedFiles {
+    QString customers;
+    QString ledger;
+};
+
+// The large files of a linked sales program, written once by the repository's script with the Jet
+// writer (no packaged tool writes Jet files); empty when the writer is not at hand.
+std::optional<LinkedFiles> CachedLinkedFiles()
+{
+    const QString folder = CacheFolder + QStringLiteral("/linked");
+    const LinkedFiles files { folder + QStringLiteral("/linked-customers.mdb"),
+        folder + QStringLiteral("/linked-ledger.mdb") };
+    if (!QFileInfo::exists(files.customers) || !QFileInfo::exists(files.ledger)) {
+        std::fprintf(stderr, "Writing the linked files with %s...\n", ZAZIZ_JETWRITER);
+        QProcess::execute(QStringLiteral("python3"),
+            { QStringLiteral(ZAZIZ_LINKED_FILES_SCRIPT), QStringLiteral(ZAZIZ_JETWRITER), folder });
+    }
+    if (!QFileInfo::exists(files.customers) || !QFileInfo::exists(files.ledger))
+        return std::nullopt;
+    return files;
+}
+
+// The program's own databases for a screen that reads a linked file.
+template <typename Body> void WithFreshDatabases(benchmark::State& state, const QString& name, Body body)
+{
+    const QString folder = CacheFolder + QStringLiteral("/program-") + name;
+    Guarded(state, [&] {
+        LayOutProgramFolder(folder, ShippedFolder + QStringLiteral("/ZazizData2K.mdb"));
+        core::ModZaziz& app = core::app();
+        app.dbData = db::Database::open(DataDbIn(folder));
+        app.dbWork = db::Database::open(folder + QStringLiteral("/data/ZazizWork2K.mdb"));
+        body(folder);
+        app.dbData.reset();
+        app.dbWork.reset();
+    });
+}
+
+// "参照" on the customer master: from the click to the grid filled with the linked customers.
+void ReadLinkedCustomers(benchmark::State& state, const QString& file)
+{
+    WithFreshDatabases(state, QStringLiteral("linked-customers"), [&](const QString& folder) {
+        core::app().settings.顧客リンクアプリ = QStringLiteral("Orbi販売管理");
+        core::app().settings.顧客リンクパス = file;
+        auto screen = std::make_unique<masters::顧客情報>(nullptr, masters::CustomerHandOver {}, folder);
+        for (auto _ : state)
+            screen->Read顧客リンク();
+        state.counters["rows"] = screen->Grid顧客マスタ->rowCount();
+    });
+}
+
+// "伝票参照" on the sales list for one month: from the click to the filled grid.
+void ReadLinkedSalesList(benchmark::State& state, const QString& file)
+{
+    WithFreshDatabases(state, QStringLiteral("linked-ledger"), [&](const QString&) {
+        core::app().settings.伝票リンクアプリ = QStringLiteral("Tarn販売仕入在庫管理");
+        core::app().settings.伝票リンクパス = file;
+        auto screen = std::make_unique<saleslist::Fr売上一覧>(nullptr, saleslist::SlipOpener {});
+        screen->txt開始->setDate(QDate(2004, 4, 1));
+        screen->txt終了->setDate(QDate(2004, 4, 30));
+        for (auto _ : state)
+            screen->Read伝票リンク();
+        state.counters["rows"] = screen->Grid売上一覧->rowCount();
+    });
+}
+
 // ---------------------------------------------------------------- printing
 
 print::SlipOnScreen PrintedSlip()
@@ -798,6 +867,14 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
     benchmark::RegisterBenchmark(
         "SalesList/customer", ReadSalesList, fixture.largeLedger, SalesListCondition { true, {}, {} })
         ->Unit(benchmark::kMillisecond);
+    if (const auto linked = CachedLinkedFiles()) {
+        benchmark::RegisterBenchmark("Linked/customers10000", ReadLinkedCustomers, linked->customers)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Linked/ledgerMonth", ReadLinkedSalesList, linked->ledger)
+            ->Unit(benchmark::kMillisecond);
+    } else {
+        std::fprintf(stderr, "Linked files not written: the Jet writer %s is missing.\n", ZAZIZ_JETWRITER);
+    }
     names.push_back("Register30");
     benchmark::RegisterBenchmark("Register30/layer", Register30Layer, fixture.writableLedger)
         ->Unit(benchmark::kMillisecond);
@@ -817,6 +894,7 @@ int main(int argc, char** argv)
     QElapsedTimer applicationTimer;
     applicationTimer.start();
     QApplication application(argc, argv);
+    db::setJetReaderProgram(QStringLiteral(ZAZIZ_PROGRAM_DIR "/ZazizJetRead"));
     const qint64 applicationMs = applicationTimer.elapsed();
     QtHandler = qInstallMessageHandler(QuietOffscreenWarnings);
     SilentPresenter presenter;

@@ -84,4 +84,9 @@ std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList&
     }
 }
 
+QVariant LinkedValue(const db::Recordset& row, const QString& field)
+{
+    return row.hasField(field) ? row.field(field) : QVariant();
+}
+
 } // namespace core

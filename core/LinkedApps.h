@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QWidget;
 
@@ -15,6 +17,20 @@ enum class LinkedApp { None, Wexa, Yuno, Zamo, Orbi, Pella, Rinto, Suvi, Tarn };
 
 // The application of that exact name; None for any other name, the empty one included.
 LinkedApp LinkedAppNamed(const QString& name);
+
+// A screen's readers with the application each reads, in the order they are tested.
+template <typename Screen> using Readers = std::initializer_list<std::pair<LinkedApp, void (Screen::*)()>>;
+
+// Runs the screen's reader of the application of that exact name; a name it has none for reads nothing.
+template <typename Screen> void RunReader(Screen& screen, const QString& application, Readers<Screen> readers)
+{
+    const LinkedApp named = LinkedAppNamed(application);
+    for (const auto& [app, reader] : readers)
+        if (app == named) {
+            (screen.*reader)();
+            return;
+        }
+}
 
 // The names the settings offer for customers (all eight) and for products and slips (the five sales
 // programs), in the order the readers test them.
@@ -30,5 +46,9 @@ bool CheckLink(
 // database) is told to the user and gives null; the linked file is never written.
 std::unique_ptr<db::Database> OpenLinked(
     const QString& path, const QStringList& tables, QWidget* owner = nullptr);
+
+// A field of the current linked row. Another program's table that lacks the field reads as NULL there,
+// so that the rest of the row is still taken.
+QVariant LinkedValue(const db::Recordset& row, const QString& field);
 
 } // namespace core

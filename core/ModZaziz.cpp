@@ -40,4 +40,20 @@ ModZaziz& app()
     return state;
 }
 
+QString OpenFailureCause(const QString& failedPath, const QString& cause)
+{
+    const db::FileKind kind = db::fileKind(failedPath);
+    if (failedPath != app().paths.dataDbPath || (kind != db::FileKind::Jet3 && kind != db::FileKind::Jet4))
+        return cause;
+    return cause
+        + QStringLiteral(
+            "\n\n"
+            "Ver 2.00 より前のデータは、次の手順で取り込めます。\n"
+            "1. このファイルの名前を「ZazizData.mdb」に変え、同じフォルダに置いたままにします。\n"
+            "2. プログラムに付属の新しい「ZazizData2K.mdb」を同じフォルダに置きます。\n"
+            "3. "
+            "プログラムを起動し、自社情報画面の「変換」ボタンでデータ変換の画面を開いて「実　行」を押します"
+            "。");
+}
+
 } // namespace core

@@ -34,4 +34,9 @@ struct ModZaziz {
 
 ModZaziz& app();
 
+// The cause start-up shows when a database cannot be opened (cause: the database's words). A data
+// database that is an Access file is the data of a release before 2.00 under the new name: the user is
+// also told how to bring that data in.
+QString OpenFailureCause(const QString& failedPath, const QString& cause);
+
 } // namespace core

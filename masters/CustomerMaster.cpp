@@ -4,10 +4,12 @@
 #include "platform/ui/Build.h"
 
 #include "core/Conversions.h"
+#include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/PostalLookup.h"
 #include "core/Screens.h"
+#include "masters/LinkedImport.h"
 #include "masters/MasterSearch.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
@@ -61,6 +63,46 @@ std::vector<ui::GridColumn> Columns()
         columns[column].ime = column == 顧客情報::Col顧客名 || column == 顧客情報::Col住所
             || column == 顧客情報::Colふりがな || column == 顧客情報::Col敬称;
     return columns;
+}
+
+// The longest address the slip and the transfer form have room for, in Shift-JIS bytes.
+constexpr int AddressBytes = 40;
+
+// A linked customer as a row of the list. The address parts are joined, a missing part left out; a
+// customer with neither gets none. telephoneField is empty where the other program keeps its numbers
+// in a table of their own.
+void FillCustomer(const db::Recordset& linked, db::Recordset& row, const QString& telephoneField)
+{
+    const auto value = [&](const QString& field) { return core::LinkedValue(linked, field); };
+    row.setField(QStringLiteral("顧客名"), value(QStringLiteral("名称")));
+    if (const QVariant code = value(QStringLiteral("郵便番号")); !code.isNull())
+        row.setField(QStringLiteral("郵便番号"), code);
+    const QVariant street = value(QStringLiteral("住所1"));
+    const QVariant building = value(QStringLiteral("住所2"));
+    if (!street.isNull() || !building.isNull())
+        row.setField(
+            QStringLiteral("住所"), core::LeftByte(street.toString() + building.toString(), AddressBytes));
+    if (!telephoneField.isEmpty())
+        if (const QVariant telephone = value(telephoneField); !telephone.isNull())
+            row.setField(QStringLiteral("電話番号"), telephone);
+    row.setField(QStringLiteral("ふりがな"), value(QStringLiteral("ふりがな")));
+    row.setField(QStringLiteral("敬称"), value(QStringLiteral("敬称")));
+}
+
+// Each listed customer gets the first of its numbers by code and no, where it has any.
+void TakeFirstNumbers(db::Database& linked)
+{
+    auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from w顧客マスタ"));
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        auto numbers = linked.openRecordset(QStringLiteral("select * from 電話番号 where 名称  = ")
+            + db::quote(rows->text(QStringLiteral("顧客名"))) + QStringLiteral(" order by code,no;"));
+        if (numbers->eof())
+            continue;
+        numbers->moveFirst();
+        rows->edit();
+        rows->setField(QStringLiteral("電話番号"), numbers->field(QStringLiteral("電話番号")));
+        rows->update();
+    }
 }
 
 } // namespace
@@ -137,8 +179,6 @@ void 顧客情報::BuildButtons()
         QStringLiteral("顧客情報画面を消去します。登録済みデータは削除されません。"));
     cmdリンク参照 = Button(this, "cmdリンク参照", QStringLiteral("参照"),
         QStringLiteral("リンク参照　指定された他のアプリの顧客データを参照する"));
-    // Importing from linked applications is not there yet.
-    cmdリンク参照->setEnabled(false);
     cmd選択 = Button(this, "cmd選択", QStringLiteral("選択"),
         QStringLiteral("指定された行の顧客情報を納品書に記入する。"));
     cmd詳細 = Button(this, "cmd詳細", QStringLiteral("詳細"), QStringLiteral("明細上のデータを表示します"));
@@ -196,6 +236,7 @@ void 顧客情報::ConnectEvents()
     connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
     connect(cmd削除, &QPushButton::clicked, this, [this] { Delete顧客(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear顧客情報(); });
+    connect(cmdリンク参照, &QPushButton::clicked, this, [this] { Read顧客リンク(); });
     connect(cmd選択, &QPushButton::clicked, this, [this] { Select顧客(); });
     connect(cmd詳細, &QPushButton::clicked, this, [this] { Open顧客詳細(); });
     connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
@@ -404,6 +445,85 @@ void 顧客情報::Select顧客()
         putCustomer_(grid.value(row, Col顧客名).toString(), grid.value(row, Col住所).toString(),
             grid.value(row, Col郵便番号).toString(), grid.value(row, Col電話番号).toString());
     close();
+}
+
+void 顧客情報::Read顧客リンク()
+{
+    const core::Settings& settings = core::app().settings;
+    if (!core::CheckLink(
+            settings.顧客リンクアプリ, settings.顧客リンクパス, QStringLiteral("顧客リンク"), this))
+        return;
+    ShowBusy(QStringLiteral("読込中です････"));
+    core::RunReader(*this, settings.顧客リンクアプリ,
+        {
+            { core::LinkedApp::Wexa, &顧客情報::ReadWexa顧客情報 },
+            { core::LinkedApp::Yuno, &顧客情報::ReadYuno顧客情報 },
+            { core::LinkedApp::Zamo, &顧客情報::ReadZamo顧客情報 },
+            { core::LinkedApp::Orbi, &顧客情報::ReadOrbi顧客情報 },
+            { core::LinkedApp::Pella, &顧客情報::ReadPella顧客情報 },
+            { core::LinkedApp::Rinto, &顧客情報::ReadRinto顧客情報 },
+            { core::LinkedApp::Suvi, &顧客情報::ReadSuvi顧客情報 },
+            { core::LinkedApp::Tarn, &顧客情報::ReadTarn顧客情報 },
+        });
+    Skippable([this] { Grid顧客マスタ->refresh(); });
+    HideBusy();
+}
+
+// The customer programs name their telephone field each in their own way; the sales programs call it
+// 電話番号.
+void 顧客情報::ReadWexa顧客情報()
+{
+    ReadLinkedCustomers(QStringLiteral("tel"));
+}
+
+void 顧客情報::ReadYuno顧客情報()
+{
+    ReadLinkedCustomers(QStringLiteral("tel1"));
+}
+
+void 顧客情報::ReadZamo顧客情報()
+{
+    ReadLinkedCustomers(QString());
+}
+
+void 顧客情報::ReadOrbi顧客情報()
+{
+    ReadLinkedCustomers(QStringLiteral("電話番号"));
+}
+
+void 顧客情報::ReadPella顧客情報()
+{
+    ReadLinkedCustomers(QStringLiteral("電話番号"));
+}
+
+void 顧客情報::ReadRinto顧客情報()
+{
+    ReadLinkedCustomers(QStringLiteral("電話番号"));
+}
+
+void 顧客情報::ReadSuvi顧客情報()
+{
+    ReadLinkedCustomers(QStringLiteral("電話番号"));
+}
+
+void 顧客情報::ReadTarn顧客情報()
+{
+    ReadLinkedCustomers(QStringLiteral("電話番号"));
+}
+
+void 顧客情報::ReadLinkedCustomers(const QString& telephoneField)
+{
+    const bool numbersTable = telephoneField.isEmpty();
+    QStringList tables { QStringLiteral("顧客マスタ") };
+    if (numbersTable)
+        tables << QStringLiteral("電話番号");
+    const auto linked = ImportLinked(
+        { core::app().settings.顧客リンクパス, tables,
+            QStringLiteral("select * from 顧客マスタ order by ふりがな;"), WorkTable,
+            [&](const db::Recordset& from, db::Recordset& row) { FillCustomer(from, row, telephoneField); } },
+        this);
+    if (linked && numbersTable)
+        Skippable([&] { TakeFirstNumbers(*linked); });
 }
 
 void 顧客情報::cmd郵便番号_Click()

@@ -42,6 +42,18 @@ public:
     void Close顧客詳細();
     void Select顧客();
 
+    // Reading customers from the other program named in the settings, in place of the list; the master
+    // itself changes only when the list is stored with 登録.
+    void Read顧客リンク();
+    void ReadWexa顧客情報();
+    void ReadYuno顧客情報();
+    void ReadZamo顧客情報();
+    void ReadOrbi顧客情報();
+    void ReadPella顧客情報();
+    void ReadRinto顧客情報();
+    void ReadSuvi顧客情報();
+    void ReadTarn顧客情報();
+
     // Grid columns, counted from 0.
     static constexpr int Colチェック = 0;
     static constexpr int Col顧客名 = 1;
@@ -91,6 +103,7 @@ private:
     void ShowBusy(const QString& text);
     void HideBusy();
     QString ReadStatement() const;
+    void ReadLinkedCustomers(const QString& telephoneField);
     void cmd登録_Click();
     void cmd郵便番号_Click();
     void txt郵便番号_Leave();

@@ -4,9 +4,11 @@
 #include "platform/ui/Build.h"
 
 #include "core/Format.h"
+#include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/Screens.h"
+#include "masters/LinkedImport.h"
 #include "masters/MasterSearch.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
@@ -117,8 +119,6 @@ void Frm商品情報::BuildListPanel()
         QStringLiteral("商品情報画面を消去します。登録済みデータは削除されません。"));
     cmd商品参照 = Button(this, "cmd商品参照", QStringLiteral("参照"),
         QStringLiteral("リンク参照　指定された他のアプリの商品のデータを参照する"));
-    // Importing from linked applications is not there yet.
-    cmd商品参照->setEnabled(false);
     cmd選択 = Button(this, "cmd選択", QStringLiteral("選択"),
         QStringLiteral("指定された行の商品情報を納品書に記入する。"));
     cmd詳細 = Button(this, "cmd詳細", QStringLiteral("詳細"),
@@ -176,6 +176,7 @@ void Frm商品情報::ConnectEvents()
     connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
     connect(cmd削除, &QPushButton::clicked, this, [this] { Delete商品(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear商品情報(); });
+    connect(cmd商品参照, &QPushButton::clicked, this, [this] { Read商品リンク(); });
     connect(cmd選択, &QPushButton::clicked, this, [this] { Select商品(); });
     connect(cmd詳細, &QPushButton::clicked, this, [this] { Open商品詳細(); });
     connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
@@ -398,6 +399,67 @@ void Frm商品情報::Select商品()
         return;
     putProduct_(grid.value(row, Col品名).toString(), grid.value(row, Col単位).toString(),
         grid.value(row, Col単価), grid.value(row, Col非課税), grid.value(row, Colふりがな).toString());
+}
+
+void Frm商品情報::Read商品リンク()
+{
+    const core::Settings& settings = core::app().settings;
+    if (!core::CheckLink(
+            settings.商品リンクアプリ, settings.商品リンクパス, QStringLiteral("商品リンク"), this))
+        return;
+    ShowBusy(QStringLiteral("読込中です････"));
+    core::RunReader(*this, settings.商品リンクアプリ,
+        {
+            { core::LinkedApp::Orbi, &Frm商品情報::ReadOrbi商品情報 },
+            { core::LinkedApp::Pella, &Frm商品情報::ReadPella商品情報 },
+            { core::LinkedApp::Rinto, &Frm商品情報::ReadRinto商品情報 },
+            { core::LinkedApp::Suvi, &Frm商品情報::ReadSuvi商品情報 },
+            { core::LinkedApp::Tarn, &Frm商品情報::ReadTarn商品情報 },
+        });
+    Skippable([this] { Grid商品マスタ->refresh(); });
+    HideBusy();
+}
+
+// The sales programs list their products by code or by name, and Rinto keeps the reading in かな.
+void Frm商品情報::ReadOrbi商品情報()
+{
+    ReadLinkedProducts(QStringLiteral("code"), QStringLiteral("ふりがな"));
+}
+
+void Frm商品情報::ReadPella商品情報()
+{
+    ReadLinkedProducts(QStringLiteral("code"), QStringLiteral("ふりがな"));
+}
+
+void Frm商品情報::ReadRinto商品情報()
+{
+    ReadLinkedProducts(QStringLiteral("code"), QStringLiteral("かな"));
+}
+
+void Frm商品情報::ReadSuvi商品情報()
+{
+    ReadLinkedProducts(QStringLiteral("名称"), QStringLiteral("ふりがな"));
+}
+
+void Frm商品情報::ReadTarn商品情報()
+{
+    ReadLinkedProducts(QStringLiteral("名称"), QStringLiteral("ふりがな"));
+}
+
+// Every value is taken as the other program has it, NULL included.
+void Frm商品情報::ReadLinkedProducts(const QString& order, const QString& readingField)
+{
+    ImportLinked({ core::app().settings.商品リンクパス, { QStringLiteral("商品マスタ") },
+                     QStringLiteral("select * from 商品マスタ order by %1;").arg(order), WorkTable,
+                     [&](const db::Recordset& from, db::Recordset& row) {
+                         const auto value
+                             = [&](const QString& field) { return core::LinkedValue(from, field); };
+                         row.setField(QStringLiteral("品名"), value(QStringLiteral("名称")));
+                         for (const char* field : { "単位", "単価", "非課税" })
+                             row.setField(QString::fromUtf8(field), value(QString::fromUtf8(field)));
+                         row.setField(QStringLiteral("ふりがな"), value(readingField));
+                     } },
+        this);
 }
 
 void Frm商品情報::ShowBusy(const QString& text)

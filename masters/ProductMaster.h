@@ -46,6 +46,15 @@ public:
     void Clear商品詳細();
     void Select商品();
 
+    // Reading products from the sales program named in the settings, in place of the list; the master
+    // itself changes only when the list is stored with 登録.
+    void Read商品リンク();
+    void ReadOrbi商品情報();
+    void ReadPella商品情報();
+    void ReadRinto商品情報();
+    void ReadSuvi商品情報();
+    void ReadTarn商品情報();
+
     // Grid columns, counted from 0.
     static constexpr int Colチェック = 0;
     static constexpr int Col品名 = 1;
@@ -88,6 +97,7 @@ private:
     void ShowBusy(const QString& text);
     void HideBusy();
     QString ReadStatement() const;
+    void ReadLinkedProducts(const QString& order, const QString& readingField);
     void cmd登録_Click();
     void cmd詳細閉じる_Click();
 

@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "core/Format.h"
+#include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/Presenter.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace saleslist {
 
@@ -63,9 +65,10 @@ QString StoredText(const std::optional<QDate>& date)
 
 } // namespace
 
-Fr売上一覧::Fr売上一覧(QWidget* parent, SlipOpener openSlip)
+Fr売上一覧::Fr売上一覧(QWidget* parent, SlipOpener openSlip, LinkedSlipOpener openLinkedSlip)
     : QWidget(parent, Qt::Window)
     , openSlip_(std::move(openSlip))
+    , openLinkedSlip_(std::move(openLinkedSlip))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("売上一覧"));
@@ -112,8 +115,6 @@ void Fr売上一覧::BuildButtons()
     cmd印刷 = Button(CnButtons, "cmd印刷", QStringLiteral("印刷"), QStringLiteral("売上一覧を印刷します"));
     cmdリンク参照 = Button(CnButtons, "cmdリンク参照", QStringLiteral("伝票参照"),
         QStringLiteral("リンク参照　指定された他のアプリの伝票データを参照します"));
-    // Reading the slips of linked applications is not there yet.
-    cmdリンク参照->setEnabled(false);
     cmdクリア = Button(CnButtons, "cmdクリア", QStringLiteral("クリア"),
         QStringLiteral("読込条件と明細行儀面を消去します。登録済みの伝票は削除されません。"));
     cmd伝票リンク = Button(CnButtons, "cmd伝票リンク", QStringLiteral("伝票"),
@@ -122,6 +123,16 @@ void Fr売上一覧::BuildButtons()
         { cmdリンク参照, 2955 }, { cmdクリア, 4080 }, { cmd伝票リンク, 4960 } };
     for (const auto& [button, top] : tops)
         PlaceTwips(button, 60, top, 795, 795);
+
+    CnMsg = Named(new QFrame(this), "CnMsg");
+    CnMsg->setFrameShape(QFrame::Panel);
+    CnMsg->setFrameShadow(QFrame::Raised);
+    CnMsg->setAutoFillBackground(true);
+    PlaceTwips(CnMsg, 3000, 3180, 3180, 525);
+    lblMsg = Named(new QLabel(CnMsg), "lblMsg");
+    lblMsg->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(CnMsg))->addWidget(lblMsg);
+    CnMsg->hide();
 }
 
 void Fr売上一覧::ConnectEvents()
@@ -130,6 +141,7 @@ void Fr売上一覧::ConnectEvents()
     connect(cmd読込, &QPushButton::clicked, this, [this] { Read売上一覧(); });
     connect(cmd印刷, &QPushButton::clicked, this, [this] { Print売上一覧(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear売上一覧(); });
+    connect(cmdリンク参照, &QPushButton::clicked, this, [this] { Read伝票リンク(); });
     connect(cmd伝票リンク, &QPushButton::clicked, this, [this] { Open伝票(); });
 }
 
@@ -142,6 +154,8 @@ void Fr売上一覧::NameForAccessibility()
         { txt売上合計, "売上合計" },
         { Grid売上一覧, "売上一覧" },
         { CnButtons, "操作" },
+        { CnMsg, "お知らせ" },
+        { lblMsg, "お知らせの文" },
     };
     for (const auto& [widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
@@ -177,6 +191,7 @@ void Fr売上一覧::PlacePeriod(bool era)
 
 void Fr売上一覧::Clear売上一覧()
 {
+    g伝票リンク表示 = false;
     cmb顧客名->setText(QString());
     txt開始->setDate(std::nullopt);
     txt終了->setDate(std::nullopt);
@@ -207,26 +222,30 @@ void Fr売上一覧::AddCmb顧客名()
     });
 }
 
-// Both dates are inclusive: the start from the beginning of its day, the end to the end of its day.
 QString Fr売上一覧::ReadStatement() const
 {
-    QString sql
-        = QStringLiteral("insert into w売上一覧 select 日付,伝票番号,顧客名,合計 from 顧客元帳ヘッダ  in ")
-        + db::quote(core::DataDb().path());
+    return QStringLiteral("insert into w売上一覧 select 日付,伝票番号,顧客名,合計 from 顧客元帳ヘッダ  in ")
+        + db::quote(core::DataDb().path()) + Conditions(QStringLiteral("顧客名"))
+        + QStringLiteral(" order by 日付,伝票番号;");
+}
+
+// Both dates are inclusive: the start from the beginning of its day, the end to the end of its day.
+QString Fr売上一覧::Conditions(const QString& customerField) const
+{
     QStringList conditions;
     if (!cmb顧客名->text().isEmpty())
-        conditions << QStringLiteral(" 顧客名 = ") + db::quote(cmb顧客名->text());
+        conditions << QStringLiteral(" %1 = ").arg(customerField) + db::quote(cmb顧客名->text());
     if (txt開始->date())
         conditions << DateCondition(">=", *txt開始->date(), "00:00:00");
     if (txt終了->date())
         conditions << DateCondition("<=", *txt終了->date(), "23:59:59");
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" where") + conditions.join(QStringLiteral(" and"));
-    return sql + QStringLiteral(" order by 日付,伝票番号;");
+    return conditions.isEmpty() ? QString()
+                                : QStringLiteral(" where") + conditions.join(QStringLiteral(" and"));
 }
 
 void Fr売上一覧::Read売上一覧()
 {
+    g伝票リンク表示 = false;
     Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
     Skippable([this] { core::WorkDb().execute(ReadStatement()); });
     ReadTotal();
@@ -261,8 +280,97 @@ void Fr売上一覧::Open伝票()
 {
     const int row = Grid売上一覧->currentRow();
     const QVariant number = row >= 0 ? Grid売上一覧->value(row, Col伝票番号) : QVariant();
-    if (openSlip_)
-        openSlip_(number.isNull() ? QString() : number.toString());
+    const QString text = number.isNull() ? QString() : number.toString();
+    if (g伝票リンク表示) {
+        if (openLinkedSlip_)
+            openLinkedSlip_(text);
+    } else if (openSlip_) {
+        openSlip_(text);
+    }
+}
+
+void Fr売上一覧::Read伝票リンク()
+{
+    const core::Settings& settings = core::app().settings;
+    if (!core::CheckLink(
+            settings.伝票リンクアプリ, settings.伝票リンクパス, QStringLiteral("伝票リンク"), this))
+        return;
+    lblMsg->setText(QStringLiteral("読込中です････"));
+    CnMsg->show();
+    CnMsg->raise();
+    CnMsg->repaint();
+    core::RunReader(*this, settings.伝票リンクアプリ,
+        {
+            { core::LinkedApp::Orbi, &Fr売上一覧::ReadOrbi伝票情報 },
+            { core::LinkedApp::Pella, &Fr売上一覧::ReadPella伝票情報 },
+            { core::LinkedApp::Rinto, &Fr売上一覧::ReadRinto伝票情報 },
+            { core::LinkedApp::Suvi, &Fr売上一覧::ReadSuvi伝票情報 },
+            { core::LinkedApp::Tarn, &Fr売上一覧::ReadTarn伝票情報 },
+        });
+    Skippable([this] { Grid売上一覧->refresh(); });
+    CnMsg->hide();
+    repaint();
+}
+
+// The sales programs share one ledger layout.
+void Fr売上一覧::ReadOrbi伝票情報()
+{
+    ReadLinkedList();
+}
+
+void Fr売上一覧::ReadPella伝票情報()
+{
+    ReadLinkedList();
+}
+
+void Fr売上一覧::ReadRinto伝票情報()
+{
+    ReadLinkedList();
+}
+
+void Fr売上一覧::ReadSuvi伝票情報()
+{
+    ReadLinkedList();
+}
+
+void Fr売上一覧::ReadTarn伝票情報()
+{
+    ReadLinkedList();
+}
+
+// The linked ledger names the customer 名称 and the slip's total 金額. The file is opened before the
+// list is emptied, so that one that cannot be read (told to the user) leaves the list as it was.
+void Fr売上一覧::ReadLinkedList()
+{
+    const auto linked
+        = core::OpenLinked(core::app().settings.伝票リンクパス, { QStringLiteral("顧客元帳ヘッダ") }, this);
+    if (!linked)
+        return;
+    g伝票リンク表示 = true;
+    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
+    Skippable([&] {
+        // A ledger without 顧客名 keeps the customer in 名称; filtering on the absent field would list
+        // nothing.
+        QString customerField = QStringLiteral("名称");
+        for (const db::FieldDef& field : linked->fields(QStringLiteral("顧客元帳ヘッダ")))
+            if (field.name == QStringLiteral("顧客名"))
+                customerField = field.name;
+        auto slips = linked->openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ ")
+            + Conditions(customerField) + QStringLiteral(" order by 日付,伝票番号;"));
+        db::Transaction transaction(core::WorkDb());
+        auto list = core::WorkDb().openRecordset(QStringLiteral("select * from w売上一覧"));
+        const std::pair<const char*, const char*> fields[]
+            = { { "日付", "日付" }, { "伝票番号", "伝票番号" }, { "顧客名", "名称" }, { "合計", "金額" } };
+        for (slips->moveFirst(); !slips->eof(); slips->moveNext()) {
+            list->addNew();
+            for (const auto& [to, from] : fields)
+                list->setField(QString::fromUtf8(to), core::LinkedValue(*slips, QString::fromUtf8(from)));
+            list->update();
+        }
+        transaction.commit();
+    });
+    ReadTotal();
+    Skippable([this] { Grid売上一覧->refresh(); });
 }
 
 void Fr売上一覧::Print売上一覧()

@@ -24,12 +24,14 @@ class rpt売上一覧;
 
 // Shows a registered slip on the slip screen and brings that screen up; an empty number only brings it up.
 using SlipOpener = std::function<void(const QString& number)>;
+// Copies a slip of the linked sales program onto the slip screen and brings that screen up.
+using LinkedSlipOpener = std::function<void(const QString& number)>;
 
 // The sales list: registered slips by customer and period in a grid over the work table w売上一覧, their
 // total, the printed list, and the way back to a listed slip. Modeless; deletes itself on close.
 class Fr売上一覧 : public QWidget {
 public:
-    Fr売上一覧(QWidget* parent, SlipOpener openSlip);
+    Fr売上一覧(QWidget* parent, SlipOpener openSlip, LinkedSlipOpener openLinkedSlip = {});
     ~Fr売上一覧() override;
 
     // What the slip screen's list button does: the slip's customer (when not empty) and the month of the
@@ -43,6 +45,17 @@ public:
     void Read売上一覧();
     void Print売上一覧();
     void Open伝票();
+
+    // The slips of the sales program named in the settings, by the same conditions.
+    void Read伝票リンク();
+    void ReadOrbi伝票情報();
+    void ReadPella伝票情報();
+    void ReadRinto伝票情報();
+    void ReadSuvi伝票情報();
+    void ReadTarn伝票情報();
+
+    // The list holds slips of the linked program rather than this program's own.
+    bool g伝票リンク表示 = false;
 
     // Grid columns, counted from 0.
     static constexpr int Colチェック = 0;
@@ -64,6 +77,8 @@ public:
     QPushButton* cmdリンク参照 = nullptr;
     QPushButton* cmdクリア = nullptr;
     QPushButton* cmd伝票リンク = nullptr;
+    QFrame* CnMsg = nullptr;
+    QLabel* lblMsg = nullptr;
 
 private:
     void BuildConditions();
@@ -72,9 +87,12 @@ private:
     void NameForAccessibility();
     void PlacePeriod(bool era);
     QString ReadStatement() const;
+    QString Conditions(const QString& customerField) const;
+    void ReadLinkedList();
     void ReadTotal();
 
     SlipOpener openSlip_;
+    LinkedSlipOpener openLinkedSlip_;
     std::unique_ptr<rpt売上一覧> report_;
 };
 

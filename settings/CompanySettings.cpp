@@ -1,5 +1,6 @@
 #include "settings/CompanySettings.h"
 
+#include "conversion/DataConversion.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
 #include "core/LinkedApps.h"
@@ -322,8 +323,6 @@ void Frm自社情報::BuildPage2()
     cmdデータ変換 = Button(page2, "cmdデータ変換", QStringLiteral("変換"),
         QStringLiteral("Ver 2.00 より前の旧形式のデータを変換します。"));
     PlaceTwips(cmdデータ変換, 1440, 5400, 1155, 450);
-    // The conversion screen is not there yet.
-    cmdデータ変換->setEnabled(false);
 
     BuildFontGrid(page2);
 }
@@ -431,6 +430,9 @@ void Frm自社情報::ConnectEvents()
     connect(cmd設定クリア, &QPushButton::clicked, this, [this] { Clear設定(); });
     connect(cmd情報, &QPushButton::clicked, this, [this] { ShowAbout(); });
     connect(cmd初期化, &QPushButton::clicked, this, [this] { Data初期化(); });
+    // Beside this screen, not inside it: the conversion stays open when the settings close.
+    connect(cmdデータ変換, &QPushButton::clicked, this,
+        [this] { conversion::Frmデータ変換::Open(parentWidget()); });
     QPushButton* pickers[] = { cmd顧客リンクパス, cmd商品リンクパス, cmd伝票リンクパス };
     for (std::size_t i = 0; i < links_.size(); ++i)
         connect(pickers[i], &QPushButton::clicked, this, [this, i] { ChooseLinkFile(links_[i]); });

@@ -3,6 +3,7 @@
 #include "platform/ui/Build.h"
 
 #include "core/Format.h"
+#include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/PostalLookup.h"
@@ -207,8 +208,8 @@ bool Zaziz::OpenDatabases()
         core::app().dbWork = db::Database::open(failedPath);
     } catch (const db::Error& e) {
         CloseDatabases();
-        core::ShowFailure(
-            QStringLiteral("データベースを開けません。\n%1").arg(failedPath), e.message(), this);
+        core::ShowFailure(QStringLiteral("データベースを開けません。\n%1").arg(failedPath),
+            core::OpenFailureCause(failedPath, e.message()), this);
         return false;
     }
     // The work database holds scratch copies only: waiting for the disk on each of its writes buys nothing.
@@ -723,77 +724,180 @@ void Zaziz::txtNo_Leave()
     txtNo->setFocus();
 }
 
+// Where a ledger keeps what the slip shows: the program's own tables, or those of a linked sales program,
+// which name some fields otherwise, keep no memo or message, and mix other kinds of lines into the slip.
+struct LedgerNames {
+    const char* customer;
+    const char* address;
+    const char* staff;
+    const char* total;
+    const char* product;
+    bool own;
+};
+
+namespace {
+
+const LedgerNames OwnLedger { "顧客名", "住所", "担当", "合計", "品名", true };
+const LedgerNames LinkedLedger { "名称", "住所1", "担当者", "金額", "商品名", false };
+
+// The kind of line of a linked ledger that is a sale; the others (carry-overs, discounts) stay behind.
+constexpr int SaleLine = 1;
+
+} // namespace
+
 void Zaziz::Read売伝()
 {
-    Clear売伝(false);
-    ShowNotice(QStringLiteral("読込中です･･･"));
-    bool found = false;
-    Skippable([&] { found = Read売伝ヘッダ(); });
-    if (!found) {
-        HideNotice();
-        return;
-    }
-    const int slip = *SlipNumber();
-    Skippable([] {
-        core::WorkDb().execute(QStringLiteral("update w明細 set 品名 = null,数量= null,単位 = null")
-            + QStringLiteral(",単価 = null,金額 = null,非課税 = ") + QStringLiteral("False")
-            + QStringLiteral(",ふりがな = null;"));
-    });
-    Skippable([slip] {
-        auto ledger = core::DataDb().openRecordset(QStringLiteral("SELECT * FROM 顧客元帳 WHERE 伝票番号 = ")
-            + number(slip) + QStringLiteral(" ORDER BY 伝票番号,伝票区分,行番号;"));
-        auto lines = core::WorkDb().openRecordset(QStringLiteral(" select * from w明細 order by 行番号;"));
-        db::Transaction transaction(core::WorkDb());
-        lines->moveFirst();
-        for (ledger->moveFirst(); !ledger->eof() && !lines->eof(); ledger->moveNext(), lines->moveNext()) {
-            lines->edit();
-            for (const char* field : { "品名", "数量", "単位", "単価", "金額", "非課税", "ふりがな" })
-                lines->setField(QString::fromUtf8(field), ledger->field(QString::fromUtf8(field)));
-            lines->update();
-        }
-        transaction.commit();
-    });
-    Calc明細();
-    Skippable([this] { Grid明細->refresh(); });
-    HideNotice();
+    ReadSlip(OwnLedger, [] { return &core::DataDb(); });
 }
 
 bool Zaziz::Read売伝ヘッダ()
 {
     const auto slip = SlipNumber();
-    if (!slip)
-        return false;
-    auto header = core::DataDb().openRecordset(
-        QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = ") + number(*slip));
+    return slip && ReadHeader(core::DataDb(), *slip, OwnLedger);
+}
+
+void Zaziz::Readリンク売伝()
+{
+    core::RunReader(*this, core::app().settings.伝票リンクアプリ,
+        {
+            { core::LinkedApp::Orbi, &Zaziz::ReadOrbi売伝 },
+            { core::LinkedApp::Pella, &Zaziz::ReadPella売伝 },
+            { core::LinkedApp::Rinto, &Zaziz::ReadRinto売伝 },
+            { core::LinkedApp::Suvi, &Zaziz::ReadSuvi売伝 },
+            { core::LinkedApp::Tarn, &Zaziz::ReadTarn売伝 },
+        });
+}
+
+// The sales programs share one ledger layout.
+void Zaziz::ReadOrbi売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadPella売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadRinto売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadSuvi売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadTarn売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadLinkedSlip()
+{
+    std::unique_ptr<db::Database> linked;
+    ReadSlip(LinkedLedger, [&] {
+        linked = core::OpenLinked(core::app().settings.伝票リンクパス,
+            { QStringLiteral("顧客元帳ヘッダ"), QStringLiteral("顧客元帳") }, this);
+        return linked.get();
+    });
+}
+
+// A number without a slip in the ledger leaves the screen cleared under that number.
+void Zaziz::ReadSlip(const LedgerNames& names, const std::function<db::Database*()>& openLedger)
+{
+    Clear売伝(false);
+    ShowNotice(QStringLiteral("読込中です･･･"));
+    const auto slip = SlipNumber();
+    db::Database* ledger = nullptr;
+    Skippable([&] { ledger = openLedger(); });
+    bool found = false;
+    if (ledger && slip)
+        Skippable([&] { found = ReadHeader(*ledger, *slip, names); });
+    if (found) {
+        ReadLines(*ledger, *slip, names);
+        Skippable([this] { Grid明細->refresh(); });
+    }
+    HideNotice();
+}
+
+bool Zaziz::ReadHeader(db::Database& ledger, int slip, const LedgerNames& names)
+{
+    auto header = ledger.openRecordset(
+        QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = ") + number(slip));
     if (header->recordCount() == 0)
         return false;
     header->moveFirst();
-    auto text = [&](const char* field) { return header->text(QString::fromUtf8(field)); };
-    auto isNull = [&](const char* field) { return header->field(QString::fromUtf8(field)).isNull(); };
-    const QVariant date = header->field(QStringLiteral("日付"));
-    dt日付->setDate(date.isNull() ? std::nullopt : std::optional(date.toDateTime().date()));
-    if (!isNull("顧客名")) {
-        cmb顧客名->setText(text("顧客名"));
-        lbl顧客名->setText(text("顧客名"));
-        lbl顧客名1->setText(text("顧客名"));
+    const auto value
+        = [&](const char* field) { return core::LinkedValue(*header, QString::fromUtf8(field)); };
+    const auto text = [&](const char* field) { return value(field).toString(); };
+    const QVariant date = value("日付");
+    // The date box takes the day as its eight digits.
+    dt日付->setDate(date.isNull()
+            ? std::nullopt
+            : core::ParseDateText(date.toDateTime().toString(QStringLiteral("yyyyMMdd"))));
+    if (!value(names.customer).isNull()) {
+        cmb顧客名->setText(text(names.customer));
+        lbl顧客名->setText(text(names.customer));
+        lbl顧客名1->setText(text(names.customer));
     }
-    if (!isNull("住所")) {
-        txt顧客住所->setText(text("住所"));
-        lbl顧客住所->setText(text("住所"));
+    if (!value(names.address).isNull()) {
+        txt顧客住所->setText(text(names.address));
+        lbl顧客住所->setText(text(names.address));
     }
     cmb敬称->setText(text("敬称"));
-    txt通信欄->setPlainText(text("通信欄"));
+    if (names.own)
+        txt通信欄->setPlainText(text("通信欄"));
     txt顧客電話番号->setText(text("電話番号"));
     lbl顧客電話番号->setText(text("電話番号"));
     txt郵便番号->setText(text("郵便番号"));
     lbl顧客郵便番号->setText(text("郵便番号"));
-    cmb担当->setText(text("担当"));
+    cmb担当->setText(text(names.staff));
     const std::pair<const char*, ui::NumberBox*> figures[]
-        = { { "消費税", num消費税 }, { "税抜計", num税抜計 }, { "合計", num合計 } };
-    for (const auto& [field, box] : figures)
-        box->setValue(isNull(field) ? std::nullopt : std::optional(header->number(QString::fromUtf8(field))));
-    txtメモ->setPlainText(text("メモ"));
+        = { { "消費税", num消費税 }, { "税抜計", num税抜計 }, { names.total, num合計 } };
+    for (const auto& [field, box] : figures) {
+        const QVariant figure = value(field);
+        box->setValue(figure.isNull() ? std::nullopt : std::optional(figure.toDouble()));
+    }
+    if (names.own)
+        txtメモ->setPlainText(text("メモ"));
     return true;
+}
+
+// The lines fill the work lines from the first on, as many as the slip has room for. The figures are
+// then worked out afresh from the lines with the current settings.
+void Zaziz::ReadLines(db::Database& ledger, int slip, const LedgerNames& names)
+{
+    Skippable([] {
+        core::WorkDb().execute(QStringLiteral("update w明細 set 品名 = null,数量= null,単位 = null")
+            + QStringLiteral(",単価 = null,金額 = null,非課税 = ") + QStringLiteral("False")
+            + QStringLiteral(",ふりがな = null;"));
+    });
+    Skippable([&] {
+        auto stored = ledger.openRecordset(QStringLiteral("SELECT * FROM 顧客元帳 WHERE 伝票番号 = ")
+            + number(slip) + QStringLiteral(" ORDER BY 伝票番号,伝票区分,行番号;"));
+        auto lines = core::WorkDb().openRecordset(QStringLiteral(" select * from w明細 order by 行番号;"));
+        db::Transaction transaction(core::WorkDb());
+        lines->moveFirst();
+        for (stored->moveFirst(); !stored->eof() && !lines->eof(); stored->moveNext()) {
+            const auto value
+                = [&](const char* field) { return core::LinkedValue(*stored, QString::fromUtf8(field)); };
+            if (!names.own && value("伝票区分").toInt() != SaleLine)
+                continue;
+            lines->edit();
+            lines->setField(QStringLiteral("品名"), value(names.product));
+            for (const char* field : { "数量", "単位", "単価", "金額", "非課税" })
+                lines->setField(QString::fromUtf8(field), value(field));
+            lines->setField(QStringLiteral("ふりがな"), names.own ? value("ふりがな") : QVariant(QString()));
+            lines->update();
+            lines->moveNext();
+        }
+        transaction.commit();
+    });
+    // An edit left pending on the slip before is no edit of the one read.
+    keepCursor_ = false;
+    Calc明細();
 }
 
 void Zaziz::cmd削除_Click()
@@ -898,17 +1002,28 @@ void Zaziz::cmd顧客_Click()
     });
 }
 
-// The sales list for the slip's customer and month; a listed slip it opens comes back onto this screen.
+// The sales list for the slip's customer and month; a listed slip it opens comes back onto this screen,
+// a slip of the linked sales program as a copy under its number.
 void Zaziz::cmd一覧_Click()
 {
-    ShowScreen(salesList_, [this] {
-        return new saleslist::Fr売上一覧(nullptr, [this](const QString& number) {
-            if (!number.isEmpty())
-                Put伝票番号(number);
-            showNormal();
-            raise();
-            activateWindow();
-        });
+    const auto bringUp = [this] {
+        showNormal();
+        raise();
+        activateWindow();
+    };
+    ShowScreen(salesList_, [this, bringUp] {
+        return new saleslist::Fr売上一覧(
+            nullptr,
+            [this, bringUp](const QString& number) {
+                if (!number.isEmpty())
+                    Put伝票番号(number);
+                bringUp();
+            },
+            [this, bringUp](const QString& number) {
+                txtNo->setText(number);
+                Readリンク売伝();
+                bringUp();
+            });
     });
     salesList_->OpenFor(cmb顧客名->text(), dt日付->date());
 }

@@ -26,6 +26,10 @@ class NumberBox;
 class TextBox;
 } // namespace ui
 
+namespace db {
+class Database;
+}
+
 namespace print {
 struct SlipOnScreen;
 }
@@ -41,6 +45,8 @@ class Fr売上一覧;
 }
 
 namespace slip {
+
+struct LedgerNames;
 
 // What the product master knows of a product, as a slip line takes it.
 struct ProductValues {
@@ -123,6 +129,15 @@ public:
     void Read売伝();
     bool Read売伝ヘッダ();
     void Delete売伝();
+
+    // A slip of the sales program named in the settings, by the number in txtNo, copied onto the screen
+    // as a new slip of this program.
+    void Readリンク売伝();
+    void ReadOrbi売伝();
+    void ReadPella売伝();
+    void ReadRinto売伝();
+    void ReadSuvi売伝();
+    void ReadTarn売伝();
 
     // Event handlers, named after the control and the event.
     void txtNo_Leave();
@@ -257,6 +272,10 @@ private:
     void StoreHeader(int number);
     void ShowFigure(ui::NumberBox* box, std::optional<db::Money> value);
     void ShowSlipNumber(const QVariant& number);
+    void ReadLinkedSlip();
+    void ReadSlip(const LedgerNames& names, const std::function<db::Database*()>& openLedger);
+    bool ReadHeader(db::Database& ledger, int slip, const LedgerNames& names);
+    void ReadLines(db::Database& ledger, int slip, const LedgerNames& names);
 };
 
 } // namespace slip

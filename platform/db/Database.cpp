@@ -622,10 +622,17 @@ void Statement::bind(int index, const QVariant& value)
     bindValue(db_, stmt_, index, value);
 }
 
+void Statement::bindUtf8(int index, const char* text, int length)
+{
+    check(db_, sqlite3_bind_text(stmt_, index, text, length, SQLITE_TRANSIENT));
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
-    check(db_, rc, QString::fromUtf8(sqlite3_sql(stmt_)));
+    // The statement's text only for the message: bulk copies step a million times.
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail(db_, rc, QString::fromUtf8(sqlite3_sql(stmt_)));
     return rc == SQLITE_ROW;
 }
 

@@ -127,6 +127,8 @@ public:
     Statement(Statement&& other) noexcept;
     ~Statement();
     void bind(int index, const QVariant& value); // 1-based
+    // Text already in UTF-8 (bulk copies), bound without a round trip through QString.
+    void bindUtf8(int index, const char* text, int length);
     bool step(); // true while a row is there
     void reset();
     QVariant column(int index) const; // 0-based

@@ -91,6 +91,8 @@ QByteArray copyJetTables(const QString& path, const QStringList& tables)
 {
     const JetFile file(path);
     auto copy = Database::createInMemory();
+    // A copy made once and thrown away needs no rollback journal.
+    copy->scalar(QStringLiteral("pragma journal_mode = off"));
     const QStringList names = tables.isEmpty() ? file.tableNames() : tables;
     for (const QString& name : names)
         if (tables.isEmpty() || file.hasTable(name))

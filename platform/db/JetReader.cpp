@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -113,49 +115,65 @@ FieldDef fieldDef(const MdbColumn& column, FileKind kind)
     return { QString::fromUtf8(column.name), fieldType(column.col_type), size };
 }
 
-// Access dates: whole days since 1899-12-30, the fraction (sign ignored) the time of day.
-QVariant oleDate(double days)
+// Access dates: whole days since 1899-12-30, the fraction (sign ignored) the time of day. Written
+// straight into the stored form "yyyy-MM-dd HH:mm:ss": a ledger has a date on every row.
+void bindOleDate(Statement& insert, int index, double days)
 {
     const double whole = std::trunc(days);
-    const qint64 seconds = std::llround(std::fabs(days - whole) * 86400.0);
-    const QDateTime midnight(QDate(1899, 12, 30).addDays(static_cast<qint64>(whole)), QTime(0, 0), Qt::UTC);
-    return storedDate(midnight.addSecs(seconds));
+    qint64 seconds = std::llround(std::fabs(days - whole) * 86400.0);
+    QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
+    if (seconds >= 86400) {
+        date = date.addDays(1);
+        seconds -= 86400;
+    }
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999) {
+        insert.bind(index, QVariant());
+        return;
+    }
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
+        date.month(), date.day(), static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+        static_cast<int>(seconds % 60));
+    insert.bindUtf8(index, text, length);
 }
 
-QVariant textValue(MdbHandle* mdb, const MdbColumn& column, const MdbField& field)
+void bindText(Statement& insert, int index, MdbHandle* mdb, const MdbColumn& column, const MdbField& field)
 {
     char* text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, column.col_type, field.siz);
-    const QString value = QString::fromUtf8(text ? text : "");
+    insert.bindUtf8(index, text ? text : "", text ? static_cast<int>(std::strlen(text)) : 0);
     g_free(text);
-    return value;
 }
 
-QVariant fieldValue(MdbHandle* mdb, const MdbColumn& column, const MdbField& field)
+void bindField(Statement& insert, int index, MdbHandle* mdb, const MdbColumn& column, const MdbField& field)
 {
     // A yes/no field keeps its value in the null mask: "null" there means No.
-    if (column.col_type == MDB_BOOL)
-        return static_cast<qlonglong>(!field.is_null);
-    if (field.is_null)
-        return {};
+    if (column.col_type == MDB_BOOL) {
+        insert.bind(index, static_cast<qlonglong>(!field.is_null));
+        return;
+    }
+    if (field.is_null) {
+        insert.bind(index, QVariant());
+        return;
+    }
     const unsigned char* data = mdb->pg_buf + field.start;
     switch (column.col_type) {
     case MDB_BYTE:
-        return static_cast<qlonglong>(data[0]);
+        return insert.bind(index, static_cast<qlonglong>(data[0]));
     case MDB_INT:
-        return static_cast<qlonglong>(qFromLittleEndian<qint16>(data));
+        return insert.bind(index, static_cast<qlonglong>(qFromLittleEndian<qint16>(data)));
     case MDB_LONGINT:
-        return static_cast<qlonglong>(qFromLittleEndian<qint32>(data));
+        return insert.bind(index, static_cast<qlonglong>(qFromLittleEndian<qint32>(data)));
     case MDB_MONEY:
-        return static_cast<double>(qFromLittleEndian<qint64>(data)) / 10000.0;
+        return insert.bind(index, static_cast<double>(qFromLittleEndian<qint64>(data)) / 10000.0);
     case MDB_FLOAT:
-        return static_cast<double>(qFromLittleEndian<float>(data));
+        return insert.bind(index, static_cast<double>(qFromLittleEndian<float>(data)));
     case MDB_DOUBLE:
-        return qFromLittleEndian<double>(data);
+        return insert.bind(index, qFromLittleEndian<double>(data));
     case MDB_DATETIME:
         // The stored double, not libmdb's text, which has two-digit years.
-        return oleDate(qFromLittleEndian<double>(data));
+        return bindOleDate(insert, index, qFromLittleEndian<double>(data));
     default:
-        return textValue(mdb, column, field);
+        return bindText(insert, index, mdb, column, field);
     }
 }
 
@@ -286,7 +304,7 @@ int JetFile::copyTable(const QString& name, Database& target) const
             fail(path_, damaged());
         insert.reset();
         for (size_t i = 0; i < columns.size(); ++i)
-            insert.bind(static_cast<int>(i) + 1, fieldValue(handle_->mdb, *columns[i], fields[i]));
+            bindField(insert, static_cast<int>(i) + 1, handle_->mdb, *columns[i], fields[i]);
         insert.step();
         ++rows;
     }

@@ -2,7 +2,9 @@
 #include "core/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,49 @@ TEST(SingleInstance, SecondStartActivatesTheFirstAndDoesNotClaim)
     QTemporaryDir otherFolder;
     core::SingleInstance elsewhere(otherFolder.path());
     EXPECT_TRUE(elsewhere.claim()) << "another installation runs on its own";
+}
+
+TEST(DataLocations, AnAccessFileAsDataDatabaseIsExplainedAsDataToConvert)
+{
+    QTemporaryDir folder;
+    core::app().paths = core::DecideLocations(folder.path(), false);
+    const core::DataLocations& paths = core::app().paths;
+    ASSERT_TRUE(QDir().mkpath(paths.dataFolder));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    QByteArray jet3(256, '\0');
+    jet3.replace(4, 15, "Standard Jet DB");
+    QByteArray jet4 = jet3;
+    jet4[0x14] = 1;
+    const QString cause = QStringLiteral("Access 形式のファイルです。");
+    const struct {
+        const char* name;
+        QString path;
+        QByteArray bytes;
+        bool advised;
+    } cases[] = {
+        { "data database, Access 97", paths.dataDbPath, jet3, true },
+        { "data database, Access 2000", paths.dataDbPath, jet4, true },
+        { "data database, not a database", paths.dataDbPath, "plain text", false },
+        { "work database, Access", paths.workDbPath, jet3, false },
+    };
+    for (const auto& c : cases) {
+        write(c.path, c.bytes);
+        const QString shown = core::OpenFailureCause(c.path, cause);
+        EXPECT_TRUE(shown.startsWith(cause)) << c.name;
+        if (!c.advised) {
+            EXPECT_EQ(shown, cause) << c.name;
+            continue;
+        }
+        // Rename, put a fresh file in its place, start and convert: each step named.
+        for (const char* step : { "「ZazizData.mdb」に変え", "新しい「ZazizData2K.mdb」を同じフォルダに置",
+                 "自社情報画面の「変換」" })
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(step))) << c.name << ": " << shown.toStdString();
+    }
+    core::app().paths = {};
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(CustomerScreenTest, OpensOnTheWholeMasterInReadingOrderInTwoPanes)
     EXPECT_TRUE(screen->Cn顧客詳細->isHidden());
     EXPECT_TRUE(screen->CnKokyakuMsg->isHidden());
     EXPECT_EQ(screen->cmb敬称->count(), 0);
-    EXPECT_FALSE(screen->cmdリンク参照->isEnabled());
+    EXPECT_TRUE(screen->cmdリンク参照->isEnabled());
     // Both panes move one cursor: the row chosen on the left is the row the right pane edits.
     grid().setCurrentCell(3, 顧客情報::Col顧客名);
     EXPECT_EQ(rightPane().currentRow(), 3);

@@ -27,13 +27,23 @@ struct Slip {
     QVariant total;
 };
 
+// The conditions of one read and the slips and total it lists.
+struct ListCase {
+    const char* name;
+    const char* customer;
+    std::optional<QDate> start;
+    std::optional<QDate> end;
+    QStringList numbers;
+    const char* total;
+};
+
 inline QDateTime At(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min, s));
 }
 
 // Fresh copies of the shipped databases, an empty ledger, scripted dialogs and the screen as the slip
-// screen opens it, recording the slip numbers it hands back.
+// screen opens it, recording the slip numbers it hands back (its own and the linked program's).
 class SalesListTest : public ::testing::Test {
 protected:
     using Screen = saleslist::Fr売上一覧;
@@ -59,7 +69,9 @@ protected:
     void open()
     {
         delete screen.data();
-        screen = new Screen(nullptr, [this](const QString& number) { opened << number; });
+        screen = new Screen(
+            nullptr, [this](const QString& number) { opened << number; },
+            [this](const QString& number) { openedLinked << number; });
         screen->show();
         QApplication::setActiveWindow(screen);
     }
@@ -80,12 +92,14 @@ protected:
         }
     }
 
-    void read(const QString& customer, std::optional<QDate> start, std::optional<QDate> end)
+    // Sets the conditions and presses 読込, or the button given (伝票参照 lists the linked slips).
+    void read(const QString& customer, std::optional<QDate> start, std::optional<QDate> end,
+        QPushButton* button = nullptr)
     {
         screen->cmb顧客名->setEditText(customer);
         screen->txt開始->setDate(start);
         screen->txt終了->setDate(end);
-        screen->cmd読込->click();
+        (button ? button : screen->cmd読込)->click();
     }
 
     ui::DataGrid& grid() const { return *screen->Grid売上一覧; }
@@ -102,6 +116,7 @@ protected:
     test::ScriptedPresenter presenter;
     QPointer<Screen> screen;
     QStringList opened;
+    QStringList openedLinked;
 };
 
 } // namespace saleslist_testing

@@ -26,14 +26,7 @@ const std::vector<Slip> Ledger = {
 TEST_F(SalesListTest, ReadListsTheSlipsOfTheConditionsInDateAndNumberOrderWithTheirTotal)
 {
     store(Ledger);
-    const struct {
-        const char* name;
-        const char* customer;
-        std::optional<QDate> start;
-        std::optional<QDate> end;
-        QStringList numbers;
-        const char* total;
-    } cases[] = {
+    const ListCase cases[] = {
         { "no condition", "", {}, {}, { "101", "102", "103", "104", "105", "106" }, "1,238,317" },
         { "customer only", "山田商店", {}, {}, { "101", "102", "104", "105", "106" }, "1,238,067" },
         { "quote in the name", "O'Neil商会", {}, {}, { "103" }, "250" },
@@ -253,7 +246,7 @@ TEST_F(SalesListTest, EveryControlCarriesAnAccessibleNameAndEveryButtonItsCaptio
         EXPECT_EQ(button->accessibleName(), T(caption));
         EXPECT_FALSE(button->toolTip().isEmpty());
     }
-    EXPECT_FALSE(screen->cmdリンク参照->isEnabled());
+    EXPECT_TRUE(screen->cmdリンク参照->isEnabled());
     EXPECT_EQ(screen->txt開始->accessibleName(), T("期間開始"));
 }
 

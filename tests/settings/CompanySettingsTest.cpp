@@ -1,4 +1,5 @@
 #include "settings/CompanySettings.h"
+#include "conversion/DataConversion.h"
 #include "core/ModZaziz.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
@@ -180,7 +181,6 @@ TEST_F(CompanySettingsTest, WithoutARowTheScreenShowsTheClearedValuesAndChangesN
     EXPECT_EQ(screen->windowTitle(), T("自社情報"));
     EXPECT_EQ(screen->tabs->currentIndex(), 0);
     EXPECT_EQ(screen->tabs->tabText(1), T("自社情報 ２"));
-    EXPECT_FALSE(screen->cmdデータ変換->isEnabled());
 }
 
 TEST_F(CompanySettingsTest, LoadingShowsTheRowAndRefreshesAllButThePrintFontsAndPageSettings)
@@ -632,6 +632,27 @@ TEST_F(CompanySettingsTest, TheAboutBoxShowsTheVersionAndOpensTheManual)
     presenter.documentsOpen = false;
     about->OpenManual();
     EXPECT_EQ(presenter.messages.size(), 1u);
+}
+
+TEST_F(CompanySettingsTest, TheConvertButtonOpensOneConversionScreenThatOutlivesTheSettings)
+{
+    open();
+    showPageOf(screen->cmdデータ変換);
+    ASSERT_TRUE(screen->cmdデータ変換->isEnabled());
+    QTest::mouseClick(screen->cmdデータ変換, Qt::LeftButton);
+    QTest::mouseClick(screen->cmdデータ変換, Qt::LeftButton);
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<conversion::Frmデータ変換*>(window) && window->isVisible())
+            shown << window;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->windowTitle(), T("データ変換"));
+    EXPECT_FALSE(shown[0]->isModal());
+    screen->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_FALSE(shown[0].isNull());
+    delete shown[0].data();
 }
 
 } // namespace

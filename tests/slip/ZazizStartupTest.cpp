@@ -65,8 +65,9 @@ TEST(ZazizStartup, UnusableDatabaseStopsWithAMessageAndChangesNothing)
             "見つかりません" },
         { "data not a database", [&](const ProgramFolder& f) { write(f.dataDb(), "not a database"); },
             "ZazizData2K.mdb", "データベースではありません" },
+        // Most likely the data of an older release: the message says how to convert it.
         { "data from Access", [&](const ProgramFolder& f) { write(f.dataDb(), jet); }, "ZazizData2K.mdb",
-            "Access" },
+            "「変換」" },
         { "work damaged",
             [&](const ProgramFolder& f) {
                 QFile file(f.workDb());

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace db {
+class Database;
+}
+
+namespace conversion {
+
+// Brings the data of the releases before 2.00 (the Access 97 file ZazizData.mdb in the data folder)
+// into the current data database: settings, masters and ledger are merged row by row, old rows over
+// current rows with the same key, current rows without an old counterpart kept. Modeless, one instance.
+class Frmデータ変換 : public QWidget {
+public:
+    explicit Frmデータ変換(QWidget* parent = nullptr);
+    ~Frmデータ変換() override;
+
+    // Opens the screen, or brings the open one to the front.
+    static Frmデータ変換* Open(QWidget* parent);
+
+    // The whole conversion. True when every step was merged; a step that fails is rolled back, told
+    // to the user and ends the run (the steps before it stay merged).
+    bool ExecChg97to2000();
+
+    // One step each, given the old file; each runs in one transaction on the data database and throws
+    // db::Error, leaving its table as it was, when a row cannot be stored.
+    void CnvJisyaInfo(db::Database& old);
+    void CnvKokyaku(db::Database& old);
+    void CnvSyohin(db::Database& old);
+    void CnvCode(db::Database& old);
+    void CnvUdenHeader(db::Database& old);
+    void CnvUden(db::Database& old);
+
+    QFrame* pnlTitle = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Lbl説明 = nullptr;
+    QPushButton* cmd実行 = nullptr;
+    QPushButton* cmd閉じる = nullptr;
+
+private:
+    void BuildControls();
+    void ShowProgress(const QString& text);
+};
+
+} // namespace conversion
