@@ -73,10 +73,11 @@ bool CheckLink(const QString& application, const QString& path, const QString& f
     return true;
 }
 
-std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables, QWidget* owner)
+std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables, QWidget* owner,
+    const std::optional<db::DateWindow>& window)
 {
     try {
-        return db::openForeign(path, tables);
+        return db::openForeign(path, tables, window);
     } catch (const db::Error& error) {
         ShowFailure(QStringLiteral("リンク先のデータを読み込めませんでした。"),
             QString::fromUtf8(error.what()), owner);

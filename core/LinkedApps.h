@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/db/JetReader.h"
 
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QWidget;
@@ -44,8 +46,9 @@ bool CheckLink(
 
 // The linked file opened for reading with the named tables. A file that cannot be read (damaged, not a
 // database) is told to the user and gives null; the linked file is never written.
-std::unique_ptr<db::Database> OpenLinked(
-    const QString& path, const QStringList& tables, QWidget* owner = nullptr);
+// A date window leaves out rows that the caller's date condition would not find anyway.
+std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables,
+    QWidget* owner = nullptr, const std::optional<db::DateWindow>& window = {});
 
 // A field of the current linked row. Another program's table that lacks the field reads as NULL there,
 // so that the rest of the row is still taken.

@@ -29,11 +29,30 @@ QString& configuredReader()
     throw Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem);
 }
 
-QByteArray runReader(const QString& path, const QStringList& tables)
+const QString WindowOption = QStringLiteral("--dates");
+// An open end of a window on the command line.
+const QString Open = QStringLiteral("-");
+
+QString dayArgument(const std::optional<QDate>& day)
+{
+    return day ? day->toString(Qt::ISODate) : Open;
+}
+
+std::optional<QDate> dayFrom(const QString& argument)
+{
+    if (argument == Open)
+        return std::nullopt;
+    const QDate day = QDate::fromString(argument, Qt::ISODate);
+    if (!day.isValid())
+        throw Error(QStringLiteral("bad date: %1").arg(argument));
+    return day;
+}
+
+QByteArray runReader(const QString& path, const QStringList& tables, const std::optional<DateWindow>& window)
 {
     QProcess reader;
     reader.setProgram(jetReaderProgram());
-    reader.setArguments(QStringList { QFileInfo(path).absoluteFilePath() } + tables);
+    reader.setArguments(readerArguments(QFileInfo(path).absoluteFilePath(), tables, window));
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted())
         fail(path,
@@ -68,12 +87,39 @@ QString jetReaderProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/ZazizJetRead");
 }
 
-std::unique_ptr<Database> openForeign(const QString& path, const QStringList& tables)
+QStringList readerArguments(
+    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window)
+{
+    QStringList arguments;
+    if (window)
+        arguments << WindowOption << window->field << dayArgument(window->first) << dayArgument(window->last);
+    return arguments << path << tables;
+}
+
+ReaderRequest parseReaderArguments(const QStringList& arguments)
+{
+    QStringList rest = arguments;
+    ReaderRequest request;
+    if (!rest.isEmpty() && rest.first() == WindowOption) {
+        if (rest.size() < 4)
+            throw Error(QStringLiteral("%1 FIELD FIRST LAST").arg(WindowOption));
+        request.window = DateWindow { rest.at(1), dayFrom(rest.at(2)), dayFrom(rest.at(3)) };
+        rest = rest.mid(4);
+    }
+    if (rest.isEmpty())
+        throw Error(QStringLiteral("no file"));
+    request.path = rest.takeFirst();
+    request.tables = rest;
+    return request;
+}
+
+std::unique_ptr<Database> openForeign(
+    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window)
 {
     switch (fileKind(path)) {
     case FileKind::Jet3:
     case FileKind::Jet4:
-        return databaseFromImage(runReader(path, tables));
+        return databaseFromImage(runReader(path, tables, window));
     case FileKind::SQLite:
         return Database::openReadOnly(path);
     case FileKind::Missing:
@@ -87,7 +133,8 @@ std::unique_ptr<Database> openForeign(const QString& path, const QStringList& ta
     fail(path, QStringLiteral("Access のデータベース (.mdb) ではありません。"));
 }
 
-QByteArray copyJetTables(const QString& path, const QStringList& tables)
+QByteArray copyJetTables(
+    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window)
 {
     const JetFile file(path);
     auto copy = Database::createInMemory();
@@ -96,7 +143,7 @@ QByteArray copyJetTables(const QString& path, const QStringList& tables)
     const QStringList names = tables.isEmpty() ? file.tableNames() : tables;
     for (const QString& name : names)
         if (tables.isEmpty() || file.hasTable(name))
-            file.copyTable(name, *copy);
+            file.copyTable(name, *copy, window);
     sqlite3_int64 size = 0;
     unsigned char* bytes = sqlite3_serialize(copy->handle(), "main", &size, 0);
     if (!bytes)

@@ -222,6 +222,50 @@ bool crackCurrentRow(MdbTableDef* table, std::vector<MdbField>& fields)
         == static_cast<int>(fields.size());
 }
 
+// Access's day number of midnight of a date.
+double oleDay(const QDate& date)
+{
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+}
+
+// The window as stored doubles on the field's column; accepts every row when the table has no such
+// date field.
+class RowWindow {
+public:
+    RowWindow(const std::vector<MdbColumn*>& columns, const std::optional<DateWindow>& window)
+    {
+        if (!window)
+            return;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (QString::fromUtf8(columns[i]->name) == window->field && columns[i]->col_type == MDB_DATETIME)
+                column_ = static_cast<int>(i);
+        if (window->first)
+            from_ = oleDay(*window->first);
+        // Up to the end of the last day.
+        if (window->last)
+            to_ = oleDay(window->last->addDays(1));
+    }
+
+    bool accepts(MdbHandle* mdb, const std::vector<MdbField>& fields) const
+    {
+        if (column_ < 0)
+            return true;
+        const MdbField& field = fields[static_cast<size_t>(column_)];
+        // A row without a date meets no date condition.
+        if (field.is_null)
+            return false;
+        const double days = qFromLittleEndian<double>(mdb->pg_buf + field.start);
+        // Before 1899-12-30 the time of day counts away from the day number: compare whole days there.
+        const double day = days < 0 ? std::trunc(days) : days;
+        return day >= from_ && day < to_;
+    }
+
+private:
+    int column_ = -1;
+    double from_ = -HUGE_VAL;
+    double to_ = HUGE_VAL;
+};
+
 } // namespace
 
 // libmdb's handle is an unnamed struct, so the header cannot name it.
@@ -283,7 +327,7 @@ bool JetFile::hasTable(const QString& name) const
     return !findTable(tableNames(), name).isEmpty();
 }
 
-int JetFile::copyTable(const QString& name, Database& target) const
+int JetFile::copyTable(const QString& name, Database& target, const std::optional<DateWindow>& window) const
 {
     std::lock_guard lock(libmdbLock());
     const QString stored = tableName(name);
@@ -296,12 +340,15 @@ int JetFile::copyTable(const QString& name, Database& target) const
     Transaction transaction(target);
     createTable(target, stored, columns, kind_);
     Statement insert = target.prepare(insertSql(stored, columns));
+    const RowWindow rowWindow(columns, window);
     std::vector<MdbField> fields(columns.size());
     int rows = 0;
     mdb_rewind_table(table.get());
     while (mdb_fetch_row(table.get())) {
         if (!crackCurrentRow(table.get(), fields))
             fail(path_, damaged());
+        if (!rowWindow.accepts(handle_->mdb, fields))
+            continue;
         insert.reset();
         for (size_t i = 0; i < columns.size(); ++i)
             bindField(insert, static_cast<int>(i) + 1, handle_->mdb, *columns[i], fields[i]);

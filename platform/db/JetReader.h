@@ -2,11 +2,22 @@
 
 #include "platform/db/Database.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace db {
+
+// Rows of a table whose date field lies within these days (inclusive; an open end is unbounded). A
+// reader that only lists one month of a large ledger copies just those rows: the same query on the
+// copy then gives the same result, at a fraction of the cost.
+struct DateWindow {
+    QString field;
+    std::optional<QDate> first;
+    std::optional<QDate> last;
+};
 
 // A Jet 3 or Jet 4 file (.mdb), opened read-only with libmdb. Its tables are copied on demand into a
 // SQLite database, so that the same Jet SQL runs on them. The file itself is never written.
@@ -26,7 +37,9 @@ public:
     QString tableName(const QString& name) const;
     bool hasTable(const QString& name) const;
     // Creates the table under its stored name in target and copies every row; returns the row count.
-    int copyTable(const QString& name, Database& target) const;
+    // With a window, only its rows are copied where the table has that field as a date; a table
+    // without it is copied whole.
+    int copyTable(const QString& name, Database& target, const std::optional<DateWindow>& window = {}) const;
 
 private:
     QString path_;

@@ -193,6 +193,28 @@ TEST_P(JetReaderTest, AMissingTableIsAnErrorAndCreatesNothing)
     EXPECT_TRUE(memory->tableNames().isEmpty());
 }
 
+TEST_P(JetReaderTest, ADateWindowCopiesTheRowsOfThoseDaysOnly)
+{
+    const QString registered = QStringLiteral("登録日");
+    const struct {
+        db::DateWindow window;
+        std::vector<int> codes;
+    } cases[] = {
+        // Both ends inclusive, the last day up to its last second; a row without a date is left out.
+        { { registered, QDate(2001, 1, 2), QDate(2024, 3, 31) }, { 3, 4 } },
+        { { registered, QDate(2001, 1, 3), std::nullopt }, { 3 } },
+        { { registered, std::nullopt, QDate(2001, 1, 1) }, { 1 } },
+        // Not a date field: the window cannot say which rows a query would find, so all are copied.
+        { { QStringLiteral("顧客名"), QDate(2001, 1, 2), QDate(2001, 1, 2) }, { 1, 2, 3, 4 } },
+    };
+    for (const auto& c : cases) {
+        memory = db::Database::createInMemory();
+        jet->copyTable(Customers, *memory, c.window);
+        EXPECT_EQ(codes(QStringLiteral("select * from 顧客マスタ order by 顧客コード")), c.codes)
+            << c.window.field.toStdString();
+    }
+}
+
 TEST_P(JetReaderTest, TheSourceFileIsNeverWritten)
 {
     const QString path = fixture(GetParam().file);
@@ -256,6 +278,14 @@ TEST(ForeignDatabase, JetTablesArriveThroughTheReaderProcessAndMissingOnesAreLef
     EXPECT_EQ(copy->tableNames(), QStringList { QStringLiteral("Symbols") });
     EXPECT_EQ(copy->scalar(QStringLiteral("select 文字 from Symbols where 番号 = 4")).toString(),
         QStringLiteral("髙"));
+}
+
+TEST(ForeignDatabase, TheDateWindowReachesTheReaderProcess)
+{
+    const auto copy = db::openForeign(fixture("jet4.mdb"), { Customers },
+        db::DateWindow { QStringLiteral("登録日"), QDate(2024, 3, 31), std::nullopt });
+    EXPECT_EQ(copy->scalar(QStringLiteral("select count(*) from 顧客マスタ")).toInt(), 1);
+    EXPECT_EQ(copy->scalar(QStringLiteral("select 顧客コード from 顧客マスタ")).toInt(), 3);
 }
 
 TEST(ForeignDatabase, UnreadableFilesAndAFailingReaderGiveAClearError)
