@@ -2,12 +2,16 @@
 // pictures of its pages, so that the screens can be looked at after every change.
 //   zaziz_screenshots <shippedFolder> <builtProgramFolder> <outputFolder>
 
+#include "conversion/DataConversion.h"
 #include "core/ModZaziz.h"
 #include "core/Translations.h"
+#include "masters/CustomerMaster.h"
 #include "platform/db/Database.h"
+#include "platform/db/ForeignDatabase.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Fonts.h"
+#include "saleslist/SalesList.h"
 #include "slip/Zaziz.h"
 
 #include <QApplication>
@@ -73,6 +77,16 @@ void TypeSampleSlip(slip::Zaziz& screen)
     screen.Calc明細();
 }
 
+// The visible window of that screen class.
+template <typename Screen> Screen* Opened()
+{
+    QApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* screen = dynamic_cast<Screen*>(window); screen && screen->isVisible())
+            return screen;
+    return nullptr;
+}
+
 bool Save(QWidget& widget, const QString& path)
 {
     const bool saved = widget.grab().save(path);
@@ -112,6 +126,35 @@ bool SavePostalSearch(slip::Zaziz& screen, const QString& path)
     return saved;
 }
 
+// The screens that read another program's file, on the sales program sample that the tests use.
+bool SaveLinkedScreens(slip::Zaziz& screen, const QString& output)
+{
+    core::Settings& settings = core::app().settings;
+    settings.顧客リンクアプリ = settings.伝票リンクアプリ = QStringLiteral("Orbi販売管理");
+    settings.顧客リンクパス = settings.伝票リンクパス = QStringLiteral(ZAZIZ_LINKED_SAMPLE);
+
+    screen.cmd顧客->click();
+    auto* customers = Opened<masters::顧客情報>();
+    customers->Read顧客リンク();
+    bool saved = Save(*customers, output + QStringLiteral("/customer-master-linked.png"));
+    customers->close();
+
+    screen.cmd一覧->click();
+    auto* list = Opened<saleslist::Fr売上一覧>();
+    list->cmb顧客名->setText(QString());
+    list->Read伝票リンク();
+    saved = Save(*list, output + QStringLiteral("/sales-list-linked.png")) && saved;
+    list->Grid売上一覧->setCurrentCell(0, 2);
+    list->cmd伝票リンク->click();
+    list->close();
+    saved = Save(screen, output + QStringLiteral("/slip-linked.png")) && saved;
+
+    auto* conversion = conversion::Frmデータ変換::Open(&screen);
+    saved = Save(*conversion, output + QStringLiteral("/data-conversion.png")) && saved;
+    conversion->close();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +171,7 @@ int main(int argc, char** argv)
     const QString output = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(output);
     QTemporaryDir folder;
+    db::setJetReaderProgram(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/ZazizJetRead"));
     LayOutSampleFolder(folder.path(), QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
 
     slip::Zaziz screen;
@@ -147,6 +191,7 @@ int main(int argc, char** argv)
     saved = SaveOpenedScreen(screen.cmd顧客, output + QStringLiteral("/customer-master.png")) && saved;
     saved = SaveOpenedScreen(screen.cmd一覧, output + QStringLiteral("/sales-list.png")) && saved;
     saved = SaveOpenedScreen(screen.cmd自社, output + QStringLiteral("/settings.png")) && saved;
+    saved = SaveLinkedScreens(screen, output) && saved;
     screen.close();
     return saved ? 0 : 1;
 }
