@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace masters {
 
@@ -137,14 +136,8 @@ void 顧客情報::BuildListPanel()
     PlaceTwips(cmd読込, 10380, 90, 1035, 390);
     BuildGrid();
 
-    CnKokyakuMsg = Named(new QFrame(this), "CnKokyakuMsg");
-    CnKokyakuMsg->setFrameShape(QFrame::Box);
-    CnKokyakuMsg->setAutoFillBackground(true);
+    CnKokyakuMsg = ui::MessagePanel(this, "CnKokyakuMsg", &LblKokyakuMsg, "LblKokyakuMsg", QFrame::Box);
     PlaceTwips(CnKokyakuMsg, 4830, 3000, 3600, 600);
-    LblKokyakuMsg = Named(new QLabel(CnKokyakuMsg), "LblKokyakuMsg");
-    LblKokyakuMsg->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(CnKokyakuMsg))->addWidget(LblKokyakuMsg);
-    CnKokyakuMsg->hide();
     BuildButtons();
 }
 
@@ -544,10 +537,7 @@ void 顧客情報::txt郵便番号_Leave()
 
 void 顧客情報::ShowBusy(const QString& text)
 {
-    LblKokyakuMsg->setText(text);
-    CnKokyakuMsg->show();
-    CnKokyakuMsg->raise();
-    CnKokyakuMsg->repaint();
+    ui::ShowMessagePanel(CnKokyakuMsg, LblKokyakuMsg, text);
 }
 
 void 顧客情報::HideBusy()

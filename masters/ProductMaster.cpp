@@ -19,7 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace masters {
 
@@ -103,14 +102,8 @@ void Frm商品情報::BuildListPanel()
     Grid商品マスタ = Named(new ui::DataGrid(this), "Grid商品マスタ");
     PlaceTwips(Grid商品マスタ, 120, 600, 9360, 5640);
 
-    CnSyohinMsg = Named(new QFrame(this), "CnSyohinMsg");
-    CnSyohinMsg->setFrameShape(QFrame::Box);
-    CnSyohinMsg->setAutoFillBackground(true);
+    CnSyohinMsg = ui::MessagePanel(this, "CnSyohinMsg", &LblSyohinMsg, "LblSyohinMsg", QFrame::Box);
     PlaceTwips(CnSyohinMsg, 3000, 3000, 3600, 600);
-    LblSyohinMsg = Named(new QLabel(CnSyohinMsg), "LblSyohinMsg");
-    LblSyohinMsg->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(CnSyohinMsg))->addWidget(LblSyohinMsg);
-    CnSyohinMsg->hide();
 
     cmd登録 = Button(this, "cmd登録", QStringLiteral("登録"), QStringLiteral("商品情報を登録します。"));
     cmd削除 = Button(this, "cmd削除", QStringLiteral("削除"),
@@ -464,10 +457,7 @@ void Frm商品情報::ReadLinkedProducts(const QString& order, const QString& re
 
 void Frm商品情報::ShowBusy(const QString& text)
 {
-    LblSyohinMsg->setText(text);
-    CnSyohinMsg->show();
-    CnSyohinMsg->raise();
-    CnSyohinMsg->repaint();
+    ui::ShowMessagePanel(CnSyohinMsg, LblSyohinMsg, text);
 }
 
 void Frm商品情報::HideBusy()

@@ -19,7 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace saleslist {
 
@@ -124,15 +123,8 @@ void Fr売上一覧::BuildButtons()
     for (const auto& [button, top] : tops)
         PlaceTwips(button, 60, top, 795, 795);
 
-    CnMsg = Named(new QFrame(this), "CnMsg");
-    CnMsg->setFrameShape(QFrame::Panel);
-    CnMsg->setFrameShadow(QFrame::Raised);
-    CnMsg->setAutoFillBackground(true);
+    CnMsg = ui::MessagePanel(this, "CnMsg", &lblMsg, "lblMsg");
     PlaceTwips(CnMsg, 3000, 3180, 3180, 525);
-    lblMsg = Named(new QLabel(CnMsg), "lblMsg");
-    lblMsg->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(CnMsg))->addWidget(lblMsg);
-    CnMsg->hide();
 }
 
 void Fr売上一覧::ConnectEvents()
@@ -295,10 +287,7 @@ void Fr売上一覧::Read伝票リンク()
     if (!core::CheckLink(
             settings.伝票リンクアプリ, settings.伝票リンクパス, QStringLiteral("伝票リンク"), this))
         return;
-    lblMsg->setText(QStringLiteral("読込中です････"));
-    CnMsg->show();
-    CnMsg->raise();
-    CnMsg->repaint();
+    ui::ShowMessagePanel(CnMsg, lblMsg, QStringLiteral("読込中です････"));
     core::RunReader(*this, settings.伝票リンクアプリ,
         {
             { core::LinkedApp::Orbi, &Fr売上一覧::ReadOrbi伝票情報 },

@@ -116,15 +116,8 @@ void Zaziz::BuildSlipPage(QWidget* page)
         = ui::Button(page, "cmdマニュアル", QStringLiteral("？"), QStringLiteral("マニュアルを表示します"));
     PlaceTwips(cmdマニュアル, 7860, 6840, 675, 690);
 
-    CnEntryMsg = ui::Named(new QFrame(page), "CnEntryMsg");
-    CnEntryMsg->setFrameShape(QFrame::Panel);
-    CnEntryMsg->setFrameShadow(QFrame::Raised);
-    CnEntryMsg->setAutoFillBackground(true);
+    CnEntryMsg = ui::MessagePanel(page, "CnEntryMsg", &lblMsg, "lblMsg");
     PlaceTwips(CnEntryMsg, 3000, 3480, 3180, 525);
-    lblMsg = ui::Named(new QLabel(CnEntryMsg), "lblMsg");
-    lblMsg->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(CnEntryMsg))->addWidget(lblMsg);
-    CnEntryMsg->hide();
 
     BuildRegisterPanel(page);
 }

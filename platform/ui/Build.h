@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -17,5 +18,12 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 
 // A caption at a twip position; one line high unless told otherwise.
 QLabel* Caption(QWidget* parent, const QString& text, int left, int top, int width, int height = 255);
+
+// A framed panel with one centred label, hidden until a long step tells what it is doing.
+QFrame* MessagePanel(QWidget* parent, const char* name, QLabel** label, const char* labelName,
+    QFrame::Shape shape = QFrame::Panel);
+
+// Shows the panel with that text and paints it at once: the step that follows keeps the screen busy.
+void ShowMessagePanel(QFrame* panel, QLabel* label, const QString& text);
 
 } // namespace ui
