@@ -74,10 +74,10 @@ bool CheckLink(const QString& application, const QString& path, const QString& f
 }
 
 std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables, QWidget* owner,
-    const std::optional<db::DateWindow>& window)
+    const std::optional<db::RowFilter>& filter)
 {
     try {
-        return db::openForeign(path, tables, window);
+        return db::openForeign(path, tables, filter);
     } catch (const db::Error& error) {
         ShowFailure(QStringLiteral("リンク先のデータを読み込めませんでした。"),
             QString::fromUtf8(error.what()), owner);

@@ -46,9 +46,9 @@ bool CheckLink(
 
 // The linked file opened for reading with the named tables. A file that cannot be read (damaged, not a
 // database) is told to the user and gives null; the linked file is never written.
-// A date window leaves out rows that the caller's date condition would not find anyway.
+// A filter leaves out rows that the caller's condition would not find anyway.
 std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables,
-    QWidget* owner = nullptr, const std::optional<db::DateWindow>& window = {});
+    QWidget* owner = nullptr, const std::optional<db::RowFilter>& filter = {});
 
 // A field of the current linked row. Another program's table that lacks the field reads as NULL there,
 // so that the rest of the row is still taken.

@@ -331,11 +331,11 @@ void Fr売上一覧::ReadTarn伝票情報()
 // list is emptied, so that one that cannot be read (told to the user) leaves the list as it was.
 void Fr売上一覧::ReadLinkedList()
 {
-    std::optional<db::DateWindow> window;
+    std::optional<db::RowFilter> days;
     if (txt開始->date() || txt終了->date())
-        window = db::DateWindow { QStringLiteral("日付"), txt開始->date(), txt終了->date() };
+        days = db::RowFilter { QStringLiteral("日付"), txt開始->date(), txt終了->date(), std::nullopt };
     const auto linked = core::OpenLinked(
-        core::app().settings.伝票リンクパス, { QStringLiteral("顧客元帳ヘッダ") }, this, window);
+        core::app().settings.伝票リンクパス, { QStringLiteral("顧客元帳ヘッダ") }, this, days);
     if (!linked)
         return;
     g伝票リンク表示 = true;

@@ -798,8 +798,12 @@ void Zaziz::ReadLinkedSlip()
 {
     std::unique_ptr<db::Database> linked;
     ReadSlip(LinkedLedger, [&] {
+        // Only the rows of this slip are copied from what may be a ledger of many years.
+        std::optional<db::RowFilter> slip;
+        if (const auto number = SlipNumber())
+            slip = db::RowFilter { QStringLiteral("伝票番号"), std::nullopt, std::nullopt, *number };
         linked = core::OpenLinked(core::app().settings.伝票リンクパス,
-            { QStringLiteral("顧客元帳ヘッダ"), QStringLiteral("顧客元帳") }, this);
+            { QStringLiteral("顧客元帳ヘッダ"), QStringLiteral("顧客元帳") }, this, slip);
         return linked.get();
     });
 }

@@ -29,8 +29,9 @@ QString& configuredReader()
     throw Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem);
 }
 
-const QString WindowOption = QStringLiteral("--dates");
-// An open end of a window on the command line.
+const QString DatesOption = QStringLiteral("--dates");
+const QString NumberOption = QStringLiteral("--number");
+// An open end of a range of days on the command line.
 const QString Open = QStringLiteral("-");
 
 QString dayArgument(const std::optional<QDate>& day)
@@ -48,11 +49,20 @@ std::optional<QDate> dayFrom(const QString& argument)
     return day;
 }
 
-QByteArray runReader(const QString& path, const QStringList& tables, const std::optional<DateWindow>& window)
+qint64 numberFrom(const QString& argument)
+{
+    bool ok = false;
+    const qint64 number = argument.toLongLong(&ok);
+    if (!ok)
+        throw Error(QStringLiteral("bad number: %1").arg(argument));
+    return number;
+}
+
+QByteArray runReader(const QString& path, const QStringList& tables, const std::optional<RowFilter>& filter)
 {
     QProcess reader;
     reader.setProgram(jetReaderProgram());
-    reader.setArguments(readerArguments(QFileInfo(path).absoluteFilePath(), tables, window));
+    reader.setArguments(readerArguments(QFileInfo(path).absoluteFilePath(), tables, filter));
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted())
         fail(path,
@@ -88,11 +98,13 @@ QString jetReaderProgram()
 }
 
 QStringList readerArguments(
-    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window)
+    const QString& path, const QStringList& tables, const std::optional<RowFilter>& filter)
 {
     QStringList arguments;
-    if (window)
-        arguments << WindowOption << window->field << dayArgument(window->first) << dayArgument(window->last);
+    if (filter && filter->number)
+        arguments << NumberOption << filter->field << QString::number(*filter->number);
+    else if (filter)
+        arguments << DatesOption << filter->field << dayArgument(filter->first) << dayArgument(filter->last);
     return arguments << path << tables;
 }
 
@@ -100,11 +112,16 @@ ReaderRequest parseReaderArguments(const QStringList& arguments)
 {
     QStringList rest = arguments;
     ReaderRequest request;
-    if (!rest.isEmpty() && rest.first() == WindowOption) {
+    if (!rest.isEmpty() && rest.first() == DatesOption) {
         if (rest.size() < 4)
-            throw Error(QStringLiteral("%1 FIELD FIRST LAST").arg(WindowOption));
-        request.window = DateWindow { rest.at(1), dayFrom(rest.at(2)), dayFrom(rest.at(3)) };
+            throw Error(QStringLiteral("%1 FIELD FIRST LAST").arg(DatesOption));
+        request.filter = RowFilter { rest.at(1), dayFrom(rest.at(2)), dayFrom(rest.at(3)), std::nullopt };
         rest = rest.mid(4);
+    } else if (!rest.isEmpty() && rest.first() == NumberOption) {
+        if (rest.size() < 3)
+            throw Error(QStringLiteral("%1 FIELD NUMBER").arg(NumberOption));
+        request.filter = RowFilter { rest.at(1), std::nullopt, std::nullopt, numberFrom(rest.at(2)) };
+        rest = rest.mid(3);
     }
     if (rest.isEmpty())
         throw Error(QStringLiteral("no file"));
@@ -114,12 +131,12 @@ ReaderRequest parseReaderArguments(const QStringList& arguments)
 }
 
 std::unique_ptr<Database> openForeign(
-    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window)
+    const QString& path, const QStringList& tables, const std::optional<RowFilter>& filter)
 {
     switch (fileKind(path)) {
     case FileKind::Jet3:
     case FileKind::Jet4:
-        return databaseFromImage(runReader(path, tables, window));
+        return databaseFromImage(runReader(path, tables, filter));
     case FileKind::SQLite:
         return Database::openReadOnly(path);
     case FileKind::Missing:
@@ -134,7 +151,7 @@ std::unique_ptr<Database> openForeign(
 }
 
 QByteArray copyJetTables(
-    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window)
+    const QString& path, const QStringList& tables, const std::optional<RowFilter>& filter)
 {
     const JetFile file(path);
     auto copy = Database::createInMemory();
@@ -143,7 +160,7 @@ QByteArray copyJetTables(
     const QStringList names = tables.isEmpty() ? file.tableNames() : tables;
     for (const QString& name : names)
         if (tables.isEmpty() || file.hasTable(name))
-            file.copyTable(name, *copy, window);
+            file.copyTable(name, *copy, filter);
     sqlite3_int64 size = 0;
     unsigned char* bytes = sqlite3_serialize(copy->handle(), "main", &size, 0);
     if (!bytes)

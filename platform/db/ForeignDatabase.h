@@ -14,10 +14,10 @@ namespace db {
 // down; the named tables it has arrive in a private in-memory database, the missing ones are left out
 // (queries on them fail like queries on a missing table). A SQLite file is opened read-only.
 // Throws Error with a message for the user when the file cannot be read.
-// A date window narrows a Jet file's tables to the rows a query on them can find (see DateWindow); a
-// SQLite file is used as it is.
+// A filter narrows a Jet file's tables to the rows a query on them can find (see RowFilter); a SQLite
+// file is used as it is.
 std::unique_ptr<Database> openForeign(
-    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window = {});
+    const QString& path, const QStringList& tables, const std::optional<RowFilter>& filter = {});
 
 // Where the Jet reader program lies; by default beside the running executable.
 void setJetReaderProgram(const QString& path);
@@ -26,15 +26,15 @@ QString jetReaderProgram();
 // The reader program's side: copies the named tables of a Jet file (all when none are named) and
 // returns the image of the SQLite database that holds them.
 QByteArray copyJetTables(
-    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window = {});
+    const QString& path, const QStringList& tables, const std::optional<RowFilter>& filter = {});
 
 // The reader program's command line, written by the one side and read by the other.
 QStringList readerArguments(
-    const QString& path, const QStringList& tables, const std::optional<DateWindow>& window);
+    const QString& path, const QStringList& tables, const std::optional<RowFilter>& filter);
 struct ReaderRequest {
     QString path;
     QStringList tables;
-    std::optional<DateWindow> window;
+    std::optional<RowFilter> filter;
 };
 // Throws Error on a command line that is not one.
 ReaderRequest parseReaderArguments(const QStringList& arguments);

@@ -228,40 +228,84 @@ double oleDay(const QDate& date)
     return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
 }
 
-// The window as stored doubles on the field's column; accepts every row when the table has no such
-// date field.
-class RowWindow {
+bool isNumber(int mdbType)
+{
+    switch (mdbType) {
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double numberOf(const MdbColumn& column, const unsigned char* data)
+{
+    switch (column.col_type) {
+    case MDB_BYTE:
+        return data[0];
+    case MDB_INT:
+        return qFromLittleEndian<qint16>(data);
+    case MDB_LONGINT:
+        return qFromLittleEndian<qint32>(data);
+    case MDB_MONEY:
+        return static_cast<double>(qFromLittleEndian<qint64>(data)) / 10000.0;
+    case MDB_FLOAT:
+        return qFromLittleEndian<float>(data);
+    default:
+        return qFromLittleEndian<double>(data);
+    }
+}
+
+// The filter as a range of stored values on the field's column: [from, to) for days, the one value
+// for a number. Accepts every row when the table has no such field of the filter's kind.
+class RowRange {
 public:
-    RowWindow(const std::vector<MdbColumn*>& columns, const std::optional<DateWindow>& window)
+    RowRange(const std::vector<MdbColumn*>& columns, const std::optional<RowFilter>& filter)
     {
-        if (!window)
+        if (!filter)
             return;
+        byNumber_ = filter->number.has_value();
         for (size_t i = 0; i < columns.size(); ++i)
-            if (QString::fromUtf8(columns[i]->name) == window->field && columns[i]->col_type == MDB_DATETIME)
-                column_ = static_cast<int>(i);
-        if (window->first)
-            from_ = oleDay(*window->first);
+            if (QString::fromUtf8(columns[i]->name) == filter->field
+                && (byNumber_ ? isNumber(columns[i]->col_type) : columns[i]->col_type == MDB_DATETIME)) {
+                column_ = columns[i];
+                index_ = i;
+            }
+        if (byNumber_)
+            from_ = to_ = static_cast<double>(*filter->number);
+        if (filter->first)
+            from_ = oleDay(*filter->first);
         // Up to the end of the last day.
-        if (window->last)
-            to_ = oleDay(window->last->addDays(1));
+        if (filter->last)
+            to_ = oleDay(filter->last->addDays(1));
     }
 
     bool accepts(MdbHandle* mdb, const std::vector<MdbField>& fields) const
     {
-        if (column_ < 0)
+        if (!column_)
             return true;
-        const MdbField& field = fields[static_cast<size_t>(column_)];
-        // A row without a date meets no date condition.
+        const MdbField& field = fields[index_];
+        // A row without a value meets no condition on it.
         if (field.is_null)
             return false;
-        const double days = qFromLittleEndian<double>(mdb->pg_buf + field.start);
+        const unsigned char* data = mdb->pg_buf + field.start;
+        if (byNumber_)
+            return numberOf(*column_, data) == from_;
+        const double days = qFromLittleEndian<double>(data);
         // Before 1899-12-30 the time of day counts away from the day number: compare whole days there.
         const double day = days < 0 ? std::trunc(days) : days;
         return day >= from_ && day < to_;
     }
 
 private:
-    int column_ = -1;
+    const MdbColumn* column_ = nullptr;
+    size_t index_ = 0;
+    bool byNumber_ = false;
     double from_ = -HUGE_VAL;
     double to_ = HUGE_VAL;
 };
@@ -327,7 +371,7 @@ bool JetFile::hasTable(const QString& name) const
     return !findTable(tableNames(), name).isEmpty();
 }
 
-int JetFile::copyTable(const QString& name, Database& target, const std::optional<DateWindow>& window) const
+int JetFile::copyTable(const QString& name, Database& target, const std::optional<RowFilter>& filter) const
 {
     std::lock_guard lock(libmdbLock());
     const QString stored = tableName(name);
@@ -340,14 +384,14 @@ int JetFile::copyTable(const QString& name, Database& target, const std::optiona
     Transaction transaction(target);
     createTable(target, stored, columns, kind_);
     Statement insert = target.prepare(insertSql(stored, columns));
-    const RowWindow rowWindow(columns, window);
+    const RowRange range(columns, filter);
     std::vector<MdbField> fields(columns.size());
     int rows = 0;
     mdb_rewind_table(table.get());
     while (mdb_fetch_row(table.get())) {
         if (!crackCurrentRow(table.get(), fields))
             fail(path_, damaged());
-        if (!rowWindow.accepts(handle_->mdb, fields))
+        if (!range.accepts(handle_->mdb, fields))
             continue;
         insert.reset();
         for (size_t i = 0; i < columns.size(); ++i)

@@ -10,13 +10,15 @@
 
 namespace db {
 
-// Rows of a table whose date field lies within these days (inclusive; an open end is unbounded). A
-// reader that only lists one month of a large ledger copies just those rows: the same query on the
-// copy then gives the same result, at a fraction of the cost.
-struct DateWindow {
+// The rows of a table that a query's condition on one field can find: those whose number field holds
+// one number, or else those whose date field lies within the days from first to last (inclusive; an open
+// end is unbounded). A reader that reads one slip or lists one month of a large ledger copies just
+// those rows: the same query on the copy gives the same result, at a fraction of the cost.
+struct RowFilter {
     QString field;
     std::optional<QDate> first;
     std::optional<QDate> last;
+    std::optional<qint64> number;
 };
 
 // A Jet 3 or Jet 4 file (.mdb), opened read-only with libmdb. Its tables are copied on demand into a
@@ -37,9 +39,9 @@ public:
     QString tableName(const QString& name) const;
     bool hasTable(const QString& name) const;
     // Creates the table under its stored name in target and copies every row; returns the row count.
-    // With a window, only its rows are copied where the table has that field as a date; a table
-    // without it is copied whole.
-    int copyTable(const QString& name, Database& target, const std::optional<DateWindow>& window = {}) const;
+    // With a filter, only its rows are copied where the table has that field as a date or a number; a
+    // table without it is copied whole.
+    int copyTable(const QString& name, Database& target, const std::optional<RowFilter>& filter = {}) const;
 
 private:
     QString path_;

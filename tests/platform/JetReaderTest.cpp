@@ -193,25 +193,36 @@ TEST_P(JetReaderTest, AMissingTableIsAnErrorAndCreatesNothing)
     EXPECT_TRUE(memory->tableNames().isEmpty());
 }
 
-TEST_P(JetReaderTest, ADateWindowCopiesTheRowsOfThoseDaysOnly)
+TEST_P(JetReaderTest, AFilterCopiesTheRowsAQueryOnItsFieldCanFindOnly)
 {
     const QString registered = QStringLiteral("登録日");
+    const QString name = QStringLiteral("顧客名");
+    const auto days = [](const QString& field, std::optional<QDate> first, std::optional<QDate> last) {
+        return db::RowFilter { field, first, last, std::nullopt };
+    };
+    const auto number = [](const QString& field, qint64 value) {
+        return db::RowFilter { field, std::nullopt, std::nullopt, value };
+    };
     const struct {
-        db::DateWindow window;
+        db::RowFilter filter;
         std::vector<int> codes;
     } cases[] = {
         // Both ends inclusive, the last day up to its last second; a row without a date is left out.
-        { { registered, QDate(2001, 1, 2), QDate(2024, 3, 31) }, { 3, 4 } },
-        { { registered, QDate(2001, 1, 3), std::nullopt }, { 3 } },
-        { { registered, std::nullopt, QDate(2001, 1, 1) }, { 1 } },
-        // Not a date field: the window cannot say which rows a query would find, so all are copied.
-        { { QStringLiteral("顧客名"), QDate(2001, 1, 2), QDate(2001, 1, 2) }, { 1, 2, 3, 4 } },
+        { days(registered, QDate(2001, 1, 2), QDate(2024, 3, 31)), { 3, 4 } },
+        { days(registered, QDate(2001, 1, 3), std::nullopt), { 3 } },
+        { days(registered, std::nullopt, QDate(2001, 1, 1)), { 1 } },
+        { number(QStringLiteral("顧客コード"), 2), { 2 } },
+        // A small integer field; NULL is no number.
+        { number(QStringLiteral("数量"), 0), { 4 } },
+        // A field of another kind cannot say which rows a query would find, so all are copied.
+        { days(name, QDate(2001, 1, 2), QDate(2001, 1, 2)), { 1, 2, 3, 4 } },
+        { number(name, 2), { 1, 2, 3, 4 } },
     };
     for (const auto& c : cases) {
         memory = db::Database::createInMemory();
-        jet->copyTable(Customers, *memory, c.window);
+        jet->copyTable(Customers, *memory, c.filter);
         EXPECT_EQ(codes(QStringLiteral("select * from 顧客マスタ order by 顧客コード")), c.codes)
-            << c.window.field.toStdString();
+            << c.filter.field.toStdString();
     }
 }
 
@@ -280,12 +291,20 @@ TEST(ForeignDatabase, JetTablesArriveThroughTheReaderProcessAndMissingOnesAreLef
         QStringLiteral("髙"));
 }
 
-TEST(ForeignDatabase, TheDateWindowReachesTheReaderProcess)
+TEST(ForeignDatabase, TheFilterReachesTheReaderProcess)
 {
-    const auto copy = db::openForeign(fixture("jet4.mdb"), { Customers },
-        db::DateWindow { QStringLiteral("登録日"), QDate(2024, 3, 31), std::nullopt });
-    EXPECT_EQ(copy->scalar(QStringLiteral("select count(*) from 顧客マスタ")).toInt(), 1);
-    EXPECT_EQ(copy->scalar(QStringLiteral("select 顧客コード from 顧客マスタ")).toInt(), 3);
+    const struct {
+        db::RowFilter filter;
+        int code;
+    } cases[] = {
+        { { QStringLiteral("登録日"), QDate(2024, 3, 31), std::nullopt, std::nullopt }, 3 },
+        { { QStringLiteral("顧客コード"), std::nullopt, std::nullopt, 4 }, 4 },
+    };
+    for (const auto& c : cases) {
+        const auto copy = db::openForeign(fixture("jet4.mdb"), { Customers }, c.filter);
+        EXPECT_EQ(copy->scalar(QStringLiteral("select count(*) from 顧客マスタ")).toInt(), 1);
+        EXPECT_EQ(copy->scalar(QStringLiteral("select 顧客コード from 顧客マスタ")).toInt(), c.code);
+    }
 }
 
 TEST(ForeignDatabase, UnreadableFilesAndAFailingReaderGiveAClearError)

@@ -1,6 +1,6 @@
 // ZazizJetRead: reads tables of a Jet file (.mdb) for the program in a process of its own, so that a
 // file that makes libmdb fail hard ends this process and not the program.
-// Usage: ZazizJetRead [--dates FIELD FIRST LAST] FILE [TABLE...]
+// Usage: ZazizJetRead [--dates FIELD FIRST LAST | --number FIELD N] FILE [TABLE...]
 // (days as yyyy-MM-dd, "-" for an open end). Writes the image of a SQLite database holding the tables
 // to standard output; exit code 2 with a message on standard error when the file cannot be read.
 #include "platform/db/ForeignDatabase.h"
@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     try {
         const db::ReaderRequest request = db::parseReaderArguments(app.arguments().mid(1));
-        const QByteArray image = db::copyJetTables(request.path, request.tables, request.window);
+        const QByteArray image = db::copyJetTables(request.path, request.tables, request.filter);
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(image) != image.size())
             return 1;
