@@ -345,15 +345,8 @@ void 顧客情報::Entry顧客情報()
 
 void 顧客情報::Delete顧客()
 {
-    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("顧客情報"), this))
-        return;
-    try {
-        DeleteCheckedRows(Customers);
-    } catch (const db::Error& error) {
-        core::ShowFailure(
-            QStringLiteral("チェックした顧客情報を削除できませんでした。"), error.message(), this);
-    }
-    Skippable([this] { Grid顧客マスタ->refresh(); });
+    if (AskDeleteCheckedRows(Customers, QStringLiteral("顧客情報"), this))
+        Skippable([this] { Grid顧客マスタ->refresh(); });
 }
 
 void 顧客情報::Open顧客詳細()
@@ -399,17 +392,8 @@ void 顧客情報::Entry顧客詳細()
 void 顧客情報::Delete顧客詳細()
 {
     const QString name = txt顧客名詳細->text();
-    if (name.isEmpty())
+    if (name.isEmpty() || !AskDeleteRow(Customers, name, this))
         return;
-    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), name, this))
-        return;
-    try {
-        core::DataDb().execute(
-            QStringLiteral("delete * from 顧客マスタ where 顧客名 =%1").arg(db::quote(name)));
-    } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(name), error.message(), this);
-        return;
-    }
     Read顧客マスタ();
     Clear顧客詳細();
 }

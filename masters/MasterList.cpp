@@ -1,5 +1,6 @@
 #include "masters/MasterList.h"
 
+#include "core/Msg.h"
 #include "core/ScreenParts.h"
 
 namespace masters {
@@ -34,6 +35,33 @@ void DeleteCheckedRows(const MasterList& list)
                                    .arg(list.master, list.key, db::quote(checked->text(list.key))));
     transaction.commit();
     core::WorkDb().execute(QStringLiteral("delete * from %1 where チェック =True").arg(list.work));
+}
+
+bool AskDeleteCheckedRows(const MasterList& list, const QString& what, QWidget* owner)
+{
+    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), what, owner))
+        return false;
+    try {
+        DeleteCheckedRows(list);
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("チェックした%1を削除できませんでした。").arg(what), error.message(), owner);
+    }
+    return true;
+}
+
+bool AskDeleteRow(const MasterList& list, const QString& key, QWidget* owner)
+{
+    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), key, owner))
+        return false;
+    try {
+        core::DataDb().execute(
+            QStringLiteral("delete * from %1 where %2 =%3").arg(list.master, list.key, db::quote(key)));
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(key), error.message(), owner);
+        return false;
+    }
+    return true;
 }
 
 } // namespace masters

@@ -3,6 +3,8 @@
 #include <QString>
 #include <initializer_list>
 
+class QWidget;
+
 namespace masters {
 
 // A master table of the data database, the work table its screen edits, and the field that keys both.
@@ -20,5 +22,13 @@ void StoreRows(const MasterList& list, std::initializer_list<const char*> fields
 // Deletes the checked rows from the master in one transaction, then from the work table. Nothing
 // checked deletes nothing. Throws db::Error, and then both tables are as they were.
 void DeleteCheckedRows(const MasterList& list);
+
+// The screen's "削除": asks to delete the checked rows of the list (what names it, e.g. "顧客情報"),
+// deletes them and tells a failure. False when the user said No.
+bool AskDeleteCheckedRows(const MasterList& list, const QString& what, QWidget* owner);
+
+// The detail panel's "削除": asks to delete the master row of that key, deletes it and tells a
+// failure. True only when the row is gone.
+bool AskDeleteRow(const MasterList& list, const QString& key, QWidget* owner);
 
 } // namespace masters

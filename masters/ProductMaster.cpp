@@ -24,8 +24,6 @@ namespace masters {
 
 namespace {
 
-const MasterList Products { QStringLiteral("商品マスタ"), QStringLiteral("w商品マスタ"),
-    QStringLiteral("品名") };
 using core::Skippable;
 using core::TextOrNull;
 using ui::Button;
@@ -35,6 +33,7 @@ using ui::Named;
 using ui::PlaceTwips;
 
 const QString WorkTable = QStringLiteral("w商品マスタ");
+const MasterList Products { QStringLiteral("商品マスタ"), WorkTable, QStringLiteral("品名") };
 const QString UnitTable = QStringLiteral("w単位参照商品情報");
 const QString NoDecimals = QStringLiteral("使用しない");
 
@@ -299,15 +298,8 @@ void Frm商品情報::Entry商品情報()
 
 void Frm商品情報::Delete商品()
 {
-    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("商品情報"), this))
-        return;
-    try {
-        DeleteCheckedRows(Products);
-    } catch (const db::Error& error) {
-        core::ShowFailure(
-            QStringLiteral("チェックした商品情報を削除できませんでした。"), error.message(), this);
-    }
-    Skippable([this] { Grid商品マスタ->refresh(); });
+    if (AskDeleteCheckedRows(Products, QStringLiteral("商品情報"), this))
+        Skippable([this] { Grid商品マスタ->refresh(); });
 }
 
 void Frm商品情報::Open商品詳細()
@@ -353,17 +345,8 @@ void Frm商品情報::Entry商品詳細()
 void Frm商品情報::Delete商品詳細()
 {
     const QString name = txt品名詳細->text();
-    if (name.isEmpty())
+    if (name.isEmpty() || !AskDeleteRow(Products, name, this))
         return;
-    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認2"), name, this))
-        return;
-    try {
-        core::DataDb().execute(
-            QStringLiteral("delete * from 商品マスタ where 品名 =%1").arg(db::quote(name)));
-    } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(name), error.message(), this);
-        return;
-    }
     Read商品マスタ();
     Clear商品詳細();
 }

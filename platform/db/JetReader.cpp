@@ -115,6 +115,44 @@ FieldDef fieldDef(const MdbColumn& column, FileKind kind)
     return { QString::fromUtf8(column.name), fieldType(column.col_type), size };
 }
 
+bool isWholeNumber(int mdbType)
+{
+    return mdbType == MDB_BYTE || mdbType == MDB_INT || mdbType == MDB_LONGINT;
+}
+
+bool isNumber(int mdbType)
+{
+    switch (mdbType) {
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double numberOf(const MdbColumn& column, const unsigned char* data)
+{
+    switch (column.col_type) {
+    case MDB_BYTE:
+        return data[0];
+    case MDB_INT:
+        return qFromLittleEndian<qint16>(data);
+    case MDB_LONGINT:
+        return qFromLittleEndian<qint32>(data);
+    case MDB_MONEY:
+        return static_cast<double>(qFromLittleEndian<qint64>(data)) / 10000.0;
+    case MDB_FLOAT:
+        return qFromLittleEndian<float>(data);
+    default:
+        return qFromLittleEndian<double>(data);
+    }
+}
+
 // Access dates: whole days since 1899-12-30, the fraction (sign ignored) the time of day. Written
 // straight into the stored form "yyyy-MM-dd HH:mm:ss": a ledger has a date on every row.
 void bindOleDate(Statement& insert, int index, double days)
@@ -156,25 +194,15 @@ void bindField(Statement& insert, int index, MdbHandle* mdb, const MdbColumn& co
         return;
     }
     const unsigned char* data = mdb->pg_buf + field.start;
-    switch (column.col_type) {
-    case MDB_BYTE:
-        return insert.bind(index, static_cast<qlonglong>(data[0]));
-    case MDB_INT:
-        return insert.bind(index, static_cast<qlonglong>(qFromLittleEndian<qint16>(data)));
-    case MDB_LONGINT:
-        return insert.bind(index, static_cast<qlonglong>(qFromLittleEndian<qint32>(data)));
-    case MDB_MONEY:
-        return insert.bind(index, static_cast<double>(qFromLittleEndian<qint64>(data)) / 10000.0);
-    case MDB_FLOAT:
-        return insert.bind(index, static_cast<double>(qFromLittleEndian<float>(data)));
-    case MDB_DOUBLE:
-        return insert.bind(index, qFromLittleEndian<double>(data));
-    case MDB_DATETIME:
+    if (column.col_type == MDB_DATETIME)
         // The stored double, not libmdb's text, which has two-digit years.
-        return bindOleDate(insert, index, qFromLittleEndian<double>(data));
-    default:
-        return bindText(insert, index, mdb, column, field);
-    }
+        bindOleDate(insert, index, qFromLittleEndian<double>(data));
+    else if (isWholeNumber(column.col_type))
+        insert.bind(index, static_cast<qlonglong>(numberOf(column, data)));
+    else if (isNumber(column.col_type))
+        insert.bind(index, numberOf(column, data));
+    else
+        bindText(insert, index, mdb, column, field);
 }
 
 using TableDef = std::unique_ptr<MdbTableDef, decltype(&mdb_free_tabledef)>;
@@ -226,39 +254,6 @@ bool crackCurrentRow(MdbTableDef* table, std::vector<MdbField>& fields)
 double oleDay(const QDate& date)
 {
     return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
-}
-
-bool isNumber(int mdbType)
-{
-    switch (mdbType) {
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT:
-    case MDB_MONEY:
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-double numberOf(const MdbColumn& column, const unsigned char* data)
-{
-    switch (column.col_type) {
-    case MDB_BYTE:
-        return data[0];
-    case MDB_INT:
-        return qFromLittleEndian<qint16>(data);
-    case MDB_LONGINT:
-        return qFromLittleEndian<qint32>(data);
-    case MDB_MONEY:
-        return static_cast<double>(qFromLittleEndian<qint64>(data)) / 10000.0;
-    case MDB_FLOAT:
-        return qFromLittleEndian<float>(data);
-    default:
-        return qFromLittleEndian<double>(data);
-    }
 }
 
 // The filter as a range of stored values on the field's column: [from, to) for days, the one value
