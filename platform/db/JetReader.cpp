@@ -90,31 +90,6 @@ QString quoteName(const QString& name)
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
-int fieldType(int mdbType)
-{
-    switch (mdbType) {
-    case MDB_BOOL:
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT:
-    case MDB_MONEY:
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-    case MDB_DATETIME:
-    case MDB_MEMO:
-        return mdbType;
-    default:
-        return Text;
-    }
-}
-
-FieldDef fieldDef(const MdbColumn& column, FileKind kind)
-{
-    // Jet 4 counts text sizes in bytes of UCS-2.
-    const int size = kind == FileKind::Jet4 ? column.col_size / 2 : column.col_size;
-    return { QString::fromUtf8(column.name), fieldType(column.col_type), size };
-}
-
 bool isWholeNumber(int mdbType)
 {
     return mdbType == MDB_BYTE || mdbType == MDB_INT || mdbType == MDB_LONGINT;
@@ -122,17 +97,22 @@ bool isWholeNumber(int mdbType)
 
 bool isNumber(int mdbType)
 {
-    switch (mdbType) {
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT:
-    case MDB_MONEY:
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-        return true;
-    default:
-        return false;
-    }
+    return isWholeNumber(mdbType) || mdbType == MDB_MONEY || mdbType == MDB_FLOAT || mdbType == MDB_DOUBLE;
+}
+
+// The kinds kept as they are; every other kind of column arrives as text.
+int fieldType(int mdbType)
+{
+    const bool kept
+        = isNumber(mdbType) || mdbType == MDB_BOOL || mdbType == MDB_DATETIME || mdbType == MDB_MEMO;
+    return kept ? mdbType : Text;
+}
+
+FieldDef fieldDef(const MdbColumn& column, FileKind kind)
+{
+    // Jet 4 counts text sizes in bytes of UCS-2.
+    const int size = kind == FileKind::Jet4 ? column.col_size / 2 : column.col_size;
+    return { QString::fromUtf8(column.name), fieldType(column.col_type), size };
 }
 
 double numberOf(const MdbColumn& column, const unsigned char* data)
