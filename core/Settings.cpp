@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace core {
@@ -111,6 +112,16 @@ QString AccountDisplayForm(const QVariant& stored)
         shown += leading ? QLatin1Char(' ') : c;
     }
     return shown;
+}
+
+QVariant StoredAccountNumber(const QStringList& boxes)
+{
+    QString number;
+    for (const QString& box : boxes)
+        number += box.trimmed().isEmpty() ? QStringLiteral("0") : box.trimmed();
+    const bool typed = std::any_of(
+        boxes.begin(), boxes.end(), [](const QString& box) { return !box.trimmed().isEmpty(); });
+    return typed ? QVariant(number) : QVariant();
 }
 
 void Read自社情報(db::Database& data, Settings& settings)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace db {
 class Database;
@@ -52,6 +54,10 @@ struct Settings {
 // The account number as the transfer form's 13 boxes show it: characters 7 to 13 lose the zeros
 // before their first other character (blanks take their place). NULL gives 13 blanks.
 QString AccountDisplayForm(const QVariant& stored);
+
+// The account number to store from the 13 boxes: a box left empty (a suppressed zero) is a "0" of a
+// number that has digits; boxes that are all empty are no number at all (NULL), never thirteen zeros.
+QVariant StoredAccountNumber(const QStringList& boxes);
 
 // Reads the first row of 自社情報 into settings, replacing NULL fields by the defaults. Without a row
 // nothing is assigned; a field the row lacks leaves its setting unassigned.

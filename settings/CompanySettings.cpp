@@ -140,9 +140,10 @@ QPointer<Frm自社情報> openScreen;
 
 } // namespace
 
-Frm自社情報::Frm自社情報(QWidget* parent, CompanyLabels showCompany)
+Frm自社情報::Frm自社情報(QWidget* parent, CompanyLabels showCompany, SettingsStored stored)
     : QWidget(parent, Qt::Window)
     , showCompany_(std::move(showCompany))
+    , stored_(std::move(stored))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("自社情報"));
@@ -164,10 +165,10 @@ Frm自社情報::Frm自社情報(QWidget* parent, CompanyLabels showCompany)
 
 Frm自社情報::~Frm自社情報() = default;
 
-Frm自社情報* Frm自社情報::Open(QWidget* parent, CompanyLabels showCompany)
+Frm自社情報* Frm自社情報::Open(QWidget* parent, CompanyLabels showCompany, SettingsStored stored)
 {
     if (!openScreen)
-        openScreen = new Frm自社情報(parent, std::move(showCompany));
+        openScreen = new Frm自社情報(parent, std::move(showCompany), std::move(stored));
     openScreen->show();
     openScreen->raise();
     openScreen->activateWindow();
@@ -645,13 +646,12 @@ void Frm自社情報::ShowAccount(const QVariant& stored)
         txt口座番号[i]->setText(shown.mid(i, 1).trimmed());
 }
 
-// Boxes left empty (the suppressed zeros among them) become zeros again.
-QString Frm自社情報::StoredAccount() const
+QVariant Frm自社情報::StoredAccount() const
 {
-    QString number;
+    QStringList boxes;
     for (const ui::TextBox* box : txt口座番号)
-        number += box->text().isEmpty() ? QStringLiteral("0") : box->text();
-    return number;
+        boxes << box->text();
+    return core::StoredAccountNumber(boxes);
 }
 
 void Frm自社情報::Read設定()
@@ -757,15 +757,17 @@ void Frm自社情報::RefreshProgramSettings()
 
 void Frm自社情報::cmd設定登録_Click()
 {
-    Entry設定(true);
+    const bool stored = Entry設定(true);
     Read設定();
+    if (stored && stored_)
+        stored_();
 }
 
-void Frm自社情報::Entry設定(bool confirm)
+bool Frm自社情報::Entry設定(bool confirm)
 {
     if (confirm
         && !core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("設定"), this))
-        return;
+        return false;
     try {
         auto row = core::DataDb().openRecordset(QStringLiteral("select * from 自社情報"));
         row->editFirstOrAddNew();
@@ -773,10 +775,11 @@ void Frm自社情報::Entry設定(bool confirm)
         row->update();
     } catch (const db::Error& error) {
         core::ShowFailure(QStringLiteral("設定情報を登録できませんでした。"), error.message(), this);
-        return;
+        return false;
     }
     if (confirm)
         core::ShowMsg(QStringLiteral("登録"), QStringLiteral("完了"), QStringLiteral("設定"), this);
+    return true;
 }
 
 void Frm自社情報::WriteRow(db::Recordset& row) const

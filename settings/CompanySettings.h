@@ -26,16 +26,18 @@ namespace settings {
 
 // Puts the company name and details into the main screen's two labels.
 using CompanyLabels = std::function<void(const QString& name, const QString& details)>;
+// Tells the main screen that the row was stored, so what it shows of the settings is the stored row.
+using SettingsStored = std::function<void()>;
 
 // The settings screen: edits the single row of 自社情報, refreshes the program-wide settings whenever
 // it loads the row, and offers deleting the row and emptying all data. Modeless, one instance.
 class Frm自社情報 : public QWidget {
 public:
-    Frm自社情報(QWidget* parent, CompanyLabels showCompany);
+    Frm自社情報(QWidget* parent, CompanyLabels showCompany, SettingsStored stored = {});
     ~Frm自社情報() override;
 
     // Opens the screen, or brings the open one to the front without loading the row again.
-    static Frm自社情報* Open(QWidget* parent, CompanyLabels showCompany);
+    static Frm自社情報* Open(QWidget* parent, CompanyLabels showCompany, SettingsStored stored = {});
 
     // For the double-clicks on the main screen's company labels.
     void FocusCompanyName();
@@ -43,7 +45,8 @@ public:
 
     void Clear設定();
     void Del設定();
-    void Entry設定(bool confirm);
+    // True when the row was stored.
+    bool Entry設定(bool confirm);
     void Data初期化();
     void Read設定();
 
@@ -123,7 +126,7 @@ private:
     void NameForAccessibility();
     void ShowColour(qint64 colour);
     void ShowAccount(const QVariant& stored);
-    QString StoredAccount() const;
+    QVariant StoredAccount() const;
     void ChooseColour();
     void ChooseLinkFile(const Link& link);
     void FillFonts();
@@ -134,6 +137,7 @@ private:
     void ShowAbout();
 
     CompanyLabels showCompany_;
+    SettingsStored stored_;
     std::array<Link, 3> links_ {};
     QList<QObject*> discarding_;
 };

@@ -63,6 +63,28 @@ LineSums ReadLineSums(db::Database& work)
         SumOrZero(work, QStringLiteral("select SUM([金額]) as htotal FROM w明細 where 非課税 = False")) };
 }
 
+LineSums ReadStoredLineSums(db::Database& data, int slip)
+{
+    const QString lines = QStringLiteral(" from 顧客元帳 where 伝票番号 = ") + QString::number(slip);
+    return { db::Money::fromVariant(data.scalar(QStringLiteral("select sum([金額])") + lines)),
+        db::Money::fromVariant(data.scalar(
+            QStringLiteral("select sum([金額])") + lines + QStringLiteral(" and 非課税 = False"))) };
+}
+
+bool WithinMoneyLimit(db::Money amount)
+{
+    return std::abs(amount.toDouble()) <= MoneyLimit;
+}
+
+bool WithinMoneyLimit(const SlipFigures& figures)
+{
+    for (const std::optional<db::Money>& figure :
+        { std::optional(figures.sumBeforeTax), figures.tax, figures.total })
+        if (figure && !WithinMoneyLimit(*figure))
+            return false;
+    return true;
+}
+
 SlipFigures ComputeSlipFigures(LineSums sums, const QString& taxKind, const QString& taxRounding)
 {
     if (sums.all == db::Money())

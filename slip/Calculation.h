@@ -32,6 +32,10 @@ struct LineSums {
 // The sums of the amounts of w明細 in the work database. A NULL or failed sum counts as 0.
 LineSums ReadLineSums(db::Database& work);
 
+// The sums of the lines of one slip as stored in the ledger. A failure is thrown: the registration that
+// asks must not store figures that its lines do not give.
+LineSums ReadStoredLineSums(db::Database& data, int slip);
+
 // What the slip's three boxes show. An empty tax or total leaves its box empty; without a total
 // the transfer form's amount labels keep their text.
 struct SlipFigures {
@@ -44,6 +48,11 @@ struct SlipFigures {
 // The slip figures for the tax kind ("外税", "内税", anything else: no tax) and the tax rounding mode.
 // A slip whose lines sum to 0 has neither tax nor total.
 SlipFigures ComputeSlipFigures(LineSums sums, const QString& taxKind, const QString& taxRounding);
+
+// The largest amount a line, a sum or a total may reach, either way: the money the ledger holds.
+inline constexpr double MoneyLimit = 9999999999.99;
+bool WithinMoneyLimit(db::Money amount);
+bool WithinMoneyLimit(const SlipFigures& figures);
 
 // The text of both amount labels of the transfer form, or nothing when they keep theirs.
 std::optional<QString> TransferFormAmount(const SlipFigures& figures);

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "slip/Calculation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,17 +14,6 @@ namespace slip {
 namespace {
 
 const QString CounterField = QStringLiteral("最大売伝番号");
-
-// Each step of the counter goes on after a failed one, the way the slip screen expects.
-template <typename Step> bool Attempt(Step&& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const db::Error&) {
-        return false;
-    }
-}
 
 bool IsBlank(const QVariant& value)
 {
@@ -39,40 +29,41 @@ std::optional<qint64> SlipNumber(const QVariant& value)
     return static_cast<qint64>(*number);
 }
 
-// Nothing to store is stored as NULL.
 void Store(db::Recordset& row, bool addRow, std::optional<qint64> counter)
 {
-    Attempt([&] { addRow ? row.addNew() : row.edit(); });
-    Attempt([&] { row.setField(CounterField, counter ? QVariant(*counter) : QVariant()); });
-    Attempt([&] { row.update(); });
+    addRow ? row.addNew() : row.edit();
+    row.setField(CounterField, counter ? QVariant(*counter) : QVariant());
+    row.update();
 }
 
-QVariant Next(const QVariant& stored)
+qint64 HighestStoredSlip(db::Database& data)
 {
-    if (IsBlank(stored))
-        return qint64(1);
-    const std::optional<qint64> number = SlipNumber(stored);
-    return number ? QVariant(*number + 1) : QVariant();
+    return data.scalar(QStringLiteral("select max(伝票番号) from 顧客元帳ヘッダ")).toLongLong();
+}
+
+QVariant Next(db::Database& data, const QVariant& stored)
+{
+    const qint64 counter = SlipNumber(stored).value_or(0);
+    return std::max(counter, HighestStoredSlip(data)) + 1;
 }
 
 void Offer(db::Recordset& row, const QVariant& stored, const QVariant& offered)
 {
-    // A counter that never held a number starts at 1, whatever is offered.
-    if (IsBlank(stored)) {
-        Store(row, false, qint64(1));
-        return;
-    }
-    const std::optional<qint64> current = SlipNumber(stored);
     const std::optional<qint64> number = SlipNumber(offered);
-    if (current && number && *number > *current)
+    if (!number)
+        return;
+    // A counter that holds no number takes the offered one: storing anything lower would let a
+    // deleted slip's number come round again.
+    const std::optional<qint64> current = IsBlank(stored) ? std::nullopt : SlipNumber(stored);
+    if (!current || *number > *current)
         Store(row, false, *number);
 }
 
 // Before the settings row exists, any request but "Get" creates it holding the value.
-QVariant WithoutRow(db::Recordset& rows, const QString& request, const QVariant& value)
+QVariant WithoutRow(db::Database& data, db::Recordset& rows, const QString& request, const QVariant& value)
 {
     if (request == u"Get")
-        return qint64(1);
+        return Next(data, QVariant());
     Store(rows, true, SlipNumber(value));
     return {};
 }
@@ -83,19 +74,13 @@ QVariant Proc管理(db::Database& data, const QString& name, const QString& requ
 {
     if (name != CounterField)
         return {};
-    std::unique_ptr<db::Recordset> row;
-    if (!Attempt([&] { row = data.openRecordset(QStringLiteral("select * from 自社情報")); }))
-        return {};
+    auto row = data.openRecordset(QStringLiteral("select * from 自社情報"));
     if (row->recordCount() == 0)
-        return WithoutRow(*row, request, value);
-    QVariant stored;
-    if (!Attempt([&] {
-            row->moveFirst();
-            stored = row->field(CounterField);
-        }))
-        return {};
+        return WithoutRow(data, *row, request, value);
+    row->moveFirst();
+    const QVariant stored = row->field(CounterField);
     if (request == u"Get")
-        return Next(stored);
+        return Next(data, stored);
     if (request == u"Set")
         Offer(*row, stored, value);
     return {};

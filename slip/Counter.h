@@ -10,9 +10,12 @@ class Database;
 namespace slip {
 
 // The slip counter kept in the settings row of the data database. Only the name "最大売伝番号" is
-// served: request "Get" gives the next slip number, "Set" offers a registered number, which raises
-// the counter only when it is higher. Nothing is returned for other names and requests, for "Set",
-// and when the row cannot be read; a database failure never leaves this function.
+// served. Request "Get" gives the next slip number: one more than the larger of the counter and the
+// highest number stored in the ledger, so a counter that was deleted, left empty or brought in from an
+// older file never proposes a used number. "Set" offers a registered number: it raises the counter when
+// higher, and an empty counter takes it. Nothing is returned for other names and requests and for "Set".
+// A database failure is thrown: the screen skips a failed "Get", a registration rolls back on a failed
+// "Set".
 QVariant Proc管理(db::Database& data, const QString& name, const QString& request, const QVariant& value);
 
 } // namespace slip

@@ -9,12 +9,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ui {
 class ComboBox;
@@ -46,7 +48,8 @@ class Fr売上一覧;
 
 namespace slip {
 
-struct LedgerNames;
+struct StoredHeader;
+struct StoredLine;
 
 // What the product master knows of a product, as a slip line takes it.
 struct ProductValues {
@@ -75,6 +78,9 @@ public:
         bool developmentRun = false;
     };
 
+    // The slip's lines: the rows of w明細.
+    static constexpr int WorkLines = 30;
+
     // The columns of the detail grid.
     enum DetailColumn { Col行番号, Col品名, Col数量, Col単位, Col単価, Col金額, Col非課税, Colふりがな };
 
@@ -90,6 +96,9 @@ public:
     // The slip on screen.
     void Clear売伝(bool newSlip);
     void Clear払込取扱票();
+    // The transfer-form entries as the settings hold them; the settings screen calls it when it has
+    // stored the row, so that the page never shows (and registration never writes back) older values.
+    void Show払込取扱票設定();
     void Clear明細ワーク();
     void SetDD品名();
     void Read単位();
@@ -118,7 +127,8 @@ public:
     void txt郵便番号_Leave();
     void dt日付_Leave();
 
-    // What other screens put into this one.
+    // What other screens put into this one. The product master's choice fills what it knows of the
+    // product into the current line and recomputes the slip.
     void Put顧客(
         const QString& name, const QString& address, const QString& postalCode, const QString& telephone);
     void Put商品(const QString& product, const QString& unit, const QVariant& price, const QVariant& exempt,
@@ -163,8 +173,11 @@ public:
     // What printing reads of the slip on screen.
     print::SlipOnScreen PrintSource() const;
 
-    // The slip number as a whole number, when the field holds one.
+    // The slip number as a whole number, when the field holds one (full-width digits too).
     std::optional<int> SlipNumber() const;
+
+    // True while the slip on screen holds something the user typed or changed that is not registered.
+    bool HasUnregisteredChanges() const;
 
     QTabWidget* tab = nullptr;
 
@@ -246,7 +259,10 @@ private:
     void ConnectGridEvents();
     void NameForAccessibility();
     void SetLineAmount(int row);
-    void Put商品(const QString& product, const ProductValues& values);
+    bool RefuseBeyondMoneyLimit(int row, int column);
+    void TellMoneyLimit();
+    // Writes every value of a product into the current line, empty ones included.
+    void WriteProductIntoLine(const QString& product, const ProductValues& values);
     void EmptyLine(int row);
     void MirrorHeader();
 
@@ -259,10 +275,30 @@ private:
     // A cell whose value was taken back keeps the cursor, whatever key stored it.
     bool keepCursor_ = false;
 
+    // What the slip on screen is.
+    struct ShownSlip {
+        std::optional<int> number; // proposed for a new slip, or the number it was read under
+        bool stored = false; // read from this program's ledger under that number
+        int storedLines = 0; // the lines stored for it; more than the screen holds cannot be registered
+        QStringList values; // what it held when it was started or read
+    };
+    ShownSlip shown_;
+    // Transfer-form entries the user changed on the slip: only those go back into the settings.
+    struct TransferEdits {
+        bool region = false;
+        bool approval = false;
+        bool account = false;
+    };
+    TransferEdits transferEdits_;
+
     // Field events that reach the databases run only while they are open: closing the screen moves
     // the focus one last time after the databases have gone.
     std::function<void()> WhileOpen(std::function<void()> handler);
     bool ConfirmRegistration();
+    bool ConfirmReplacing(int slip);
+    bool CheckLines();
+    QVariant FirstLineWithoutProduct() const;
+    QStringList AccountBoxes() const;
     void CloseRegisterPanel();
     bool OpenDatabases();
     void CloseDatabases();
@@ -272,10 +308,23 @@ private:
     void StoreHeader(int number);
     void ShowFigure(ui::NumberBox* box, std::optional<db::Money> value);
     void ShowSlipNumber(const QVariant& number);
+
+    // The slip on screen and whether it holds unregistered changes.
+    void StartNewSlip();
+    QStringList SlipValues() const;
+    void MarkUnchanged();
+    bool MayDiscardSlip(const QString& question);
+    void ProgramFill(const std::function<void()>& fill);
+
+    // Reading: each ledger has its reader (see Ledger.h); showing what was read is shared.
     void ReadLinkedSlip();
-    void ReadSlip(const LedgerNames& names, const std::function<db::Database*()>& openLedger);
-    bool ReadHeader(db::Database& ledger, int slip, const LedgerNames& names);
-    void ReadLines(db::Database& ledger, int slip, const LedgerNames& names);
+    void ShowHeader(const StoredHeader& header);
+    void ShowLines(const std::vector<StoredLine>& lines);
+    void FinishReading(std::optional<int> slip, bool stored, int storedLines);
+    void ReadNumberField(bool evenTheSameNumber);
+    QString ReadQuestion(int slip) const;
+    void ShowOwnNumber();
+    void GoToSlip(int slip);
 };
 
 } // namespace slip

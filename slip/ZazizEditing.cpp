@@ -3,6 +3,7 @@
 
 #include "core/Conversions.h"
 #include "core/ModZaziz.h"
+#include "core/Questions.h"
 #include "core/ScreenParts.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/DataGrid.h"
@@ -127,7 +128,7 @@ void Zaziz::Grid明細_AfterColUpdate(int row, int column)
             if (product.isEmpty())
                 EmptyLine(row);
             else
-                Put商品(product, Seek商品(product));
+                WriteProductIntoLine(product, Seek商品(product));
             break;
         }
         case Col数量:
@@ -144,11 +145,43 @@ void Zaziz::Grid明細_AfterColUpdate(int row, int column)
         default:
             break;
         }
+        RefuseBeyondMoneyLimit(row, column);
     });
     Calc明細();
 }
 
-void Zaziz::Put商品(const QString& product, const ProductValues& values)
+// A quantity times a price, or a sum of lines, that no money field can hold is taken back and told:
+// stored, it would come back as another amount.
+bool Zaziz::RefuseBeyondMoneyLimit(int row, int column)
+{
+    if (column != Col数量 && column != Col単価 && column != Col金額)
+        return false;
+    const core::Settings& settings = core::app().settings;
+    const db::Money amount = db::Money::fromVariant(Grid明細->value(row, QStringLiteral("金額")));
+    if (WithinMoneyLimit(amount)
+        && WithinMoneyLimit(
+            ComputeSlipFigures(ReadLineSums(core::WorkDb()), settings.税区分, settings.税端数)))
+        return false;
+    const QString field = column == Col数量 ? QStringLiteral("数量")
+        : column == Col単価                 ? QStringLiteral("単価")
+                                            : QStringLiteral("金額");
+    Grid明細->setValue(row, field, QVariant());
+    Grid明細->setValue(row, QStringLiteral("金額"), QVariant());
+    Grid明細->setCurrentCell(row, column);
+    keepCursor_ = true;
+    TellMoneyLimit();
+    return true;
+}
+
+void Zaziz::TellMoneyLimit()
+{
+    core::Tell(
+        QStringLiteral(
+            "金額が大きすぎます。\n1 行の金額と伝票の合計は、それぞれ 9,999,999,999.99 までにしてください。"),
+        this);
+}
+
+void Zaziz::WriteProductIntoLine(const QString& product, const ProductValues& values)
 {
     const int row = Grid明細->currentRow();
     Grid明細->setValue(row, QStringLiteral("品名"), product);
@@ -200,7 +233,7 @@ void Zaziz::DD商品参照_Picked(const QVariantMap& product)
         values.price = db::Money::fromVariant(product.value(QStringLiteral("単価")));
         values.exempt = product.value(QStringLiteral("非課税")).toBool();
         values.reading = product.value(QStringLiteral("ふりがな")).toString();
-        Put商品(product.value(QStringLiteral("品名")).toString(), values);
+        WriteProductIntoLine(product.value(QStringLiteral("品名")).toString(), values);
     });
     Grid明細->setCurrentCell(Grid明細->currentRow(), Col数量);
     Calc明細();
@@ -218,8 +251,8 @@ void Zaziz::ConnectHeaderEvents()
         Grid明細->setCurrentCell(std::max(Grid明細->currentRow(), 0), Col品名);
         return true;
     };
-    cmb顧客名->onLeave = WhileOpen([this] { cmb顧客名_Leave(); });
-    cmb担当->onLeave = WhileOpen([this] { cmb担当_Leave(); });
+    cmb顧客名->onLeave = WhileOpen([this] { ProgramFill([this] { cmb顧客名_Leave(); }); });
+    cmb担当->onLeave = WhileOpen([this] { ProgramFill([this] { cmb担当_Leave(); }); });
     cmb担当->onKey = [this](QKeyEvent* event) {
         if (IsEnter(event) || event->key() == Qt::Key_Right)
             txt郵便番号->setFocus();
@@ -229,10 +262,10 @@ void Zaziz::ConnectHeaderEvents()
             return event->key() == Qt::Key_Delete;
         return true;
     };
-    txt郵便番号->onLeave = WhileOpen([this] { txt郵便番号_Leave(); });
+    txt郵便番号->onLeave = WhileOpen([this] { ProgramFill([this] { txt郵便番号_Leave(); }); });
     txt顧客住所->onLeave = [this] { lbl顧客住所->setText(txt顧客住所->text()); };
     txt顧客電話番号->onLeave = [this] { lbl顧客電話番号->setText(txt顧客電話番号->text()); };
-    dt日付->onLeave = WhileOpen([this] { dt日付_Leave(); });
+    dt日付->onLeave = WhileOpen([this] { ProgramFill([this] { dt日付_Leave(); }); });
 }
 
 void Zaziz::cmb顧客名_Leave()
@@ -339,8 +372,9 @@ void Zaziz::Put商品(const QString& product, const QString& unit, const QVarian
 void Zaziz::Put伝票番号(const QString& number)
 {
     txtNo->setText(number);
-    // Leaving the number field is what reads a slip; the staff box is where the focus lands.
-    txtNo_Leave();
+    // The user asked for this slip: it is read even when the screen shows a slip under its number (a
+    // copy from the linked program, or one changed since it was read).
+    ReadNumberField(true);
     cmb担当->setFocus();
 }
 

@@ -12,6 +12,13 @@ namespace ui {
 
 namespace {
 
+// The focus going to another window (another screen, another program, a message box) or into a popup
+// comes back to the same field: the user has not left it.
+bool Leaves(const QFocusEvent* event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
 void paintBackground(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -39,7 +46,7 @@ void TextBox::focusOutEvent(QFocusEvent* event)
 {
     paintBackground(this, IdleColour);
     QLineEdit::focusOutEvent(event);
-    if (onLeave)
+    if (onLeave && Leaves(event))
         onLeave();
 }
 
@@ -77,8 +84,7 @@ void ComboBox::focusOutEvent(QFocusEvent* event)
 {
     paintBackground(this, IdleColour);
     QComboBox::focusOutEvent(event);
-    // The focus moving into this box's own list is no leaving.
-    if (onLeave && event->reason() != Qt::PopupFocusReason)
+    if (onLeave && Leaves(event))
         onLeave();
 }
 
@@ -106,7 +112,7 @@ void MemoBox::focusOutEvent(QFocusEvent* event)
 {
     paintBackground(this, IdleColour);
     QPlainTextEdit::focusOutEvent(event);
-    if (onLeave)
+    if (onLeave && Leaves(event))
         onLeave();
 }
 
@@ -128,20 +134,28 @@ void NumberBox::setFormatter(std::function<QString(double)> formatter)
     show();
 }
 
-void NumberBox::show()
+QString NumberBox::shownText() const
 {
     if (!value_)
-        setText(QString());
-    else
-        setText(formatter_ ? formatter_(*value_) : QString::number(*value_));
+        return QString();
+    return formatter_ ? formatter_(*value_) : QString::number(*value_);
 }
 
+void NumberBox::show()
+{
+    setText(shownText());
+}
+
+// Only a typed change is parsed: the shown text is the value rounded for display, and taking it back
+// would replace the value by its rounding.
 void NumberBox::focusOutEvent(QFocusEvent* event)
 {
-    const QString typed = text().trimmed().remove(QLatin1Char(','));
-    bool ok = false;
-    const double number = typed.toDouble(&ok);
-    value_ = ok ? std::optional(number) : std::nullopt;
+    if (!isReadOnly() && text() != shownText()) {
+        const QString typed = text().trimmed().remove(QLatin1Char(','));
+        bool ok = false;
+        const double number = typed.toDouble(&ok);
+        value_ = ok ? std::optional(number) : std::nullopt;
+    }
     show();
     TextBox::focusOutEvent(event);
 }

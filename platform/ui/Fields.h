@@ -73,6 +73,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QString shownText() const;
     void show();
     std::optional<double> value_;
     std::function<QString(double)> formatter_;

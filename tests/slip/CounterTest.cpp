@@ -50,10 +50,10 @@ const std::vector<CounterCase> counterCases {
             { "Get", {}, 21 } },
         20 },
     { "EqualNumberLeavesTheCounter", Start::Counter10, { { "Set", 10, std::nullopt } }, 10 },
-    { "NullCounterBecomes1WhateverIsOffered", Start::NullCounter,
-        { { "Set", 100, std::nullopt }, { "Get", {}, 2 } }, 1 },
+    { "NullCounterTakesTheOfferedNumber", Start::NullCounter,
+        { { "Set", 100, std::nullopt }, { "Get", {}, 101 } }, 100 },
     { "EmptyTextCounterCountsAsNoCounter", Start::EmptyTextCounter,
-        { { "Get", {}, 1 }, { "Set", 7, std::nullopt }, { "Get", {}, 2 } }, 1 },
+        { { "Get", {}, 1 }, { "Set", 7, std::nullopt }, { "Get", {}, 8 } }, 7 },
     { "NumberFieldTextIsOffered", Start::Counter10,
         { { "Set", QStringLiteral(" 1,234 "), std::nullopt }, { "Get", {}, 1235 } }, 1234 },
     { "EmptyOrNonNumericOfferLeavesTheCounter", Start::Counter10,
@@ -136,7 +136,20 @@ TEST_F(CounterTest, OtherNamesAreNotServed)
     EXPECT_EQ(data->scalar(QStringLiteral("select 最大売伝番号 from 自社情報")).toLongLong(), 10);
 }
 
-TEST_F(CounterTest, UnreadableCounterProposesNothingAndFailsQuietly)
+// Whatever happened to the counter (the settings row deleted, an older file brought in), a number that
+// holds a stored slip is never proposed again.
+TEST_F(CounterTest, TheHighestStoredSlipWinsOverALaggingOrMissingCounter)
+{
+    data->execute(QStringLiteral("insert into 顧客元帳ヘッダ (伝票番号, 顧客名) values (25, 'a')"));
+    EXPECT_EQ(slip::Proc管理(*data, Name, QStringLiteral("Get"), {}).toLongLong(), 26) << "no settings row";
+    data->execute(QStringLiteral("insert into 自社情報 (最大売伝番号) values (10)"));
+    EXPECT_EQ(slip::Proc管理(*data, Name, QStringLiteral("Get"), {}).toLongLong(), 26);
+    data->execute(QStringLiteral("update 自社情報 set 最大売伝番号 = 40"));
+    EXPECT_EQ(slip::Proc管理(*data, Name, QStringLiteral("Get"), {}).toLongLong(), 41);
+}
+
+// The screen skips a failed proposal; a registration must hear of a failed store to roll back.
+TEST_F(CounterTest, AnUnreadableCounterThrows)
 {
     // A database without the settings table, and one whose row lacks the counter field.
     auto bare = db::Database::create(folder.path() + QStringLiteral("/bare.db"));
@@ -144,8 +157,8 @@ TEST_F(CounterTest, UnreadableCounterProposesNothingAndFailsQuietly)
     older->execute(QStringLiteral("create table 自社情報 (自社名 text)"));
     older->execute(QStringLiteral("insert into 自社情報 (自社名) values ('梅田商店')"));
     for (db::Database* db : { bare.get(), older.get() }) {
-        EXPECT_FALSE(slip::Proc管理(*db, Name, QStringLiteral("Get"), {}).isValid());
-        EXPECT_NO_THROW(slip::Proc管理(*db, Name, QStringLiteral("Set"), 5));
+        EXPECT_THROW(slip::Proc管理(*db, Name, QStringLiteral("Get"), {}), db::Error);
+        EXPECT_THROW(slip::Proc管理(*db, Name, QStringLiteral("Set"), 5), db::Error);
     }
     EXPECT_EQ(older->scalar(QStringLiteral("select count(*) from 自社情報")).toInt(), 1);
 }

@@ -84,7 +84,10 @@ TEST_F(LinkedSlip, EverySalesProgramCopiesTheSlipsHeaderAndItsFirstThirtySalesLi
         EXPECT_EQ(screen->Grid明細->value(29, T("品名")).toString(), T("商品30"));
         EXPECT_TRUE(screen->CnEntryMsg->isHidden());
     }
-    EXPECT_TRUE(presenter->messages.empty());
+    // The other program's slip has more sales lines than the screen holds: the user is told each time.
+    EXPECT_EQ(presenter->texts(),
+        QStringList(
+            5, T("リンク先の伝票 501 には明細が 35 行あります。画面には最初の 30 行だけを読み込みました。")));
 }
 
 // The honorific box offers 様 on a cleared slip: a NULL one empties it.
@@ -115,17 +118,20 @@ TEST_F(LinkedSlip, ANumberTheLedgerLacksOrAnUnknownProgramReadsNothing)
         EXPECT_EQ(screen->cmb顧客名->currentText(), T("青木商店"));
         EXPECT_EQ(lines().size(), 30);
     }
-    EXPECT_TRUE(presenter->messages.empty());
+    EXPECT_EQ(presenter->messages.size(), 2u) << "only the two reads of slip 501, with its 35 lines";
 }
 
-TEST_F(LinkedSlip, ADamagedLinkedFileIsToldAndLeavesTheSlipCleared)
+// Nothing of the slip on screen is given up for a file that cannot be read, its number included.
+TEST_F(LinkedSlip, ADamagedLinkedFileIsToldAndLeavesTheSlipAsItWas)
 {
     core::app().settings.伝票リンクパス = QStringLiteral(ZAZIZ_FIXTURES_DIR "/jet/truncated.mdb");
-    setLines({ { T("手入力") } });
+    const QString ownNumber = screen->txtNo->text();
+    setLines({ { T("手入力"), 1, QString(), 10, 10 } });
     readLinked(T("501"));
     ASSERT_EQ(presenter->messages.size(), 1u);
     EXPECT_EQ(presenter->messages[0].request.title, T("エラー"));
-    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(lines(), QStringList { T("手入力:10") });
+    EXPECT_EQ(screen->txtNo->text(), ownNumber);
     EXPECT_TRUE(screen->CnEntryMsg->isHidden());
 }
 

@@ -275,8 +275,19 @@ TEST_F(Editing, OtherScreensPutCustomersProductsAndSlipNumbersIn)
 
     data().execute(QStringLiteral("insert into 顧客元帳ヘッダ (伝票番号, 日付, 顧客名) values (12, "
                                   "'2004-04-10 00:00:00', '一覧から')"));
+    // What was put in is not registered: the slip from the list replaces it only when the user agrees.
+    const QString ownNumber = screen->txtNo->text();
+    presenter->answers.push_back(core::MsgAnswer::No);
+    screen->Put伝票番号(QStringLiteral("12"));
+    EXPECT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("O'Hara"));
+    EXPECT_EQ(screen->txtNo->text(), ownNumber);
+    presenter->answers.push_back(core::MsgAnswer::Yes);
     screen->Put伝票番号(QStringLiteral("12"));
     EXPECT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("一覧から"));
+    EXPECT_EQ(presenter->texts(),
+        QStringList(2,
+            QStringLiteral("登録されていない伝票があります。\n伝票 12 "
+                           "を表示すると、画面の伝票の内容は失われます。表示しますか")));
 }
 
 TEST_F(Editing, EveryControlHasAnAccessibleNameAndTheManualOpens)
@@ -306,6 +317,7 @@ TEST_F(Editing, EveryControlHasAnAccessibleNameAndTheManualOpens)
 TEST_F(Editing, ClosingWhileAFieldHasTheFocusEndsCleanly)
 {
     typeInto(screen->cmb担当, QStringLiteral("最後の人"));
+    presenter->answers.push_back(core::MsgAnswer::Yes); // the slip holds a typed staff name
     QTest::keyClick(screen.get(), Qt::Key_Escape);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_FALSE(core::app().dbData);

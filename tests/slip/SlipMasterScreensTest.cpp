@@ -91,6 +91,7 @@ TEST_F(MasterScreens, TheSalesListOpensOnTheSlipsMonthAndHandsAListedSlipBack)
     EXPECT_EQ(list->txt終了->date(), QDate(2004, 4, 30));
     ASSERT_EQ(list->Grid売上一覧->rowCount(), 1);
     list->Grid売上一覧->setCurrentCell(0, saleslist::Fr売上一覧::Col伝票番号);
+    presenter->answers.push_back(core::MsgAnswer::Yes); // the customer and date typed are given up
     list->cmd伝票リンク->click();
     EXPECT_EQ(screen->txtNo->text(), QStringLiteral("7"));
     EXPECT_EQ(screen->dt日付->date(), QDate(2004, 4, 30)) << "the listed slip is read onto the slip screen";

@@ -59,14 +59,18 @@ TEST_F(Registration, StoresHeaderLinesMastersAndCounterThenStartsTheNextSlip)
     EXPECT_EQ(header->text(QStringLiteral("担当")), QStringLiteral("田中"));
     EXPECT_EQ(header->text(QStringLiteral("メモ")), QStringLiteral("毎度ありがとうございます"));
     EXPECT_EQ(header->text(QStringLiteral("通信欄")), QStringLiteral("4月分"));
-    EXPECT_EQ(header->number(QStringLiteral("税抜計")), 1445) << "every work line counts in the figures";
+    EXPECT_EQ(header->number(QStringLiteral("税抜計")), 1445);
     EXPECT_EQ(header->number(QStringLiteral("消費税")), 30);
     EXPECT_EQ(header->number(QStringLiteral("合計")), 1475);
 
-    EXPECT_EQ(ledgerProducts(1), (QStringList { QStringLiteral("Bob's 茶"), QStringLiteral("切手") }));
-    EXPECT_EQ(count(QStringLiteral(
-                  "select count(*) from 顧客元帳 where 伝票番号 = 1 and 伝票区分 = 1 and 行番号 in (0, 1)")),
-        2);
+    EXPECT_EQ(ledgerProducts(1),
+        (QStringList { QStringLiteral("Bob's 茶"), QStringLiteral("切手"), QStringLiteral("三行目の後") }))
+        << "a line after an empty one is stored too, the gap closed up";
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from 顧客元帳 where 伝票番号 = 1 and 伝票区分 = 1 and 行番号 "
+                             "in (0, 1, 2)")),
+        3);
+    expectHeaderAddsUp(1);
     EXPECT_EQ(
         count(QStringLiteral("select count(*) from 顧客元帳 where 品名 = '切手' and 非課税 = True")), 1);
 
@@ -107,19 +111,22 @@ TEST_F(Registration, ReplacingASlipDropsTheLinesItNoLongerHas)
     screen->txtNo->setText(QStringLiteral("5"));
     screen->txtNo_Leave();
     ASSERT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("O'Hara"));
-    setLines({ { QStringLiteral("a2"), 1, QString(), 1, 1 }, { QString() } });
+    setLines({ { QStringLiteral("a2"), 1, QString(), 1, 1 }, { QString() }, { QString() } });
     registerSlip();
     EXPECT_EQ(ledgerProducts(5), QStringList { QStringLiteral("a2") });
+    expectHeaderAddsUp(5);
     EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ where 伝票番号 = 5")), 1);
 }
 
-TEST_F(Registration, AFirstLineWithoutProductStoresAHeaderAndNoLines)
+TEST_F(Registration, AFirstLineWithoutProductIsClosedUp)
 {
     fillHeader(QStringLiteral("O'Hara"));
     setLines({ { QString() }, { QStringLiteral("後ろの行"), 1, QString(), 1, 1 } });
     registerSlip();
     EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from 顧客元帳 where 品名 = '後ろの行' and 行番号 = 0")), 1);
+    expectHeaderAddsUp(1);
 }
 
 TEST_F(Registration, RequiredFieldsAndNumbersAreCheckedBeforeAnything)
@@ -181,11 +188,11 @@ TEST_F(Registration, AFailingStoreLeavesTheOldSlipAndTheMastersAsTheyWere)
     fillHeader(QStringLiteral("新しい客"));
     setLines({ { QStringLiteral("新しい品"), 2, QStringLiteral("新単位"), 50, 100 } });
     presenter->messages.clear();
-    registerSlip();
+    registerSlip(); // yes to replacing the stored slip 9, then the registration question's default
 
-    ASSERT_EQ(presenter->messages.size(), 2u);
-    EXPECT_EQ(presenter->messages[1].request.icon, core::MsgIcon::Exclamation);
-    EXPECT_TRUE(presenter->messages[1].request.text.contains(QStringLiteral("伝票 9 を登録できませんでした")))
+    ASSERT_EQ(presenter->messages.size(), 3u);
+    EXPECT_EQ(presenter->messages[2].request.icon, core::MsgIcon::Exclamation);
+    EXPECT_TRUE(presenter->messages[2].request.text.contains(QStringLiteral("伝票 9 を登録できませんでした")))
         << presenter->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ledgerProducts(9), QStringList { QStringLiteral("元の品") });
     EXPECT_EQ(

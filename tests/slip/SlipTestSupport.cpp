@@ -1,5 +1,7 @@
 #include "SlipTestSupport.h"
 
+#include "slip/Calculation.h"
+
 namespace slip_testing {
 
 void SlipScreenTest::SetUp()
@@ -15,6 +17,8 @@ void SlipScreenTest::SetUp()
 
 void SlipScreenTest::TearDown()
 {
+    // Whatever a test left unregistered on the slip is given up.
+    presenter->answers = { core::MsgAnswer::Yes };
     screen->close();
     screen.reset();
     presenter.reset();
@@ -54,6 +58,28 @@ void SlipScreenTest::registerSlip(core::MsgAnswer answer)
 int SlipScreenTest::count(const QString& sql)
 {
     return data().scalar(sql).toInt();
+}
+
+void SlipScreenTest::expectHeaderAddsUp(int slip)
+{
+    const QString lines = QStringLiteral(" from 顧客元帳 where 伝票番号 = %1").arg(slip);
+    const slip::LineSums sums { db::Money::fromVariant(
+                                    data().scalar(QStringLiteral("select sum(金額)") + lines)),
+        db::Money::fromVariant(
+            data().scalar(QStringLiteral("select sum(金額)") + lines + QStringLiteral(" and 非課税 = 0"))) };
+    const core::Settings& settings = core::app().settings;
+    const slip::SlipFigures expected = slip::ComputeSlipFigures(sums, settings.税区分, settings.税端数);
+    auto header
+        = data().openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = %1").arg(slip));
+    ASSERT_EQ(header->recordCount(), 1) << "slip " << slip;
+    header->moveFirst();
+    const auto stored = [&](const char* field) {
+        const QVariant value = header->field(QString::fromUtf8(field));
+        return value.isNull() ? std::nullopt : std::optional(db::Money::fromVariant(value));
+    };
+    EXPECT_EQ(stored("税抜計"), std::optional(expected.sumBeforeTax)) << "slip " << slip;
+    EXPECT_EQ(stored("消費税"), expected.tax) << "slip " << slip;
+    EXPECT_EQ(stored("合計"), expected.total) << "slip " << slip;
 }
 
 } // namespace slip_testing

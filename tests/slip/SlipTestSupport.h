@@ -41,6 +41,8 @@ protected:
     // Presses 登録 and the panel's 登録, answering the confirmation with the given answer.
     void registerSlip(core::MsgAnswer answer = core::MsgAnswer::Yes);
     int count(const QString& sql);
+    // The stored header's 税抜計, 消費税 and 合計 are what the slip's stored lines give.
+    void expectHeaderAddsUp(int slip);
 
     testing_support::ProgramFolder folder;
     std::unique_ptr<test::ScriptedPresenter> presenter;

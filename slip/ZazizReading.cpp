@@ -1,0 +1,326 @@
+// Reading a stored slip onto the screen (from this program's ledger or a linked program's), browsing
+// by number and deleting.
+
+#include "core/LinkedApps.h"
+#include "core/ModZaziz.h"
+#include "core/Msg.h"
+#include "core/Questions.h"
+#include "core/ScreenParts.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
+#include "slip/Ledger.h"
+#include "slip/Zaziz.h"
+
+#include <QRegularExpression>
+#include <climits>
+
+namespace slip {
+
+namespace {
+
+using core::Skippable;
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+
+// Full-width digits come from typing with the input method on.
+QString PlainDigits(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+} // namespace
+
+std::optional<int> Zaziz::SlipNumber() const
+{
+    static const QRegularExpression digits(QStringLiteral(R"(^\d+$)"));
+    const QString text = PlainDigits(txtNo->text());
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// Passing through the field reads nothing: only a number other than the one the slip on screen belongs
+// to brings another slip.
+void Zaziz::txtNo_Leave()
+{
+    ReadNumberField(false);
+}
+
+void Zaziz::ReadNumberField(bool evenTheSameNumber)
+{
+    if (const QString plain = PlainDigits(txtNo->text()); plain != txtNo->text() && SlipNumber())
+        txtNo->setText(plain);
+    if (txtNo->text().isEmpty())
+        return;
+    const auto slip = SlipNumber();
+    if (!slip) {
+        core::Msg入力(QStringLiteral("数字のみ"), QStringLiteral("伝票番号"), this);
+        txtNo->clear();
+        txtNo->setFocus();
+        return;
+    }
+    if (slip == shown_.number && !evenTheSameNumber)
+        return;
+    if (!MayDiscardSlip(ReadQuestion(*slip))) {
+        ShowOwnNumber();
+        return;
+    }
+    Read売伝();
+}
+
+QString Zaziz::ReadQuestion(int slip) const
+{
+    return QStringLiteral(
+        "登録されていない伝票があります。\n伝票 %1 を表示すると、画面の伝票の内容は失われます。表示しますか")
+        .arg(slip);
+}
+
+void Zaziz::ShowOwnNumber()
+{
+    txtNo->setText(shown_.number ? number(*shown_.number) : QString());
+}
+
+// A number without a slip in the ledger leaves the screen cleared under that number.
+void Zaziz::Read売伝()
+{
+    Clear売伝(false);
+    ShowNotice(QStringLiteral("読込中です･･･"));
+    const auto slip = SlipNumber();
+    const bool found = Read売伝ヘッダ();
+    std::vector<StoredLine> lines;
+    if (found) {
+        Skippable([&] { lines = ReadOwnLines(core::DataDb(), *slip); });
+        ShowLines(lines);
+    }
+    HideNotice();
+    FinishReading(slip, found, static_cast<int>(lines.size()));
+    if (static_cast<int>(lines.size()) > WorkLines)
+        core::Tell(
+            QStringLiteral("伝票 %1 には明細が %2 行あります。画面には最初の %3 行だけを表示しています。\n"
+                           "残りの明細が失われないように、この伝票は登録し直せません。")
+                .arg(*slip)
+                .arg(lines.size())
+                .arg(WorkLines),
+            this);
+}
+
+bool Zaziz::Read売伝ヘッダ()
+{
+    const auto slip = SlipNumber();
+    std::optional<StoredHeader> header;
+    if (slip)
+        Skippable([&] { header = ReadOwnHeader(core::DataDb(), *slip); });
+    if (!header)
+        return false;
+    ShowHeader(*header);
+    return true;
+}
+
+void Zaziz::Readリンク売伝()
+{
+    core::RunReader(*this, core::app().settings.伝票リンクアプリ,
+        {
+            { core::LinkedApp::Orbi, &Zaziz::ReadOrbi売伝 },
+            { core::LinkedApp::Pella, &Zaziz::ReadPella売伝 },
+            { core::LinkedApp::Rinto, &Zaziz::ReadRinto売伝 },
+            { core::LinkedApp::Suvi, &Zaziz::ReadSuvi売伝 },
+            { core::LinkedApp::Tarn, &Zaziz::ReadTarn売伝 },
+        });
+}
+
+// The sales programs share one ledger layout.
+void Zaziz::ReadOrbi売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadPella売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadRinto売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadSuvi売伝()
+{
+    ReadLinkedSlip();
+}
+
+void Zaziz::ReadTarn売伝()
+{
+    ReadLinkedSlip();
+}
+
+// The linked file is opened before the screen is cleared: a file that cannot be read is told and the
+// slip on screen stays as it was, under its own number.
+void Zaziz::ReadLinkedSlip()
+{
+    const auto slip = SlipNumber();
+    std::unique_ptr<db::Database> linked;
+    if (slip) {
+        // Only the rows of this slip are copied from what may be a ledger of many years.
+        const db::RowFilter rows { QStringLiteral("伝票番号"), std::nullopt, std::nullopt, *slip };
+        linked = core::OpenLinked(core::app().settings.伝票リンクパス,
+            { QStringLiteral("顧客元帳ヘッダ"), QStringLiteral("顧客元帳") }, this, rows);
+    }
+    if (!linked) {
+        ShowOwnNumber();
+        return;
+    }
+    Clear売伝(false);
+    ShowNotice(QStringLiteral("読込中です･･･"));
+    std::optional<StoredHeader> header;
+    Skippable([&] { header = ReadLinkedHeader(*linked, *slip); });
+    std::vector<StoredLine> lines;
+    if (header) {
+        ShowHeader(*header);
+        Skippable([&] { lines = ReadLinkedLines(*linked, *slip); });
+        ShowLines(lines);
+    }
+    HideNotice();
+    // A copy of the other program's slip: registering it asks before it replaces a stored slip.
+    FinishReading(slip, false, 0);
+    if (static_cast<int>(lines.size()) > WorkLines)
+        core::Tell(
+            QStringLiteral(
+                "リンク先の伝票 %1 には明細が %2 行あります。画面には最初の %3 行だけを読み込みました。")
+                .arg(*slip)
+                .arg(lines.size())
+                .arg(WorkLines),
+            this);
+}
+
+void Zaziz::ShowHeader(const StoredHeader& header)
+{
+    dt日付->setDate(header.date);
+    if (!header.customer.isNull()) {
+        cmb顧客名->setText(header.customer.toString());
+        lbl顧客名->setText(header.customer.toString());
+        lbl顧客名1->setText(header.customer.toString());
+    }
+    if (!header.address.isNull()) {
+        txt顧客住所->setText(header.address.toString());
+        lbl顧客住所->setText(header.address.toString());
+    }
+    cmb敬称->setText(header.honorific.toString());
+    if (header.message)
+        txt通信欄->setPlainText(header.message->toString());
+    txt顧客電話番号->setText(header.telephone.toString());
+    lbl顧客電話番号->setText(header.telephone.toString());
+    txt郵便番号->setText(header.postalCode.toString());
+    lbl顧客郵便番号->setText(header.postalCode.toString());
+    cmb担当->setText(header.staff.toString());
+    const std::pair<const QVariant&, ui::NumberBox*> figures[]
+        = { { header.tax, num消費税 }, { header.sumBeforeTax, num税抜計 }, { header.total, num合計 } };
+    for (const auto& [figure, box] : figures)
+        box->setValue(figure.isNull() ? std::nullopt : std::optional(figure.toDouble()));
+    if (header.memo)
+        txtメモ->setPlainText(header.memo->toString());
+}
+
+// The lines fill the work lines from the first on, as many as the screen has room for. The figures are
+// then worked out afresh from the lines with the current settings.
+void Zaziz::ShowLines(const std::vector<StoredLine>& lines)
+{
+    Skippable([] {
+        core::WorkDb().execute(QStringLiteral("update w明細 set 品名 = null,数量= null,単位 = null")
+            + QStringLiteral(",単価 = null,金額 = null,非課税 = ") + QStringLiteral("False")
+            + QStringLiteral(",ふりがな = null;"));
+    });
+    Skippable([&] {
+        auto work = core::WorkDb().openRecordset(QStringLiteral(" select * from w明細 order by 行番号;"));
+        db::Transaction transaction(core::WorkDb());
+        work->moveFirst();
+        for (auto line = lines.begin(); line != lines.end() && !work->eof(); ++line, work->moveNext()) {
+            work->edit();
+            const std::pair<const char*, const QVariant&> fields[] = { { "品名", line->product },
+                { "数量", line->quantity }, { "単位", line->unit }, { "単価", line->price },
+                { "金額", line->amount }, { "非課税", line->exempt }, { "ふりがな", line->reading } };
+            for (const auto& [field, value] : fields)
+                work->setField(QString::fromUtf8(field), value);
+            work->update();
+        }
+        transaction.commit();
+    });
+    // An edit left pending on the slip before is no edit of the one read.
+    keepCursor_ = false;
+    Calc明細();
+    Skippable([this] { Grid明細->refresh(); });
+}
+
+void Zaziz::FinishReading(std::optional<int> slip, bool stored, int storedLines)
+{
+    shown_.number = slip;
+    shown_.stored = stored;
+    shown_.storedLines = storedLines;
+    MarkUnchanged();
+}
+
+void Zaziz::cmd削除_Click()
+{
+    Delete売伝();
+}
+
+void Zaziz::Delete売伝()
+{
+    if (txtNo->text().isEmpty())
+        return;
+    if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("伝票確認"), txtNo->text(), this))
+        return;
+    const auto slip = SlipNumber();
+    if (!slip)
+        return; // nothing can be stored under a number that is not a whole number
+    try {
+        db::Transaction transaction(core::DataDb());
+        core::DataDb().execute(
+            QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(*slip));
+        core::DataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(*slip));
+        transaction.commit();
+    } catch (const db::Error& e) {
+        core::ShowFailure(QStringLiteral("伝票 %1 を削除できませんでした。").arg(*slip), e.message(), this);
+        return;
+    }
+    Clear売伝(true);
+    MarkUnchanged();
+    cmb顧客名->setFocus();
+}
+
+void Zaziz::cmd前伝票_Click()
+{
+    if (const auto slip = SlipNumber())
+        GoToSlip(std::max(1, *slip - 1));
+}
+
+void Zaziz::cmd次伝票_Click()
+{
+    if (const auto slip = SlipNumber(); slip && *slip < INT_MAX)
+        GoToSlip(*slip + 1);
+}
+
+void Zaziz::GoToSlip(int slip)
+{
+    if (!MayDiscardSlip(ReadQuestion(slip)))
+        return;
+    txtNo->setText(number(slip));
+    Read売伝();
+    cmb顧客名->setFocus();
+}
+
+void Zaziz::cmdクリア_Click()
+{
+    if (MayDiscardSlip(QStringLiteral("登録されていない伝票があります。\n画面をクリアすると、入力した内容は失"
+                                      "われます。クリアしますか")))
+        StartNewSlip();
+}
+
+} // namespace slip
