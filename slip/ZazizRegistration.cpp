@@ -74,12 +74,13 @@ bool Zaziz::ConfirmReplacing(int slip)
     });
     if (!storedCustomer)
         return true;
+    const QString stored = storedCustomer->isEmpty() ? QStringLiteral("顧客名のない伝票")
+                                                     : QStringLiteral("「%1」の伝票").arg(*storedCustomer);
     return core::AskQNo(
-        QStringLiteral("伝票番号 %1 には、すでに %2 の伝票が登録されています。\n"
+        QStringLiteral("伝票番号 %1 には、すでに%2が登録されています。\n"
                        "画面の伝票で置き換えますか。置き換えると、登録済みの伝票は元に戻せません。")
             .arg(slip)
-            .arg(storedCustomer->isEmpty() ? QStringLiteral("顧客名のない")
-                                           : *storedCustomer + QStringLiteral(" 様")),
+            .arg(stored),
         this);
 }
 

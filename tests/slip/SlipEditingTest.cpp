@@ -35,46 +35,6 @@ protected:
         QApplication::setActiveWindow(screen.get());
     }
 
-    ui::DataGrid& grid() { return *screen->Grid明細; }
-
-    // Types into a cell the way a user does: the first key opens the editor, the rest go into it.
-    // Japanese text arrives the way an input method delivers it: as one committed string.
-    void typeCell(const QString& text)
-    {
-        grid().setFocus();
-        if (isAscii(text)) {
-            QTest::keyClicks(&grid(), text.left(1));
-            QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
-        } else {
-            press(Qt::Key_F2);
-            commit(QApplication::focusWidget(), text);
-        }
-        press(Qt::Key_Return);
-    }
-
-    void typeInto(QWidget* field, const QString& text)
-    {
-        field->setFocus();
-        if (isAscii(text))
-            QTest::keyClicks(QApplication::focusWidget(), text);
-        else
-            commit(QApplication::focusWidget(), text);
-    }
-
-    static bool isAscii(const QString& text)
-    {
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    }
-
-    static void commit(QWidget* target, const QString& text)
-    {
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(target, &event);
-    }
-
-    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
-
     QVariant cell(int row, const char* field) { return grid().value(row, QString::fromUtf8(field)); }
 };
 

@@ -114,4 +114,30 @@ TEST_F(MasterScreens, CompanyLabelsOpenTheSettingsAtTheirBoxAndFollowWhatIsStore
     EXPECT_EQ(screen->lbl自社名->text(), QStringLiteral("新しい屋号"));
 }
 
+// The settings screen stores a new account: the slip's transfer-form page shows it at once, and the next
+// registration, which the user made without touching the page, leaves it as stored.
+TEST_F(MasterScreens, StoredSettingsReachTheTransferFormAndRegistrationKeepsThem)
+{
+    screen->cmd自社->click();
+    settings::Frm自社情報* settingsScreen = openScreens<settings::Frm自社情報>().at(0);
+    const QString account = QStringLiteral("0012340000567");
+    for (int i = 0; i < 13; ++i)
+        settingsScreen->txt口座番号[i]->setText(account.mid(i, 1));
+    settingsScreen->txt加入者名->setText(QStringLiteral("新しい加入者"));
+    presenter->answers = { core::MsgAnswer::Yes };
+    settingsScreen->cmd設定登録->click();
+    QString shown;
+    for (ui::TextBox* box : screen->txt口座番号)
+        shown += box->text();
+    EXPECT_EQ(shown, QStringLiteral("001234    567"));
+    EXPECT_EQ(screen->lbl加入者名->text(), QStringLiteral("新しい加入者"));
+
+    fillHeader(QStringLiteral("O'Hara"));
+    setLines({ { QStringLiteral("a"), 1, QString(), 1, 1 } });
+    registerSlip();
+    EXPECT_EQ(data().scalar(QStringLiteral("select 口座番号 from 自社情報")).toString(), account);
+    EXPECT_EQ(data().scalar(QStringLiteral("select 加入者名 from 自社情報")).toString(),
+        QStringLiteral("新しい加入者"));
+}
+
 } // namespace

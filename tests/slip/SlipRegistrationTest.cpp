@@ -1,6 +1,10 @@
 #include "SlipTestSupport.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QTest>
+#include <csignal>
+#include <sqlite3.h>
 
 namespace {
 
@@ -213,6 +217,184 @@ TEST_F(Registration, AFullUnitListStillRegistersTheSlip)
     registerSlip();
     EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from コードマスタ where sname = '新単位'")), 0);
+}
+
+// Lines that would count in the figures but never reach the ledger are refused, naming the line.
+TEST_F(Registration, ALineWithFiguresButNoProductIsRefusedNamingIt)
+{
+    QApplication::setActiveWindow(screen.get());
+    const std::vector<Line> lines[] = {
+        { { QStringLiteral("a"), 1, QString(), 1, 1 }, { QString() }, { QString(), {}, QString(), {}, 500 } },
+        { { QStringLiteral("a"), 1, QString(), 1, 1 }, { QString() }, { QString(), 2, QString(), {}, {} } },
+        { { QStringLiteral("a"), 1, QString(), 1, 1 }, { QString() },
+            { QStringLiteral("  "), {}, QString(), 80 } },
+    };
+    for (const auto& slipLines : lines) {
+        presenter->messages.clear();
+        fillHeader(QStringLiteral("O'Hara"));
+        setLines(slipLines);
+        registerSlip();
+        EXPECT_EQ(presenter->texts(),
+            QStringList { QStringLiteral("3 "
+                                         "行目に品名がありません。\n品名を入力するか、その行の数量・単価・金"
+                                         "額を消してから登録してください。") });
+        EXPECT_EQ(screen->Grid明細->currentRow(), 2);
+        EXPECT_EQ(screen->Grid明細->currentColumn(), slip::Zaziz::Col品名);
+        EXPECT_TRUE(screen->Cn登録選択->isVisibleTo(screen.get()));
+        screen->cmd登録閉じる->click();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from 顧客マスタ where 顧客名 = 'O''Hara' and 住所 = '旧住所'")),
+        1);
+}
+
+// The header's figures are computed from the lines, never taken from the boxes' rounded display text,
+// which visiting a box used to parse back.
+TEST_F(Registration, StoredFiguresAreTheComputedOnesNotTheirDisplay)
+{
+    QApplication::setActiveWindow(screen.get());
+    fillHeader(QStringLiteral("O'Hara"));
+    setLines({ { QStringLiteral("量り売り"), 1.5, QString(), 100.7, 151.05 } });
+    ASSERT_EQ(screen->num税抜計->text(), QStringLiteral("151"));
+    QTest::mouseClick(screen->num税抜計, Qt::LeftButton);
+    QTest::mouseClick(screen->num合計, Qt::LeftButton);
+    QTest::mouseClick(screen->txtメモ, Qt::LeftButton);
+    registerSlip();
+    EXPECT_DOUBLE_EQ(data().scalar(QStringLiteral("select 税抜計 from 顧客元帳ヘッダ")).toDouble(), 151.05);
+    EXPECT_DOUBLE_EQ(data().scalar(QStringLiteral("select 合計 from 顧客元帳ヘッダ")).toDouble(), 159.05);
+    expectHeaderAddsUp(1);
+}
+
+// A new slip under a typed number, or the copy of a linked program's slip, would silently replace the
+// slip stored under that number.
+TEST_F(Registration, ReplacingAStoredSlipThatWasNotReadAsksFirst)
+{
+    screen->txtNo->setText(QStringLiteral("9"));
+    fillHeader(QStringLiteral("O'Hara"));
+    setLines({ { QStringLiteral("元の品"), 1, QString(), 100, 100 } });
+    registerSlip();
+    ASSERT_EQ(ledgerProducts(9), QStringList { QStringLiteral("元の品") });
+    const QString question
+        = QStringLiteral("伝票番号 9 には、すでに「O'Hara」の伝票が登録されています。\n"
+                         "画面の伝票で置き換えますか。置き換えると、登録済みの伝票は元に戻せません。");
+
+    for (const core::MsgAnswer answer : { core::MsgAnswer::No, core::MsgAnswer::Yes }) {
+        presenter->messages.clear();
+        screen->txtNo->setText(QStringLiteral("9")); // typed over the proposed number, never left
+        fillHeader(QStringLiteral("別の客"));
+        setLines({ { QStringLiteral("新しい品"), 1, QString(), 5, 5 } });
+        registerSlip(answer);
+        ASSERT_FALSE(presenter->messages.empty());
+        EXPECT_EQ(presenter->messages[0].request.text, question);
+        EXPECT_EQ(presenter->messages[0].request.defaultButton, core::MsgAnswer::No);
+        if (answer == core::MsgAnswer::No) {
+            EXPECT_EQ(presenter->messages.size(), 1u);
+            EXPECT_EQ(ledgerProducts(9), QStringList { QStringLiteral("元の品") });
+            EXPECT_TRUE(screen->Cn登録選択->isVisibleTo(screen.get()));
+            screen->cmd登録閉じる->click();
+        }
+    }
+    EXPECT_EQ(ledgerProducts(9), QStringList { QStringLiteral("新しい品") });
+
+    // Read under its own number, the slip is registered again without that question.
+    presenter->messages.clear();
+    screen->txtNo->setText(QStringLiteral("9"));
+    screen->txtNo_Leave();
+    registerSlip();
+    EXPECT_EQ(presenter->texts(),
+        (QStringList { QStringLiteral("別の客  を登録します。よろしいですか"),
+            QStringLiteral("別の客  を登録しました。") }));
+}
+
+// The counter is part of the registration: when it cannot be stored, nothing of the slip is.
+TEST_F(Registration, ACounterThatCannotBeStoredRollsTheRegistrationBack)
+{
+    data().execute(
+        QStringLiteral("create trigger no_counter before update of 最大売伝番号 on 自社情報 begin select "
+                       "raise(abort, 'attempt to write a readonly database'); end"));
+    fillHeader(QStringLiteral("新しい客"));
+    setLines({ { QStringLiteral("新しい品"), 1, QString(), 5, 5 } });
+    registerSlip();
+    ASSERT_EQ(presenter->messages.size(), 2u);
+    EXPECT_TRUE(
+        presenter->messages[1].request.text.contains(QStringLiteral("伝票 1 を登録できませんでした")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客マスタ where 顧客名 = '新しい客'")), 0);
+    EXPECT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("新しい客"));
+}
+
+// A registration killed at any moment leaves the slip as it was stored or as it was registered, never a
+// mix; the next start finds a whole ledger.
+TEST_F(Registration, AKilledRegistrationLeavesTheOldSlipOrTheNewOne)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    screen->txtNo->setText(QStringLiteral("9"));
+    fillHeader(QStringLiteral("O'Hara"));
+    setLines({ { QStringLiteral("元1"), 1, QString(), 100, 100 },
+        { QStringLiteral("元2"), 1, QString(), 50, 50 } });
+    registerSlip();
+    const QStringList oldSlip { QStringLiteral("元1"), QStringLiteral("元2") };
+    QStringList newSlip;
+    for (int i = 1; i <= 12; ++i)
+        newSlip << QStringLiteral("新%1").arg(i);
+
+    // Killed after `step` times ten steps of the database engine (or at its end).
+    const auto registerKilledAfter = [this](int step) {
+        static int left;
+        left = step;
+        sqlite3_progress_handler(
+            data().handle(), 10,
+            [](void*) -> int {
+                if (--left == 0)
+                    raise(SIGKILL);
+                return 0;
+            },
+            nullptr);
+        presenter->answers = { core::MsgAnswer::Yes, core::MsgAnswer::Yes };
+        screen->cmd登録->click();
+        screen->cmd登録サブ->click();
+        raise(SIGKILL);
+    };
+    bool sawOld = false;
+    bool sawNew = false;
+    int tries = 0;
+    for (int step = 1; step <= 1000000 && !sawNew; step += std::max(1, step / 4), ++tries) {
+        screen->txtNo->setText(QStringLiteral("9"));
+        screen->txtNo_Leave();
+        fillHeader(QStringLiteral("新しい客"));
+        std::vector<Line> lines;
+        for (const QString& product : newSlip)
+            lines.push_back({ product, 1, QStringLiteral("新単位"), 10, 10 });
+        setLines(lines);
+        EXPECT_EXIT(registerKilledAfter(step), ::testing::KilledBySignal(SIGKILL), "");
+        auto after = db::Database::open(folder.dataDb());
+        QStringList stored;
+        auto rs = after->openRecordset(
+            QStringLiteral("select 品名 from 顧客元帳 where 伝票番号 = 9 order by 行番号"));
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            stored << rs->text(QStringLiteral("品名"));
+        const QString customer
+            = after->scalar(QStringLiteral("select 顧客名 from 顧客元帳ヘッダ where 伝票番号 = 9"))
+                  .toString();
+        const int products
+            = after->scalar(QStringLiteral("select count(*) from 商品マスタ where 品名 like '新*'")).toInt();
+        if (stored == oldSlip) {
+            sawOld = true;
+            EXPECT_EQ(customer, QStringLiteral("O'Hara")) << "step " << step;
+            EXPECT_EQ(products, 0) << "step " << step;
+        } else {
+            sawNew = true;
+            EXPECT_EQ(stored, newSlip) << "step " << step;
+            EXPECT_EQ(customer, QStringLiteral("新しい客")) << "step " << step;
+            EXPECT_EQ(products, 12) << "step " << step;
+            expectHeaderAddsUp(9);
+        }
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew) << "the registration ran to its end within the steps tried";
+    EXPECT_GT(tries, 20) << "killed at enough points along the way";
 }
 
 } // namespace

@@ -2,6 +2,11 @@
 
 #include "slip/Calculation.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <algorithm>
+
 namespace slip_testing {
 
 void SlipScreenTest::SetUp()
@@ -80,6 +85,49 @@ void SlipScreenTest::expectHeaderAddsUp(int slip)
     EXPECT_EQ(stored("税抜計"), std::optional(expected.sumBeforeTax)) << "slip " << slip;
     EXPECT_EQ(stored("消費税"), expected.tax) << "slip " << slip;
     EXPECT_EQ(stored("合計"), expected.total) << "slip " << slip;
+}
+
+namespace {
+
+bool IsAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
+void SlipScreenTest::typeCell(const QString& text)
+{
+    grid().setFocus();
+    if (IsAscii(text)) {
+        QTest::keyClicks(&grid(), text.left(1));
+        QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+    } else {
+        press(Qt::Key_F2);
+        commit(QApplication::focusWidget(), text);
+    }
+    press(Qt::Key_Return);
+}
+
+void SlipScreenTest::typeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    if (IsAscii(text))
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    else
+        commit(QApplication::focusWidget(), text);
+}
+
+void SlipScreenTest::press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+void SlipScreenTest::commit(QWidget* target, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
 }
 
 } // namespace slip_testing

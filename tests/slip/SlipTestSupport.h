@@ -41,6 +41,15 @@ protected:
     // Presses 登録 and the panel's 登録, answering the confirmation with the given answer.
     void registerSlip(core::MsgAnswer answer = core::MsgAnswer::Yes);
     int count(const QString& sql);
+
+    // Keys and text as a user types them.
+    ui::DataGrid& grid() { return *screen->Grid明細; }
+    // Types into a cell: the first key opens the editor, the rest go into it; Japanese text arrives as
+    // an input method delivers it, as one committed string. Enter stores the cell.
+    void typeCell(const QString& text);
+    void typeInto(QWidget* field, const QString& text);
+    static void press(Qt::Key key);
+    static void commit(QWidget* target, const QString& text);
     // The stored header's 税抜計, 消費税 and 合計 are what the slip's stored lines give.
     void expectHeaderAddsUp(int slip);
 
