@@ -10,6 +10,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -44,64 +44,21 @@ const QStringList& OldTables()
     return tables;
 }
 
-enum class KeyKind { Text, Number, Date };
-
-struct Key {
-    const char* field;
-    KeyKind kind;
-};
-
-// One table merged from the old file: its old rows in reading order, the key that finds the current
-// row, and the fields copied.
+// One master merged from the old file: its old rows in reading order, the text key that finds the
+// current row, and the fields copied.
 struct Merge {
     const char* table;
     const char* oldRows;
-    std::vector<Key> keys;
+    std::vector<const char*> keys;
     std::vector<const char*> fields;
 };
 
-QString NumberLiteral(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return QString::number(value.toLongLong());
-    default:
-        break;
-    }
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        throw db::Error(T("数値ではありません: %1").arg(value.toString()));
-    return QString::number(number, 'g', 17);
-}
-
-QString DateLiteral(const QVariant& value)
-{
-    const QVariant stored = db::storedDate(value);
-    if (stored.isNull())
-        throw db::Error(T("日付ではありません: %1").arg(value.toString()));
-    const QDateTime date = QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return QLatin1Char('#') + date.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + QLatin1Char('#');
-}
-
 // A NULL key finds the current rows whose key is NULL too, so a second run finds what the first added.
-QString KeyCondition(const Key& key, const QVariant& value)
+QString KeyCondition(const QString& field, const QVariant& value)
 {
-    const QString field = T(key.field);
     if (value.isNull())
         return QStringLiteral("isnull([%1])").arg(field);
-    switch (key.kind) {
-    case KeyKind::Text:
-        return field + QStringLiteral(" = ") + db::quote(value.toString());
-    case KeyKind::Number:
-        return field + QStringLiteral(" = ") + NumberLiteral(value);
-    case KeyKind::Date:
-        return field + QStringLiteral(" = ") + DateLiteral(value);
-    }
-    return {};
+    return field + QStringLiteral(" = ") + db::quote(value.toString());
 }
 
 // Copies the listed fields that both rows have; a field of a later release that the old file lacks
@@ -126,8 +83,8 @@ void RunMerge(db::Database& old, const Merge& merge)
     const QString select = QStringLiteral("select * from %1 where ").arg(T(merge.table));
     for (oldRows->moveFirst(); !oldRows->eof(); oldRows->moveNext()) {
         QStringList conditions;
-        for (const Key& key : merge.keys)
-            conditions << KeyCondition(key, oldRows->field(T(key.field)));
+        for (const char* key : merge.keys)
+            conditions << KeyCondition(T(key), oldRows->field(T(key)));
         auto current = data.openRecordset(select + conditions.join(QStringLiteral(" and ")));
         if (current->eof()) {
             current->addNew();
@@ -475,22 +432,22 @@ void Frmデータ変換::CnvJisyaInfo(db::Database& old)
 void Frmデータ変換::CnvKokyaku(db::Database& old)
 {
     RunMerge(old,
-        { "顧客マスタ", "select * from 顧客マスタ order by ふりがな;", { { "顧客名", KeyKind::Text } },
+        { "顧客マスタ", "select * from 顧客マスタ order by ふりがな;", { "顧客名" },
             { "顧客名", "郵便番号", "住所", "電話番号", "ふりがな", "敬称" } });
 }
 
 void Frmデータ変換::CnvSyohin(db::Database& old)
 {
     RunMerge(old,
-        { "商品マスタ", "select * from 商品マスタ order by ふりがな;", { { "品名", KeyKind::Text } },
+        { "商品マスタ", "select * from 商品マスタ order by ふりがな;", { "品名" },
             { "品名", "単位", "単価", "非課税", "ふりがな" } });
 }
 
 void Frmデータ変換::CnvCode(db::Database& old)
 {
     RunMerge(old,
-        { "コードマスタ", "select * from コードマスタ order by kcode,code;",
-            { { "kcode", KeyKind::Text }, { "code", KeyKind::Text } }, { "kcode", "code", "sname" } });
+        { "コードマスタ", "select * from コードマスタ order by kcode,code;", { "kcode", "code" },
+            { "kcode", "code", "sname" } });
 }
 
 // Slip by slip: the old header over the current one, or added; a different current slip under the same
