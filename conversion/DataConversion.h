@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -14,8 +16,11 @@ class Database;
 namespace conversion {
 
 // Brings the data of the releases before 2.00 (the Access 97 file ZazizData.mdb in the data folder)
-// into the current data database: settings, masters and ledger are merged row by row, old rows over
-// current rows with the same key, current rows without an old counterpart kept. Modeless, one instance.
+// into the current data database: settings and masters are merged row by row, old rows over current
+// rows with the same key, current rows without an old counterpart kept. The ledger is merged slip by
+// slip: an old slip comes over whole (header and lines) unless the current file holds a different slip
+// (another customer or day) under its number, which is then kept and named when the run ends. The slip
+// counter keeps the larger of the two. Modeless, one instance.
 class Frmデータ変換 : public QWidget {
 public:
     explicit Frmデータ変換(QWidget* parent = nullptr);
@@ -46,6 +51,9 @@ public:
 private:
     void BuildControls();
     void ShowProgress(const QString& text);
+
+    // The old slips that the last header step left out, by number (none for a slip without one).
+    std::vector<std::optional<qlonglong>> keptSlips_;
 };
 
 } // namespace conversion

@@ -1,6 +1,11 @@
 #include "core/ScreenParts.h"
 
 #include "core/ModZaziz.h"
+#include "core/Msg.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QWidget>
 
 namespace core {
 
@@ -22,6 +27,17 @@ db::Database& DataDb()
 db::Database& WorkDb()
 {
     return Open(app().dbWork);
+}
+
+std::function<void(const QString& cause)> TellCellNotStored(QWidget* owner)
+{
+    return [owner = QPointer<QWidget>(owner)](const QString& cause) {
+        ShowFailure(QStringLiteral("入力した値を保存できませんでした。値は欄に残してあります。\n"
+                                   "ディスクの空きと、作業用のファイル %1 に書き込めるかを確かめてから、"
+                                   "もう一度入力してください。")
+                        .arg(QDir::toNativeSeparators(app().paths.workDbPath)),
+            cause, owner);
+    };
 }
 
 } // namespace core

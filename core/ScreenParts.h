@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
+
+class QWidget;
 
 namespace core {
 
@@ -20,6 +23,10 @@ template <typename Step> void Skippable(Step step)
     } catch (const db::Error&) {
     }
 }
+
+// A grid's onStoreFailed: tells the user at once that a typed value did not reach the work table (the
+// database's words as the cause); the grid keeps the value in its cell.
+std::function<void(const QString& cause)> TellCellNotStored(QWidget* owner);
 
 // An empty text is stored as NULL.
 inline QVariant TextOrNull(const QString& text)

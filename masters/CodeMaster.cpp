@@ -1,5 +1,6 @@
 #include "masters/CodeMaster.h"
 #include "core/ScreenParts.h"
+#include "masters/MasterList.h"
 #include "platform/ui/Build.h"
 
 #include "core/ModZaziz.h"
@@ -153,6 +154,7 @@ void CodeMaster::ConnectGridEvents()
                 value = QVariant();
     };
     grid.onKey = [this](QKeyEvent* event) { return Grid_Key(event->key()); };
+    grid.onStoreFailed = core::TellCellNotStored(this);
     connect(&grid, &QAbstractItemView::doubleClicked, this, [this] { ToggleCheck(); });
 }
 
@@ -224,7 +226,7 @@ void CodeMaster::Readコードマスタ()
 
 void CodeMaster::Entryコードマスタ(bool ask, const QString& kind)
 {
-    if (kind.isEmpty())
+    if (kind.isEmpty() || !ListIsStorable(*Gridコードマスタ, kind + QLatin1Char(' '), this))
         return;
     if (ask && !core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), kind, this))
         return;

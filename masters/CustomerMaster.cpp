@@ -156,6 +156,7 @@ void 顧客情報::BuildGrid()
         pane->setWordWrap(false);
         // Both panes keep a horizontal bar so that their rows stay level.
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        pane->onStoreFailed = core::TellCellNotStored(this);
     }
     QScrollBar* left = Grid顧客マスタ->verticalScrollBar();
     QScrollBar* right = Grid顧客マスタ右->verticalScrollBar();
@@ -328,6 +329,8 @@ void 顧客情報::cmd登録_Click()
 
 void 顧客情報::Entry顧客情報()
 {
+    if (!ListIsStorable(*Grid顧客マスタ, QStringLiteral("顧客情報"), this))
+        return;
     if (!core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("顧客情報"), this))
         return;
     ShowBusy(QStringLiteral("登録中です････"));

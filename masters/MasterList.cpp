@@ -2,6 +2,7 @@
 
 #include "core/Msg.h"
 #include "core/ScreenParts.h"
+#include "platform/ui/DataGrid.h"
 
 namespace masters {
 
@@ -21,6 +22,17 @@ void StoreRows(const MasterList& list, std::initializer_list<const char*> fields
         entry->update();
     }
     transaction.commit();
+}
+
+bool ListIsStorable(const ui::DataGrid& grid, const QString& what, QWidget* owner)
+{
+    if (!grid.hasUnstoredEdits())
+        return true;
+    core::ShowFailure(QStringLiteral("%1を登録できません。").arg(what),
+        QStringLiteral("一覧に、保存できなかった入力が残っています。その欄にもう一度入力して保存できてから、"
+                       "登録してください。"),
+        owner);
+    return false;
 }
 
 void DeleteCheckedRows(const MasterList& list)

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace ui {
+class DataGrid;
+}
+
 namespace masters {
 
 // A master table of the data database, the work table its screen edits, and the field that keys both.
@@ -18,6 +22,10 @@ struct MasterList {
 // master row of that key. Rows without a key are no entries and are passed over. Throws db::Error,
 // and then nothing is stored.
 void StoreRows(const MasterList& list, std::initializer_list<const char*> fields);
+
+// A list whose grid still shows a typed value that the work table refused is not stored, since the
+// stored list would lack it: the user is told (what names the list) and false comes back.
+bool ListIsStorable(const ui::DataGrid& grid, const QString& what, QWidget* owner);
 
 // Deletes the checked rows from the master in one transaction, then from the work table. Nothing
 // checked deletes nothing. Throws db::Error, and then both tables are as they were.

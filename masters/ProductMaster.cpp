@@ -100,6 +100,7 @@ void Frm商品情報::BuildListPanel()
 
     Grid商品マスタ = Named(new ui::DataGrid(this), "Grid商品マスタ");
     PlaceTwips(Grid商品マスタ, 120, 600, 9360, 5640);
+    Grid商品マスタ->onStoreFailed = core::TellCellNotStored(this);
 
     CnSyohinMsg = ui::MessagePanel(this, "CnSyohinMsg", &LblSyohinMsg, "LblSyohinMsg", QFrame::Box);
     PlaceTwips(CnSyohinMsg, 3000, 3000, 3600, 600);
@@ -281,6 +282,8 @@ void Frm商品情報::cmd登録_Click()
 
 void Frm商品情報::Entry商品情報()
 {
+    if (!ListIsStorable(*Grid商品マスタ, QStringLiteral("商品情報"), this))
+        return;
     if (!core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("商品情報"), this))
         return;
     ShowBusy(QStringLiteral("登録中です････"));

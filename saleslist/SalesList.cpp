@@ -101,6 +101,7 @@ void Fr売上一覧::BuildConditions()
     PlaceTwips(txt売上合計, 1200, 600, 1665, 330);
     Grid売上一覧 = Named(new ui::DataGrid(this), "Grid売上一覧");
     PlaceTwips(Grid売上一覧, 360, 1020, 8175, 5940);
+    Grid売上一覧->onStoreFailed = core::TellCellNotStored(this);
 }
 
 void Fr売上一覧::BuildButtons()

@@ -83,6 +83,7 @@ void Zaziz::ConnectGridEvents()
     Grid明細->onBeforeRowStore = [this](int, QVariantMap& values, bool&) { Grid明細_BeforeUpdate(values); };
     Grid明細->onAfterCellStore = [this](int row, int column) { Grid明細_AfterColUpdate(row, column); };
     Grid明細->onKey = [this](QKeyEvent* event) { return Grid明細_KeyPress(event); };
+    Grid明細->onStoreFailed = core::TellCellNotStored(this);
     Grid明細->onItemPicked = [this](int column, int, const QVariantMap& values) {
         if (column == Col品名)
             DD商品参照_Picked(values);

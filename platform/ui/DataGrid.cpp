@@ -5,6 +5,7 @@
 #include "platform/ui/Ime.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace ui {
 
@@ -111,6 +112,8 @@ bool DataGrid::commitEditor()
 
 bool DataGrid::storeCell(int row, int column, QVariant& value)
 {
+    if (tellingFailure_) // the open message took the focus from the editor: that is no leaving
+        return false;
     bool cancel = false;
     if (onBeforeCellStore)
         onBeforeCellStore(row, column, value, cancel);
@@ -120,13 +123,21 @@ bool DataGrid::storeCell(int row, int column, QVariant& value)
         if (!model_->store(row, model_->column(column).field, value, onBeforeRowStore))
             return false;
     } catch (const db::Error& error) {
-        if (onStoreFailed)
-            onStoreFailed(error.message());
+        tellStoreFailed(row, column, value, error.message());
         return false;
     }
     if (onAfterCellStore)
         onAfterCellStore(row, column);
     return true;
+}
+
+void DataGrid::tellStoreFailed(int row, int column, const QVariant& value, const QString& message)
+{
+    model_->keepUnstored(row, model_->column(column).field, value);
+    if (!onStoreFailed)
+        return;
+    const QScopedValueRollback telling(tellingFailure_, true);
+    onStoreFailed(message);
 }
 
 // An editor the user did not change stores nothing, so passing through a cell fires no event.

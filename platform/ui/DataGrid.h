@@ -22,7 +22,10 @@ class GridDelegate;
 // - onKey: every key pressed in the grid or in a cell's editor; true consumes it. A key that leaves an
 //   editor (Enter, Tab, up, down) is reported after the cell was stored, and only when it was.
 // - onItemPicked: a row picked from a cell's drop-down, after its list field was stored into the cell.
-// - onStoreFailed: the database refused a write; the cell is treated as refused.
+// - onStoreFailed: the database refused a write (disk full, file not writable), with its words. The cell
+//   is treated as refused and keeps the typed value: an editor left by a key stays open with it, and a
+//   cell left otherwise shows it until the row is stored or the table refilled (hasUnstoredEdits).
+//   While the handler tells the user, the editor stays open and nothing else is stored.
 class DataGrid : public QTableView {
 public:
     explicit DataGrid(QWidget* parent = nullptr);
@@ -49,6 +52,9 @@ public:
     void editCurrentCell();
     // Stores the cell being edited, if any, and closes its editor; false when the value was refused.
     bool commitEditor();
+    // True while a typed value that the table refused is neither stored since nor dropped by refresh()
+    // or bind(): what the grid shows is not what its table holds.
+    bool hasUnstoredEdits() const { return model_->hasUnstored(); }
 
     std::function<void(int row, int column, QVariant& value, bool& cancel)> onBeforeCellStore;
     std::function<void(int row, QVariantMap& values, bool& cancel)> onBeforeRowStore;
@@ -74,8 +80,11 @@ private:
     bool editorKey(QWidget* editor, QKeyEvent* event);
     void pickItem(QWidget* editor, int pickedRow);
 
+    void tellStoreFailed(int row, int column, const QVariant& value, const QString& message);
+
     GridModel* model_;
     GridDelegate* delegate_;
+    bool tellingFailure_ = false; // a message about a refused write is open
     const QKeyEvent* openingKey_ = nullptr; // a key the grid passes on to the editor it opens
 };
 

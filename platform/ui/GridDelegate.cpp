@@ -138,6 +138,9 @@ bool GridDelegate::editorEvent(
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 {
+    // The message about a refused write takes the focus; the editor keeps its text for the user's retry.
+    if (event->type() == QEvent::FocusOut && grid_.tellingFailure_)
+        return false;
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor && event->type() == QEvent::KeyPress
         && grid_.editorKey(editor, static_cast<QKeyEvent*>(event)))

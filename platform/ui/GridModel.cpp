@@ -38,6 +38,7 @@ void GridModel::bind(db::Database* database, const QString& recordSource)
     beginResetModel();
     database_ = database;
     recordSource_ = recordSource;
+    unstored_.clear();
     rows_ = database_ ? database_->openRecordset(recordSource_) : nullptr;
     endResetModel();
 }
@@ -47,6 +48,7 @@ void GridModel::refresh()
     if (!database_)
         return;
     auto fresh = database_->openRecordset(recordSource_);
+    unstored_.clear();
     const int before = rowCount();
     const int after = fresh->recordCount();
     if (after < before) {
@@ -89,6 +91,8 @@ QVariant GridModel::value(int row, const QString& field) const
 bool GridModel::store(int row, const QString& field, const QVariant& value, const RowCheck& check)
 {
     QVariantMap values = rowValues(row);
+    if (const auto kept = unstored_.find(row); kept != unstored_.end())
+        values.insert(kept->second);
     values.insert(field, value);
     bool cancel = false;
     if (check)
@@ -96,7 +100,14 @@ bool GridModel::store(int row, const QString& field, const QVariant& value, cons
     if (cancel)
         return false;
     write(row, values);
+    unstored_.erase(row);
     return true;
+}
+
+void GridModel::keepUnstored(int row, const QString& field, const QVariant& value)
+{
+    unstored_[row].insert(field, value);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 // Only fields whose value differs are written, so a check that leaves a row alone costs no statement.
@@ -129,6 +140,11 @@ int GridModel::columnCount(const QModelIndex& parent) const
 // Views ask while painting, where a throw cannot travel: a column without its field shows nothing.
 QVariant GridModel::cell(int row, const GridColumn& column) const
 {
+    if (const auto kept = unstored_.find(row); kept != unstored_.end()) {
+        const auto value = kept->second.constFind(column.field);
+        if (value != kept->second.constEnd())
+            return *value;
+    }
     return rows_->hasField(column.field) ? value(row, column.field) : QVariant();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,14 +50,19 @@ public:
     const GridColumn& column(int column) const { return columns_.at(column); }
     int columnOf(const QString& field) const; // -1 when no column shows the field
     void setFormatter(GridFormatter formatter);
+    // Binding or refreshing forgets the unstored values: the table was refilled under them.
     void bind(db::Database* database, const QString& recordSource);
     // Reads the rows again; rows and columns keep their places, so views keep their layout and cursor.
     void refresh();
 
     QVariantMap rowValues(int row) const;
     QVariant value(int row, const QString& field) const;
-    // Writes one field of a row at once. Returns false when `check` refused; a failed write throws db::Error.
+    // Writes one field of a row at once, together with the row's unstored values. Returns false when
+    // `check` refused; a failed write throws db::Error.
     bool store(int row, const QString& field, const QVariant& value, const RowCheck& check = {});
+    // A typed value that the table refused: the cell shows it until the row is stored or refilled.
+    void keepUnstored(int row, const QString& field, const QVariant& value);
+    bool hasUnstored() const { return !unstored_.empty(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<db::Recordset> rows_;
     std::vector<GridColumn> columns_;
     GridFormatter formatter_;
+    std::map<int, QVariantMap> unstored_; // by row
 };
 
 // A list of the rows of another work table, offered inside a grid cell; picking a row puts its list field

@@ -180,6 +180,9 @@ protected:
             "(15, #2003/05/09#, '佐藤', '梅田商店', 999, '速達')",
             "insert into 顧客元帳ヘッダ (伝票番号, 日付, 顧客名, 合計) values (16, #2004/01/05#, '京都商店', "
             "100)",
+            // The same slip as the old 3 (same customer and day), stored again in this release.
+            "insert into 顧客元帳ヘッダ (伝票番号, 日付, 担当, 顧客名, 合計, 特殊取扱) values "
+            "(3, #2003/06/01#, '佐藤', 'O''Hara商会', 300, '速達')",
             "insert into 顧客元帳 (顧客名, 日付, 伝票番号, 伝票区分, 行番号, 品名) values "
             "('梅田商店', #2003/05/09#, 15, 0, 0, 'みかん')",
             "insert into 顧客元帳 (顧客名, 日付, 伝票番号, 伝票区分, 行番号, 品名, 金額) values "
@@ -236,6 +239,10 @@ TEST_F(DataConversionTest, TheScreenShowsItsTextsAtTheirPlacesAndEveryControlIsN
     EXPECT_TRUE(first.isNull());
 }
 
+const char* const KeptSlip15
+    = "コンバートが終了しました。\n\n次の番号の伝票は、今のデータにも同じ番号で顧客名か日付の違う"
+      "伝票があるため取り込まず、今の伝票をそのまま残しました。\n伝票番号: 15";
+
 // The same rows in an Access 97 and an Access 2000 file.
 class DataConversionMergeTest : public DataConversionTest,
                                 public ::testing::WithParamInterface<const char*> { };
@@ -249,7 +256,7 @@ TEST_P(DataConversionMergeTest, OldRowsAreMergedOverTheCurrentOnesByTheirKeys)
     run();
 
     ASSERT_EQ(presenter.messages.size(), 1u) << presenter.texts().join(T("\n")).toStdString();
-    EXPECT_EQ(presenter.messages[0].request, Notice("コンバートが終了しました"));
+    EXPECT_EQ(presenter.messages[0].request, Notice(KeptSlip15));
     EXPECT_EQ(presenter.messages[0].owner, screen.data());
     presenter.messages.clear();
     EXPECT_EQ(screen->Lbl説明->text(), QString());
@@ -262,24 +269,27 @@ TEST_P(DataConversionMergeTest, OldRowsAreMergedOverTheCurrentOnesByTheirKeys)
             T("コード表を変換しています････"), T("元帳ヘッダをコンバートしています････"),
             T("元帳をコンバートしています････") }));
 
-    // Slip 15 is in both: its header takes the old values, NULL included.
-    EXPECT_EQ(Value(T("select 日付 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("2003/05/10 00:00:00"));
-    EXPECT_EQ(Value(T("select 担当 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("山田"));
-    EXPECT_EQ(Value(T("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("1265"));
-    EXPECT_EQ(Value(T("select 済 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("済"));
-    EXPECT_EQ(Value(T("select 特殊取扱 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("NULL"));
+    // Slip 3 is the same slip in both (customer and day agree): the old one replaces it whole, header
+    // values (NULL included) and lines.
+    EXPECT_EQ(Value(T("select 担当 from 顧客元帳ヘッダ where 伝票番号 = 3")), T("NULL"));
+    EXPECT_EQ(Value(T("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 3")), T("525"));
+    EXPECT_EQ(Value(T("select 特殊取扱 from 顧客元帳ヘッダ where 伝票番号 = 3")), T("NULL"));
+    EXPECT_EQ(Value(T("select 日付 from 顧客元帳ヘッダ where 伝票番号 = 3")), T("2003/06/01 09:15:30"));
+    // Slip 15 differs in its day: the current slip stays as it was, header and lines, and none of the old
+    // slip's lines joins it.
+    EXPECT_EQ(Value(T("select 日付 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("2003/05/09 00:00:00"));
+    EXPECT_EQ(Value(T("select 担当 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("佐藤"));
+    EXPECT_EQ(Value(T("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("999"));
+    EXPECT_EQ(Value(T("select 特殊取扱 from 顧客元帳ヘッダ where 伝票番号 = 15")), T("速達"));
     EXPECT_EQ(Value(T("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 16")), T("100"));
-    EXPECT_EQ(Value(T("select 顧客名 from 顧客元帳ヘッダ where 伝票番号 = 3")), T("O'Hara商会"));
     EXPECT_EQ(Value(T("select count(*) from 顧客元帳ヘッダ")), T("3"));
-    // Lines are the same only when customer, date and time, number, kind and line all agree.
     EXPECT_EQ(Lines(),
-        QStringList({ T("O'Hara商会|2003/06/01 00:00:00|3|0|0|時刻なし"),
-            T("O'Hara商会|2003/06/01 09:15:30|3|0|0|切手"), T("梅田商店|2003/05/09 00:00:00|15|0|0|みかん"),
-            T("梅田商店|2003/05/10 00:00:00|15|0|0|りんご"), T("梅田商店|2003/05/10 00:00:00|15|0|1|切手"),
-            T("難波商店|2003/05/10 00:00:00|15|0|0|別の客") }));
-    EXPECT_EQ(Value(T("select 金額 from 顧客元帳 where 品名 = '切手' and 伝票番号 = 15")), T("84"));
-    EXPECT_EQ(Value(T("select 非課税 from 顧客元帳 where 品名 = '切手' and 伝票番号 = 15")), T("true"));
-    EXPECT_EQ(Value(T("select ふりがな from 顧客元帳 where 品名 = '切手' and 伝票番号 = 15")), T("NULL"));
+        QStringList(
+            { T("O'Hara商会|2003/06/01 09:15:30|3|0|0|切手"), T("梅田商店|2003/05/09 00:00:00|15|0|0|みかん"),
+                T("梅田商店|2003/05/10 00:00:00|15|0|1|古い切手"),
+                T("難波商店|2003/05/10 00:00:00|15|0|0|別の客") }));
+    EXPECT_EQ(Value(T("select 金額 from 顧客元帳 where 伝票番号 = 3")), T("500"));
+    EXPECT_EQ(Value(T("select ふりがな from 顧客元帳 where 伝票番号 = 3")), T("ｷｯﾃ"));
 
     // Masters: old customers over current ones or added; the old file has no 敬称, which stays.
     EXPECT_EQ(Rows("顧客マスタ"),
@@ -329,7 +339,7 @@ TEST_P(DataConversionMergeTest, OldRowsAreMergedOverTheCurrentOnesByTheirKeys)
     // A second run finds every row it wrote and changes nothing.
     const QStringList first = AllRows();
     run();
-    EXPECT_EQ(presenter.texts(), QStringList { T("コンバートが終了しました") });
+    EXPECT_EQ(presenter.texts(), QStringList { T(KeptSlip15) });
     EXPECT_EQ(AllRows(), first);
 }
 
@@ -418,6 +428,78 @@ TEST_F(DataConversionTest, AnUnreadableOldFileIsToldClearlyAndChangesNothing)
         EXPECT_FALSE(presenter.texts().contains(T("コンバートが終了しました")));
         EXPECT_EQ(fileState(folder.dataDb()), before);
         EXPECT_EQ(screen->Lbl説明->text(), QString());
+    }
+}
+
+TEST_F(DataConversionTest, TheSlipCounterKeepsTheLargerOfTheCurrentAndTheOldOne)
+{
+    // The first file's counter is 20, the second file's is empty.
+    const struct {
+        const char* fixture;
+        const char* current;
+        const char* expected;
+    } cases[] = {
+        { "old_format_jet3.mdb", "null", "20" },
+        { "old_format_jet3.mdb", "''", "20" },
+        { "old_format_jet3.mdb", "10", "20" },
+        { "old_format_jet3.mdb", "25", "25" },
+        { "old_format_slips_jet3.mdb", "30", "30" },
+        { "old_format_slips_jet3.mdb", "null", "NULL" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " over " + c.current);
+        data().execute(T("delete * from 自社情報"));
+        data().execute(
+            T("insert into 自社情報 (自社名, 最大売伝番号) values ('新梅田', %1)").arg(T(c.current)));
+        placeOld(c.fixture);
+        presenter.messages.clear();
+        run();
+        EXPECT_EQ(presenter.texts(), QStringList { T("コンバートが終了しました") });
+        EXPECT_EQ(Value(T("select 最大売伝番号 from 自社情報")), T(c.expected));
+    }
+}
+
+TEST_F(DataConversionTest, OldSlipsUnderTheNumbersOfOtherCurrentSlipsAreKeptOutAndListedInShort)
+{
+    // Slips 101 to 124 are other slips of another customer; 125 is the old slip itself, with other figures.
+    for (int number = 101; number <= 125; ++number) {
+        const QString customer = number == 125 ? T("さくら商店") : T("もみじ商店");
+        data().execute(
+            T("insert into 顧客元帳ヘッダ (伝票番号, 日付, 顧客名, 合計) values (%1, #2005/01/10#, "
+              "'%2', 50)")
+                .arg(number)
+                .arg(customer));
+        for (int line = 0; line < 2; ++line)
+            data().execute(T("insert into 顧客元帳 (顧客名, 日付, 伝票番号, 伝票区分, 行番号, 品名) values "
+                             "('%1', #2005/01/10#, %2, 0, %3, 'みかん')")
+                               .arg(customer)
+                               .arg(number)
+                               .arg(line));
+    }
+    const auto others = [] {
+        return QStringList {
+            Value(T("select count(*) from 顧客元帳ヘッダ where 顧客名 = 'もみじ商店' and 合計 = 50")),
+            Value(T("select count(*) from 顧客元帳 where 顧客名 = 'もみじ商店' and 品名 = 'みかん'")),
+            Value(T("select count(*) from 顧客元帳 where 顧客名 <> 'もみじ商店' and 伝票番号 < 125"))
+        };
+    };
+    placeOld("old_format_slips_jet3.mdb");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first run" : "second run");
+        presenter.messages.clear();
+        run();
+        ASSERT_EQ(presenter.messages.size(), 1u);
+        EXPECT_EQ(presenter.messages[0].request,
+            Notice(
+                "コンバートが終了しました。\n\n次の番号の伝票は、今のデータにも同じ番号で顧客名か日付の違う伝"
+                "票"
+                "があるため取り込まず、今の伝票をそのまま残しました。\n伝票番号: "
+                "101、102、103、104、105、106、107、108、109、110、111、112、113、114、115、116、117、118、"
+                "119、120 ほか 4 件"));
+        EXPECT_EQ(others(), QStringList({ T("24"), T("48"), T("0") }));
+        EXPECT_EQ(Value(T("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 125")), T("105"));
+        EXPECT_EQ(Value(T("select count(*) from 顧客元帳 where 伝票番号 = 125")), T("1"));
+        EXPECT_EQ(Value(T("select 品名 from 顧客元帳 where 伝票番号 = 125")), T("りんご"));
     }
 }
 

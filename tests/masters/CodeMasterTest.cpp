@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -247,6 +248,53 @@ TEST_F(CodeMasterTest, EnterInTheNameColumnStoresAndGoesToTheNextName)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(onScreen()[2].isNull());
+}
+
+TEST_F(CodeMasterTest, ANameTheWorkTableRefusesIsToldKeptAndTheListIsNotStoredWithoutIt)
+{
+    store(QStringLiteral("単位"), { { "01", S("個") } });
+    open();
+    ui::DataGrid& grid = *screen->Gridコードマスタ;
+    const auto typeName = [&grid] {
+        grid.setFocus();
+        grid.setCurrentCell(1, masters::CodeMaster::Col名称);
+        QTest::keyClicks(&grid, QStringLiteral("k"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("g"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    work().execute(QStringLiteral("create trigger full before update on wコードマスタ "
+                                  "begin select raise(abort, 'attempt to write a readonly database'); end"));
+    typeName();
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_TRUE(
+        presenter.messages[0].request.text.startsWith(QStringLiteral("入力した値を保存できませんでした。")));
+    EXPECT_TRUE(
+        presenter.messages[0].request.text.endsWith(QStringLiteral("attempt to write a readonly database")));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("kg"));
+    EXPECT_EQ(grid.currentRow(), 1);
+
+    // 登録 by the mouse takes the focus from the cell (told again) and refuses to store a list without "kg".
+    presenter.answers = { core::MsgAnswer::Yes };
+    QTest::mouseClick(screen->cmd登録, Qt::LeftButton);
+    ASSERT_EQ(presenter.messages.size(), 3u) << presenter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        presenter.messages[1].request.text.startsWith(QStringLiteral("入力した値を保存できませんでした。")));
+    EXPECT_TRUE(presenter.messages[2].request.text.startsWith(QStringLiteral("単位 を登録できません。")));
+    EXPECT_EQ(grid.model()->index(1, masters::CodeMaster::Col名称).data().toString(), QStringLiteral("kg"));
+    EXPECT_EQ(stored(QStringLiteral("単位")), Names { S("個") });
+
+    // Writable again: typed anew, the name is stored with the list.
+    work().execute(QStringLiteral("drop trigger full"));
+    typeName();
+    presenter.messages.clear();
+    presenter.answers = { core::MsgAnswer::Yes };
+    QTest::mouseClick(screen->cmd登録, Qt::LeftButton);
+    EXPECT_EQ(presenter.texts(),
+        (QStringList {
+            QStringLiteral("単位 を登録します。よろしいですか"), QStringLiteral("単位 を登録しました。") }));
+    EXPECT_EQ(stored(QStringLiteral("単位")), padded({ S("個"), S("kg") }));
 }
 
 TEST_F(CodeMasterTest, TypingInThePositionColumnChangesNothing)

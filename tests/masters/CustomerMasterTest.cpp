@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -328,6 +329,36 @@ TEST_F(CustomerScreenTest, RefusedOrFailingStoresLeaveTheMasterAsItWas)
     EXPECT_FALSE(customer(QStringLiteral("拒否")));
     EXPECT_EQ(presenter->messages.size(), messagesBefore + 2) << "question and failure";
     EXPECT_TRUE(screen->CnKokyakuMsg->isHidden());
+}
+
+TEST_F(CustomerScreenTest, AValueTheWorkTableRefusesIsToldKeptInBothPanesAndTheListIsNotStored)
+{
+    const QString yamada = QStringLiteral("山田商会");
+    const int row = rowOf(yamada);
+    work().execute(QStringLiteral("create trigger full before update on w顧客マスタ "
+                                  "begin select raise(abort, 'database or disk is full'); end"));
+    editCell(rightPane(), row, 顧客情報::Col電話番号, QStringLiteral("06-9999-0000"));
+    ASSERT_EQ(presenter->messages.size(), 1u);
+    EXPECT_TRUE(
+        presenter->messages[0].request.text.startsWith(QStringLiteral("入力した値を保存できませんでした。")));
+    EXPECT_EQ(presenter->messages[0].owner, screen.data());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("06-9999-0000"));
+
+    // Esc leaves the cell; it still shows the number, and 登録 refuses before it asks.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(rightPane().model()->index(row, 顧客情報::Col電話番号).data().toString(),
+        QStringLiteral("06-9999-0000"));
+    answer(core::MsgAnswer::Yes);
+    click(screen->cmd登録);
+    ASSERT_EQ(presenter->messages.size(), 2u);
+    EXPECT_EQ(presenter->messages[1].request.text,
+        QStringLiteral(
+            "顧客情報を登録できません。\n\n一覧に、保存できなかった入力が残っています。その欄にもう一度入力"
+            "して保存できてから、登録してください。"));
+    EXPECT_EQ(customer(yamada)->telephone, QStringLiteral("06-1111-2222"));
+    EXPECT_TRUE(grid().hasUnstoredEdits()) << "the left pane shares the list";
 }
 
 TEST_F(CustomerScreenTest, DeletingRemovesExactlyTheCheckedCustomers)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -289,6 +290,35 @@ TEST_F(ProductMasterTest, StoringTheListWritesEveryRowOnlyAfterYes)
         EXPECT_FALSE(stored(T("りんご")).isEmpty()) << "the old name stays";
         EXPECT_FALSE(screen->CnSyohinMsg->isVisible());
     }
+}
+
+TEST_F(ProductMasterTest, APriceTheWorkTableRefusesIsToldKeptAndTheListIsNotStored)
+{
+    store({ { T("みかん"), T("個"), 80, true, T("ﾐｶﾝ") } });
+    open();
+    work().execute(T("create trigger full before update on w商品マスタ "
+                     "begin select raise(abort, 'database or disk is full'); end"));
+    grid().setFocus();
+    grid().setCurrentCell(rowOf(T("みかん")), Screen::Col単価);
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), T("95"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_TRUE(presenter.messages[0].request.text.startsWith(T("入力した値を保存できませんでした。")));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), T("95"));
+
+    // 登録 first stores the open cell, which fails again: nothing is asked and nothing stored.
+    presenter.answers = { core::MsgAnswer::Yes };
+    screen->cmd登録->click();
+    EXPECT_EQ(presenter.messages.size(), 2u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    screen->cmd登録->click();
+    ASSERT_EQ(presenter.messages.size(), 3u);
+    EXPECT_TRUE(presenter.messages[2].request.text.startsWith(T("商品情報を登録できません。")));
+    EXPECT_EQ(stored(T("みかん"))[T("単価")].toDouble(), 80);
 }
 
 TEST_F(ProductMasterTest, DeletingRemovesTheCheckedProductsFromMasterAndListOnlyAfterYes)

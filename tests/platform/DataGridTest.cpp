@@ -187,6 +187,69 @@ TEST_F(DataGridTest, ChecksBeforeStoringCanChangeOrRefuseAndRefusalKeepsTheEdito
     EXPECT_EQ(stored.size(), 3u);
 }
 
+// A full disk or a file that cannot be written, as the work table meets it.
+const char* const RefuseWrites = "create trigger full before update on w明細 "
+                                 "begin select raise(abort, 'database or disk is full'); end";
+
+TEST_F(DataGridTest, AValueTheTableRefusesIsToldOnceAndStaysInItsCellUntilItIsStored)
+{
+    QStringList told;
+    QWidget message; // takes the focus while the user reads, as a message box does
+    grid.onStoreFailed = [&](const QString& cause) {
+        told << cause;
+        message.show();
+        QApplication::setActiveWindow(&message);
+        QApplication::processEvents();
+    };
+    const auto backToTheGrid = [this] { QApplication::setActiveWindow(&grid); };
+    work->execute(QString::fromUtf8(RefuseWrites));
+
+    // Left by a key: the editor stays open on the cell with the typed text, also while the message is read.
+    type(2, Quantity, QStringLiteral("12"));
+    press(Qt::Key_Return);
+    backToTheGrid();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("database or disk is full"))) << told[0].toStdString();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor())->text(), QStringLiteral("12"));
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.currentColumn(), Quantity);
+    EXPECT_TRUE(line(2, "数量").isNull());
+    EXPECT_TRUE(stored.empty());
+    EXPECT_TRUE(grid.hasUnstoredEdits());
+
+    // Left by the mouse: the editor closes, the cell still shows what was typed.
+    const QRect other = grid.visualRect(grid.model()->index(5, Unit));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, other.center());
+    backToTheGrid();
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(grid.indexWidget(grid.model()->index(2, Quantity)), nullptr);
+    EXPECT_EQ(shown(2, Quantity), QStringLiteral("12"));
+    EXPECT_TRUE(line(2, "数量").isNull());
+    EXPECT_TRUE(grid.hasUnstoredEdits());
+
+    // Writable again: the next store of the row takes the kept value along.
+    work->execute(QStringLiteral("drop trigger full"));
+    type(2, Unit, QStringLiteral("kg"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(line(2, "数量").toDouble(), 12);
+    EXPECT_EQ(line(2, "単位").toString(), QStringLiteral("kg"));
+    EXPECT_FALSE(grid.hasUnstoredEdits());
+    EXPECT_EQ(told.size(), 2);
+
+    // A refilled table forgets what it never held.
+    work->execute(QString::fromUtf8(RefuseWrites));
+    type(7, Price, QStringLiteral("5"));
+    press(Qt::Key_Return);
+    backToTheGrid();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(shown(7, Price), QStringLiteral("5"));
+    EXPECT_TRUE(grid.hasUnstoredEdits());
+    grid.refresh();
+    EXPECT_EQ(shown(7, Price), QString());
+    EXPECT_FALSE(grid.hasUnstoredEdits());
+}
+
 TEST_F(DataGridTest, ShowsStoredValuesInTheColumnsFormatsAndRereadsRowsChangedBehindItsBack)
 {
     struct Case {

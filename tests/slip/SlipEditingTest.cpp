@@ -161,6 +161,54 @@ TEST_F(Editing, PickingFromTheProductListFillsTheLineAndMovesToTheQuantity)
     EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col数量);
 }
 
+TEST_F(Editing, ALineTheWorkTableRefusesIsToldKeepsItsTextAndIsStoredOnRetry)
+{
+    work().execute(QStringLiteral("create trigger full before update on w明細 "
+                                  "begin select raise(abort, 'database or disk is full'); end"));
+    const auto told = [this](size_t count) {
+        ASSERT_EQ(presenter->messages.size(), count);
+        const core::MessageBoxRequest& message = presenter->messages.back().request;
+        EXPECT_TRUE(message.text.startsWith(QStringLiteral("入力した値を保存できませんでした。")))
+            << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(QStringLiteral("ZazizWork2K.mdb")));
+        EXPECT_TRUE(message.text.contains(QStringLiteral("database or disk is full")))
+            << message.text.toStdString();
+        EXPECT_EQ(presenter->messages.back().owner, screen.get());
+    };
+
+    // Enter: the product name stays typed in its open cell.
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    typeCell(QStringLiteral("りんご"));
+    told(1);
+    auto* typed = qobject_cast<QComboBox*>(QApplication::focusWidget()); // the product cell offers its list
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->currentText(), QStringLiteral("りんご"));
+    EXPECT_EQ(grid().currentRow(), 0);
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col品名);
+    EXPECT_TRUE(cell(0, "品名").isNull());
+    EXPECT_TRUE(grid().hasUnstoredEdits());
+
+    // Writable again: the same Enter stores it, and the line is filled from the master.
+    work().execute(QStringLiteral("drop trigger full"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(0, "品名").toString(), QStringLiteral("りんご"));
+    EXPECT_EQ(cell(0, "単価").toDouble(), 120);
+    EXPECT_FALSE(grid().hasUnstoredEdits());
+    EXPECT_EQ(presenter->messages.size(), 1u);
+
+    // Leaving the cell by the mouse: the cell shows the quantity that did not reach the table.
+    work().execute(QStringLiteral("create trigger full before update on w明細 "
+                                  "begin select raise(abort, 'database or disk is full'); end"));
+    grid().setCurrentCell(0, slip::Zaziz::Col数量);
+    grid().setFocus();
+    QTest::keyClicks(&grid(), QStringLiteral("3"));
+    QTest::mouseClick(screen->txtメモ, Qt::LeftButton);
+    told(2);
+    EXPECT_EQ(grid().model()->index(0, slip::Zaziz::Col数量).data(Qt::EditRole).toDouble(), 3);
+    EXPECT_TRUE(cell(0, "数量").isNull());
+    EXPECT_TRUE(grid().hasUnstoredEdits());
+}
+
 TEST_F(Editing, HeaderFieldsLookUpAndFollowTheUser)
 {
     screen->txt顧客住所->setText(QStringLiteral("手入力の住所"));
