@@ -177,6 +177,12 @@ bool Zaziz::CheckLines()
             this);
         return false;
     }
+    if (Grid明細->hasUnstoredEdits()) {
+        core::Tell(QStringLiteral("明細に、作業用のデータベースへ保存できなかった入力があります。\n"
+                                  "その欄をもう一度確定してから登録してください。"),
+            this);
+        return false;
+    }
     if (const QVariant line = FirstLineWithoutProduct(); !line.isNull()) {
         core::Tell(QStringLiteral("%1 "
                                   "行目に品名がありません。\n品名を入力するか、その行の数量・単価・金額を消し"

@@ -207,6 +207,16 @@ TEST_F(Editing, ALineTheWorkTableRefusesIsToldKeepsItsTextAndIsStoredOnRetry)
     EXPECT_EQ(grid().model()->index(0, slip::Zaziz::Col数量).data(Qt::EditRole).toDouble(), 3);
     EXPECT_TRUE(cell(0, "数量").isNull());
     EXPECT_TRUE(grid().hasUnstoredEdits());
+
+    // A slip whose typed values did not all reach its lines is not registered.
+    screen->cmb顧客名->setEditText(QStringLiteral("山田商会"));
+    screen->dt日付->setDate(QDate(2004, 4, 10));
+    screen->cmd登録->click();
+    screen->cmd登録サブ->click();
+    EXPECT_EQ(presenter->texts().last(),
+        QStringLiteral("明細に、作業用のデータベースへ保存できなかった入力があります。\n"
+                       "その欄をもう一度確定してから登録してください。"));
+    EXPECT_EQ(data().scalar(QStringLiteral("select count(*) from 顧客元帳ヘッダ")).toInt(), 0);
 }
 
 TEST_F(Editing, HeaderFieldsLookUpAndFollowTheUser)
