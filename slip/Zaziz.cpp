@@ -459,9 +459,10 @@ void Zaziz::Show払込取扱票設定()
     lbl加入者名->setText(settings.加入者名);
     lbl加入者名1->setText(settings.加入者名);
     txt私製承認->setText(settings.私製承認);
+    // A suppressed zero is an empty box, so that a digit can be typed into it.
     for (int i = 0; i < 13; ++i) {
         const QString box = settings.口座番号.mid(i, 1);
-        txt口座番号[i]->setText(box);
+        txt口座番号[i]->setText(box.trimmed());
         lbl口座番号[i]->setText(box);
     }
     transferEdits_ = {};

@@ -260,6 +260,7 @@ private:
     void NameForAccessibility();
     void SetLineAmount(int row);
     bool RefuseBeyondMoneyLimit(int row, int column);
+    double UnroundedAmount(int row) const;
     void TellMoneyLimit();
     // Writes every value of a product into the current line, empty ones included.
     void WriteProductIntoLine(const QString& product, const ProductValues& values);

@@ -158,8 +158,7 @@ bool Zaziz::RefuseBeyondMoneyLimit(int row, int column)
     if (column != Col数量 && column != Col単価 && column != Col金額)
         return false;
     const core::Settings& settings = core::app().settings;
-    const db::Money amount = db::Money::fromVariant(Grid明細->value(row, QStringLiteral("金額")));
-    if (WithinMoneyLimit(amount)
+    if (std::abs(UnroundedAmount(row)) <= MoneyLimit
         && WithinMoneyLimit(
             ComputeSlipFigures(ReadLineSums(core::WorkDb()), settings.税区分, settings.税端数)))
         return false;
@@ -172,6 +171,16 @@ bool Zaziz::RefuseBeyondMoneyLimit(int row, int column)
     keepCursor_ = true;
     TellMoneyLimit();
     return true;
+}
+
+// The line's amount before rounding: rounding gives no amount at all beyond the limit.
+double Zaziz::UnroundedAmount(int row) const
+{
+    const auto quantity = ParseNumber(NumberText(Grid明細->value(row, QStringLiteral("数量"))));
+    const auto price = ParseNumber(NumberText(Grid明細->value(row, QStringLiteral("単価"))));
+    if (quantity && price)
+        return *quantity * *price;
+    return Grid明細->value(row, QStringLiteral("金額")).toDouble();
 }
 
 void Zaziz::TellMoneyLimit()

@@ -129,7 +129,7 @@ TEST_F(MasterScreens, StoredSettingsReachTheTransferFormAndRegistrationKeepsThem
     QString shown;
     for (ui::TextBox* box : screen->txt口座番号)
         shown += box->text();
-    EXPECT_EQ(shown, QStringLiteral("001234    567"));
+    EXPECT_EQ(shown, QStringLiteral("001234567")) << "suppressed zeros are empty boxes";
     EXPECT_EQ(screen->lbl加入者名->text(), QStringLiteral("新しい加入者"));
 
     fillHeader(QStringLiteral("O'Hara"));

@@ -77,13 +77,28 @@ TEST_F(Reading, TypingANumberAndPressingEnterReadsTheSlipAndGoesToTheStaff)
     EXPECT_EQ(workProducts().size(), 2);
 }
 
-TEST_F(Reading, ASlipOfMoreThanThirtyLinesShowsItsFirstThirty)
+// Such a slip comes from merging old data: the user is told, and registering it again, which would cut
+// its last lines, is refused.
+TEST_F(Reading, ASlipOfMoreThanThirtyLinesShowsItsFirstThirtyAndIsNeverCutByRegistering)
 {
     readNumber(QStringLiteral("3"));
     const QStringList products = workProducts();
     ASSERT_EQ(products.size(), 30);
     EXPECT_EQ(products.first(), QStringLiteral("p0"));
     EXPECT_EQ(products.last(), QStringLiteral("p29"));
+    EXPECT_EQ(presenter->texts(),
+        QStringList {
+            QStringLiteral("伝票 3 には明細が 35 行あります。画面には最初の 30 行だけを表示しています。\n"
+                           "残りの明細が失われないように、この伝票は登録し直せません。") });
+
+    presenter->messages.clear();
+    screen->cmd登録->click();
+    screen->cmd登録サブ->click();
+    EXPECT_EQ(presenter->texts(),
+        QStringList {
+            QStringLiteral("伝票 3 には明細が 35 行あります。画面には 30 行までしか表示できないため、"
+                           "登録し直すと 31 行目からの明細が失われます。\nこの伝票は登録できません。") });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳 where 伝票番号 = 3")), 35);
 }
 
 TEST_F(Reading, UnknownNumberShowsAnEmptySlipUnderIt)

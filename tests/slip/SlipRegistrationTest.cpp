@@ -1,5 +1,7 @@
 #include "SlipTestSupport.h"
 
+#include "settings/CompanySettings.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QTest>
@@ -395,6 +397,63 @@ TEST_F(Registration, AKilledRegistrationLeavesTheOldSlipOrTheNewOne)
     EXPECT_TRUE(sawOld);
     EXPECT_TRUE(sawNew) << "the registration ran to its end within the steps tried";
     EXPECT_GT(tries, 20) << "killed at enough points along the way";
+}
+
+// Before any setup the account is empty, and registering leaves it so: the form must never print zeros
+// nobody typed. Digits typed on the slip's page are stored, the blanks between them as zeros; the
+// settings screen stores boxes left all empty as no number.
+class FirstUse : public SlipScreenTest { };
+
+TEST_F(FirstUse, AnAccountNeverTypedStaysEmptyAndATypedOneKeepsItsZeros)
+{
+    QApplication::setActiveWindow(screen.get());
+    fillHeader(QStringLiteral("最初の客"));
+    setLines({ { QStringLiteral("a"), 1, QString(), 1, 1 } });
+    registerSlip();
+    EXPECT_TRUE(data().scalar(QStringLiteral("select 口座番号 from 自社情報")).isNull());
+
+    screen->tab->setCurrentIndex(1);
+    for (const auto& [box, digit] : { std::pair { 0, "1" }, { 5, "7" }, { 12, "9" } })
+        typeInto(screen->txt口座番号[box], QString::fromUtf8(digit));
+    fillHeader(QStringLiteral("最初の客"));
+    setLines({ { QStringLiteral("a"), 1, QString(), 1, 1 } });
+    registerSlip();
+    EXPECT_EQ(data().scalar(QStringLiteral("select 口座番号 from 自社情報")).toString(),
+        QStringLiteral("1000070000009"));
+
+    screen->cmd自社->click();
+    settings::Frm自社情報* settingsScreen = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<settings::Frm自社情報*>(w); found && found->isVisible())
+            settingsScreen = found;
+    ASSERT_TRUE(settingsScreen);
+    for (ui::TextBox* box : settingsScreen->txt口座番号)
+        box->clear();
+    presenter->answers = { core::MsgAnswer::Yes };
+    settingsScreen->cmd設定登録->click();
+    EXPECT_TRUE(data().scalar(QStringLiteral("select 口座番号 from 自社情報")).isNull());
+    for (ui::TextBox* box : screen->txt口座番号)
+        EXPECT_EQ(box->text(), QString());
+}
+
+// quantity × price beyond what money fields hold is taken back and told, never stored as another amount.
+TEST_F(FirstUse, AnAmountBeyondTheMoneyLimitIsRefused)
+{
+    QApplication::setActiveWindow(screen.get());
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    typeCell(QStringLiteral("big"));
+    typeCell(QStringLiteral("999999"));
+    press(Qt::Key_Return);
+    typeCell(QStringLiteral("99999999"));
+    EXPECT_EQ(presenter->texts(),
+        QStringList {
+            QStringLiteral("金額が大きすぎます。\n1 行の金額と伝票の合計は、それぞれ 9,999,999,999.99 "
+                           "までにしてください。") });
+    EXPECT_TRUE(grid().value(0, QStringLiteral("単価")).isNull());
+    EXPECT_TRUE(grid().value(0, QStringLiteral("金額")).isNull());
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col単価);
+    typeCell(QStringLiteral("9999"));
+    EXPECT_EQ(grid().value(0, QStringLiteral("金額")).toDouble(), 999999.0 * 9999);
 }
 
 } // namespace

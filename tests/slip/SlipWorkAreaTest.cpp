@@ -61,8 +61,8 @@ TEST_F(NewSlip, TransferFormShowsTheAccountNumberWithSuppressedZeros)
         boxes += screen->txt口座番号[i]->text();
         labels += screen->lbl口座番号[i]->text();
     }
-    EXPECT_EQ(boxes, QStringLiteral("123456    678"));
-    EXPECT_EQ(labels, boxes);
+    EXPECT_EQ(labels, QStringLiteral("123456    678"));
+    EXPECT_EQ(boxes, QStringLiteral("123456678")) << "a suppressed zero is an empty box";
     EXPECT_EQ(screen->lbl加入者名->text(), QStringLiteral("ウメダ"));
     EXPECT_EQ(screen->txt地域->text(), QStringLiteral("大阪"));
 }
