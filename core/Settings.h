@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Database;
@@ -52,6 +55,10 @@ struct Settings {
 // The account number as the transfer form's 13 boxes show it: characters 7 to 13 lose the zeros
 // before their first other character (blanks take their place). NULL gives 13 blanks.
 QString AccountDisplayForm(const QVariant& stored);
+
+// The value of each settings field whose default is not empty, as the settings row of a new data
+// database holds it.
+std::vector<std::pair<QString, QVariant>> SettingsDefaults();
 
 // Reads the first row of 自社情報 into settings, replacing NULL fields by the defaults. Without a row
 // nothing is assigned; a field the row lacks leaves its setting unassigned.

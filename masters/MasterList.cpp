@@ -45,7 +45,8 @@ bool AskDeleteCheckedRows(const MasterList& list, const QString& what, QWidget* 
         DeleteCheckedRows(list);
     } catch (const db::Error& error) {
         core::ShowFailure(
-            QStringLiteral("チェックした%1を削除できませんでした。").arg(what), error.message(), owner);
+            QStringLiteral("チェックした%1を削除できませんでした。どれも削除していません。").arg(what), error,
+            owner);
     }
     return true;
 }
@@ -58,7 +59,7 @@ bool AskDeleteRow(const MasterList& list, const QString& key, QWidget* owner)
         core::DataDb().execute(
             QStringLiteral("delete * from %1 where %2 =%3").arg(list.master, list.key, db::quote(key)));
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(key), error.message(), owner);
+        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(key), error, owner);
         return false;
     }
     return true;

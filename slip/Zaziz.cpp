@@ -10,6 +10,7 @@
 #include "core/Presenter.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
+#include "core/Startup.h"
 #include "core/Upgrade.h"
 #include "masters/CodeMaster.h"
 #include "masters/CustomerMaster.h"
@@ -182,8 +183,10 @@ bool Zaziz::Load(const StartupInputs& inputs)
     core::app().paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
     if (!OpenDatabases())
         return false;
+    core::app().settings = {}; // a file without a settings row leaves them empty, whatever ran before
     core::Read自社情報(core::DataDb(), core::app().settings);
     core::CreateNewTable(core::DataDb(), core::WorkDb());
+    core::TellNewerRelease(core::app(), this);
     FormInit();
     Clear売伝(true);
     Clear払込取扱票();
@@ -200,16 +203,8 @@ std::function<void()> Zaziz::WhileOpen(std::function<void()> handler)
 
 bool Zaziz::OpenDatabases()
 {
-    QString failedPath;
-    try {
-        failedPath = core::app().paths.dataDbPath;
-        core::app().dbData = db::Database::open(failedPath);
-        failedPath = core::app().paths.workDbPath;
-        core::app().dbWork = db::Database::open(failedPath);
-    } catch (const db::Error& e) {
-        CloseDatabases();
-        core::ShowFailure(QStringLiteral("データベースを開けません。\n%1").arg(failedPath),
-            core::OpenFailureCause(failedPath, e.message()), this);
+    if (const auto refusal = core::OpenRunDatabases(core::app())) {
+        core::ShowFailure(refusal->what, refusal->details, this);
         return false;
     }
     // The work database holds scratch copies only: waiting for the disk on each of its writes buys nothing.
@@ -267,11 +262,10 @@ void Zaziz::keyPressEvent(QKeyEvent* event)
 
 void Zaziz::closeEvent(QCloseEvent* event)
 {
-    // The field being left finishes its work while the databases are still there.
-    if (QWidget* field = QApplication::focusWidget(); field && isAncestorOf(field))
-        field->clearFocus();
-    CloseDatabases();
+    // Every screen, this one included, finishes what is being typed while the databases are still there.
     core::CloseOtherScreens(this);
+    core::FinishEditing(this);
+    CloseDatabases();
     event->accept();
 }
 

@@ -11,6 +11,7 @@ class Registration : public SlipScreenTest {
 protected:
     void prepare(db::Database& data) override
     {
+        data.execute(QStringLiteral("delete * from 自社情報")); // this row in place of the shipped one
         data.execute(QStringLiteral("insert into 自社情報 (最大売伝番号, 税区分, 税端数, 口座番号) values "
                                     "(null, '外税', '四捨五入', '0012340000567')"));
         data.execute(QStringLiteral("insert into 顧客マスタ (顧客名, 住所, 電話番号, ふりがな, 敬称) values "
