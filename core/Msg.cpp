@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
 
+#include <QDir>
 #include <span>
 
 namespace core {
@@ -213,7 +214,11 @@ QString WithCause(const QString& what, const QString& cause)
 
 void ShowFailure(const QString& what, const db::Error& error, QWidget* owner)
 {
-    ShowFailure(WithCause(what, error.summary()), error.message(), owner);
+    const QString text = WithCause(what, error.summary());
+    ShowFailure(error.file().isEmpty()
+            ? text
+            : text + QStringLiteral("\nファイル: ") + QDir::toNativeSeparators(error.file()),
+        error.message(), owner);
 }
 
 void ShowFailure(const QString& what, const report::Error& error, QWidget* owner)

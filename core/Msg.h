@@ -40,8 +40,8 @@ bool Msgその他(const QString& key, const QString& argument, QWidget* owner = 
 // why (the cause, often the database's words and statement, in the message's 詳細 part). For failures
 // that the catalogue has no entry for: a store that was rolled back, a file that cannot be opened.
 void ShowFailure(const QString& what, const QString& cause, QWidget* owner = nullptr);
-// A database failure: its cause in plain words follows what; the engine's words and the statement go
-// to 詳細.
+// A database failure: its cause in plain words and the database file follow what; the engine's words
+// and the statement go to 詳細.
 void ShowFailure(const QString& what, const db::Error& error, QWidget* owner = nullptr);
 // A printing or file failure: its cause is already in plain words (naming the printer or the file).
 void ShowFailure(const QString& what, const report::Error& error, QWidget* owner = nullptr);

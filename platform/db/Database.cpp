@@ -52,7 +52,9 @@ QString describeFailure(int code, const QString& engineText)
 [[noreturn]] void fail(sqlite3* db, int code, const QString& context = QString())
 {
     const QString text = describeFailure(code, engineMessage(db));
-    throw Error(context.isEmpty() ? text : context + QLatin1Char('\n') + text, code, plainFailure(code));
+    const char* file = sqlite3_db_filename(db, "main");
+    throw Error(context.isEmpty() ? text : context + QLatin1Char('\n') + text, code, plainFailure(code),
+        file ? QFile::decodeName(file) : QString());
 }
 
 void check(sqlite3* db, int code, const QString& context = QString())
@@ -266,11 +268,12 @@ QString withRowid(const QString& sql)
 
 } // namespace
 
-Error::Error(const QString& message, int code, const QString& summary)
+Error::Error(const QString& message, int code, const QString& summary, const QString& file)
     : std::runtime_error(message.toStdString())
     , message_(message)
     , code_(code)
     , summary_(summary)
+    , file_(file)
 {
 }
 

@@ -15,7 +15,8 @@ namespace db {
 // A failure of the database layer, carrying the engine's message (in the engine's words).
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message, int code = 0, const QString& summary = QString());
+    explicit Error(const QString& message, int code = 0, const QString& summary = QString(),
+        const QString& file = QString());
     QString message() const { return message_; }
     int code() const { return code_; }
     // The cause in plain Japanese, without statement or engine wording; empty when the cause is not a
@@ -23,11 +24,14 @@ public:
     QString summary() const { return summary_; }
     // Another program holds the file.
     bool isBusy() const;
+    // The database file the failure happened in; empty when not known or in memory.
+    QString file() const { return file_; }
 
 private:
     QString message_;
     int code_;
     QString summary_;
+    QString file_;
 };
 
 // Field type codes of the table definitions, as the schema upgrade's description table stores them.

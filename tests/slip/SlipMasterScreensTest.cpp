@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace {
 
@@ -114,10 +116,6 @@ TEST_F(MasterScreens, CompanyLabelsOpenTheSettingsAtTheirBoxAndFollowWhatIsStore
     EXPECT_EQ(screen->lbl自社名->text(), QStringLiteral("新しい屋号"));
 }
 
-} // namespace
-
-namespace {
-
 // The title bar's close button reaches the main screen as a close event while a master, with a cell
 // being typed into, is the active window.
 TEST_F(MasterScreens, ClosingTheMainWindowFinishesAnOpenMasterCellBeforeTheDatabasesClose)
@@ -209,6 +207,35 @@ TEST_F(MasterScreens, ControlCharactersPastedIntoNamesAreNeverStored)
     EXPECT_EQ(count(QStringLiteral("select count(*) from 商品マスタ where length(品名) <> length(trim(品名, "
                                    "char(0, 27, 127)))")),
         0);
+}
+
+// Another program holds the data file while a product is stored: the user reads what failed, why and
+// in which file, in plain words; the engine's words wait in 詳細.
+TEST_F(MasterScreens, AFailedStoreSaysWhatWhyAndWhichFileInPlainWords)
+{
+    screen->cmd商品->click();
+    masters::Frm商品情報* products = openScreens<masters::Frm商品情報>().at(0);
+    products->cmd詳細->click();
+    products->txt品名詳細->setText(QStringLiteral("封筒"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.dataDb().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    products->cmd商品登録->click();
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_EQ(presenter->messages.size(), 1u);
+    const core::MessageBoxRequest& shown = presenter->messages[0].request;
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("封筒 を登録できませんでした。")))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("もう一度登録してください"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("原因: ほかのプログラムが使用中です。")))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("ファイル: ") + folder.dataDb()))
+        << shown.text.toStdString();
+    EXPECT_FALSE(shown.text.contains(QRegularExpression(QStringLiteral("[a-z]+ [a-z]+"))))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.details.contains(QStringLiteral("locked"))) << shown.details.toStdString();
 }
 
 } // namespace

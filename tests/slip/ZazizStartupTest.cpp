@@ -158,13 +158,6 @@ TEST(ZazizClose, EscClosesOtherScreensLastOpenedFirstAndTheDatabases)
         EXPECT_FALSE(other->isVisible());
 }
 
-} // namespace
-
-namespace {
-
-using testing_support::fileState;
-using testing_support::ProgramFolder;
-
 // Makes a file with the given statements: another program's database, or an empty one.
 void MakeDatabase(const QString& path, const QStringList& statements)
 {
@@ -312,10 +305,6 @@ TEST(ZazizStartup, TheShippedDataHoldsTheDefaultSettingsRow)
     EXPECT_EQ(core::app().settings.税区分, QStringLiteral("外税"));
     screen.close();
 }
-
-} // namespace
-
-namespace {
 
 // A data file from before the settings row was shipped, or whose row the user deleted.
 TEST(ZazizStartup, ADataFileWithoutASettingsRowStartsAsBefore)
