@@ -131,6 +131,7 @@ void WriteCustomers(db::Database& db, const std::vector<Customer>& customers)
 
 void WriteSettings(db::Database& db, int slips)
 {
+    db.execute(QStringLiteral("delete * from 自社情報")); // in place of the shipped row of defaults
     db::Statement insert = db.prepare(QStringLiteral(
         "insert into 自社情報 (自社名, 自社情報, 年号, 税端数, 税区分, 小数, 行端数, 加入者名, "
         "口座番号, 最大売伝番号, Version, LastUpdate) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));

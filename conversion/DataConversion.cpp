@@ -391,7 +391,7 @@ bool Frmデータ変換::ExecChg97to2000()
             core::ShowFailure(QStringLiteral("%1の変換に失敗したため、データ変換を中止しました。\n"
                                              "%1は変換前のままです。それより前の項目は変換済みです。")
                                   .arg(T(step.what)),
-                error.message(), this);
+                error, this);
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "core/Msg.h"
 #include "platform/db/ForeignDatabase.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace core {
@@ -79,8 +80,10 @@ std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList&
     try {
         return db::openForeign(path, tables, filter);
     } catch (const db::Error& error) {
-        ShowFailure(QStringLiteral("リンク先のデータを読み込めませんでした。"),
-            QString::fromUtf8(error.what()), owner);
+        ShowFailure(QStringLiteral("リンク先のデータを読み込めませんでした。\nファイル: %1\n"
+                                   "自社情報画面のリンクパスと、リンク先のファイルを確かめてください。")
+                        .arg(QDir::toNativeSeparators(path)),
+            error.message(), owner);
         return nullptr;
     }
 }

@@ -1,5 +1,9 @@
 #include "core/Msg.h"
 
+#include "platform/db/Database.h"
+#include "platform/report/Report.h"
+
+#include <QDir>
 #include <span>
 
 namespace core {
@@ -199,11 +203,33 @@ bool Msgその他(const QString& key, const QString& argument, QWidget* owner)
     return Show(Find(kその他, key, argument), owner);
 }
 
+namespace {
+
+QString WithCause(const QString& what, const QString& cause)
+{
+    return cause.isEmpty() ? what : what + QStringLiteral("\n原因: ") + cause;
+}
+
+} // namespace
+
+void ShowFailure(const QString& what, const db::Error& error, QWidget* owner)
+{
+    const QString text = WithCause(what, error.summary());
+    ShowFailure(error.file().isEmpty()
+            ? text
+            : text + QStringLiteral("\nファイル: ") + QDir::toNativeSeparators(error.file()),
+        error.message(), owner);
+}
+
+void ShowFailure(const QString& what, const report::Error& error, QWidget* owner)
+{
+    ShowFailure(WithCause(what, error.message()), QString(), owner);
+}
+
 void ShowFailure(const QString& what, const QString& cause, QWidget* owner)
 {
     presenter().showMessage(owner,
-        { QStringLiteral("エラー"), what + QStringLiteral("\n\n") + cause, MsgIcon::Exclamation,
-            MsgButtons::Ok, MsgAnswer::Ok });
+        { QStringLiteral("エラー"), what, MsgIcon::Exclamation, MsgButtons::Ok, MsgAnswer::Ok, cause });
 }
 
 } // namespace core

@@ -7,6 +7,14 @@
 
 class QWidget;
 
+namespace db {
+class Error;
+}
+
+namespace report {
+class Error;
+}
+
 namespace core {
 
 // The message box that category and key name, with the argument put into its text;
@@ -28,9 +36,14 @@ bool Msgクリア(const QString& key, const QString& argument, QWidget* owner = 
 bool Msg印刷(const QString& key, const QString& argument, QWidget* owner = nullptr);
 bool Msgその他(const QString& key, const QString& argument, QWidget* owner = nullptr);
 
-// Tells the user that something could not be done (what) and why (the cause, often the database's
-// words). For failures that the catalogue has no entry for: a store that was rolled back, a file that
-// cannot be opened.
+// Tells the user that something could not be done and what to do (what, in plain words, read first) and
+// why (the cause, often the database's words and statement, in the message's 詳細 part). For failures
+// that the catalogue has no entry for: a store that was rolled back, a file that cannot be opened.
 void ShowFailure(const QString& what, const QString& cause, QWidget* owner = nullptr);
+// A database failure: its cause in plain words and the database file follow what; the engine's words
+// and the statement go to 詳細.
+void ShowFailure(const QString& what, const db::Error& error, QWidget* owner = nullptr);
+// A printing or file failure: its cause is already in plain words (naming the printer or the file).
+void ShowFailure(const QString& what, const report::Error& error, QWidget* owner = nullptr);
 
 } // namespace core

@@ -52,6 +52,7 @@ MsgAnswer QtPresenter::showMessage(QWidget* owner, const MessageBoxRequest& requ
     QMessageBox box(ToQt(request.icon), request.title, request.text,
         yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
     box.setDefaultButton(ToQt(request.defaultButton));
+    box.setDetailedText(request.details);
     // Esc and the window's close button must never count as consent.
     box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
     const int clicked = box.exec();
@@ -101,7 +102,8 @@ void QtPresenter::showPreview(QWidget* owner, const PreviewRequest& request)
         try {
             PrintReport(window, window->pages(), title);
         } catch (const report::Error& e) {
-            ShowFailure(QStringLiteral("印刷できませんでした。"), e.message(), window);
+            ShowFailure(QStringLiteral("印刷できませんでした。プリンターの電源と接続を確かめてください。"), e,
+                window);
         }
     });
     QObject::connect(window, &report::PreviewWindow::savePdfRequested, window,

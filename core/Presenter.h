@@ -23,6 +23,8 @@ struct MessageBoxRequest {
     MsgIcon icon = MsgIcon::Information;
     MsgButtons buttons = MsgButtons::Ok;
     MsgAnswer defaultButton = MsgAnswer::Ok;
+    // The 詳細 part, shown on request: the engine's words and the statement behind a failure.
+    QString details = {};
 
     bool operator==(const MessageBoxRequest&) const = default;
 };

@@ -52,7 +52,9 @@ void SaveReportAsPdf(QWidget* owner, const std::vector<report::Page>& pages, con
     try {
         report::WritePdf(pages, *path, title);
     } catch (const report::Error& e) {
-        ShowFailure(QStringLiteral("PDF を保存できませんでした。"), e.message(), owner);
+        ShowFailure(QStringLiteral(
+                        "PDF を保存できませんでした。保存する場所か名前を変えて、もう一度保存してください。"),
+            e, owner);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "core/Screens.h"
 
-#include <QCoreApplication>
+#include "platform/ui/DataGrid.h"
+
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 #include <vector>
@@ -30,10 +32,21 @@ void CloseOtherScreens(QWidget* main)
     const std::vector<QPointer<QWidget>> screens = std::exchange(openScreens(), {});
     for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
         if (*it && *it != main) {
-            (*it)->close();
+            FinishEditing(*it);
+            if (*it)
+                (*it)->close();
             QCoreApplication::processEvents();
         }
     }
+}
+
+void FinishEditing(QWidget* screen)
+{
+    if (QWidget* field = QApplication::focusWidget(); field && screen->isAncestorOf(field))
+        field->clearFocus();
+    // A screen that is not the active window keeps its open cell without a focus change.
+    for (ui::DataGrid* grid : screen->findChildren<ui::DataGrid*>())
+        grid->commitEditor();
 }
 
 } // namespace core

@@ -11,9 +11,11 @@ namespace {
 
 const QString AccountBlank = QString(13, QLatin1Char(' '));
 
-// One field of the row: how a stored value (never NULL here) and the default reach the setting.
+// One field of the row: its default (what NULL stands for; null when the setting stays empty) and how
+// the value reaches the setting.
 struct FieldRule {
     const char* name;
+    QVariant fallback;
     std::function<void(Settings&, const QVariant&)> assign; // value, or the default when NULL
 };
 
@@ -24,29 +26,28 @@ QVariant orDefault(const QVariant& value, const QVariant& fallback)
 
 FieldRule textRule(const char* name, QString Settings::*member, const QString& fallback = QString())
 {
-    return { name, [member, fallback](Settings& s, const QVariant& v) {
-                s.*member = orDefault(v, fallback).toString();
-            } };
+    return { name, fallback.isEmpty() ? QVariant() : QVariant(fallback),
+        [member](Settings& s, const QVariant& v) { s.*member = v.toString(); } };
 }
 
 // 売伝タイトル and メモタイトル: an empty text also takes the default.
 FieldRule titleRule(const char* name, QString Settings::*member, const QString& fallback)
 {
-    return { name, [member, fallback](Settings& s, const QVariant& v) {
+    return { name, fallback, [member, fallback](Settings& s, const QVariant& v) {
                 const QString text = v.toString();
-                s.*member = v.isNull() || text.isEmpty() ? fallback : text;
+                s.*member = text.isEmpty() ? fallback : text;
             } };
 }
 
 FieldRule marginRule(const char* name, double Settings::*member)
 {
-    return { name, [member](Settings& s, const QVariant& v) { s.*member = v.toDouble(); } };
+    return { name, 0.0, [member](Settings& s, const QVariant& v) { s.*member = v.toDouble(); } };
 }
 
 // Font sizes: NULL and 0 both take the default.
 FieldRule sizeRule(const char* name, int Settings::*member, int fallback)
 {
-    return { name, [member, fallback](Settings& s, const QVariant& v) {
+    return { name, fallback, [member, fallback](Settings& s, const QVariant& v) {
                 const int size = v.toInt();
                 s.*member = size == 0 ? fallback : size;
             } };
@@ -76,12 +77,11 @@ const std::vector<FieldRule>& rules()
         textRule("地域", &S::地域),
         textRule("私製承認", &S::私製承認),
         textRule("加入者名", &S::加入者名),
-        { "口座番号", [](S& s, const QVariant& v) { s.口座番号 = AccountDisplayForm(v); } },
+        // NULL is the default: thirteen empty boxes.
+        { "口座番号", QVariant(), [](S& s, const QVariant& v) { s.口座番号 = AccountDisplayForm(v); } },
         textRule("承認地域", &S::承認地域),
-        { "取扱票文字色A",
-            [](S& s, const QVariant& v) {
-                s.取扱票文字色A = static_cast<qint32>(orDefault(v, 0x484DFB).toLongLong());
-            } },
+        { "取扱票文字色A", 0x484DFB,
+            [](S& s, const QVariant& v) { s.取扱票文字色A = static_cast<qint32>(v.toLongLong()); } },
         textRule("顧客名フォント", &S::顧客名フォント),
         sizeRule("顧客名サイズ", &S::顧客名サイズ, 14),
         textRule("顧客情報フォント", &S::顧客情報フォント),
@@ -124,6 +124,15 @@ QVariant StoredAccountNumber(const QStringList& boxes)
     return typed ? QVariant(number) : QVariant();
 }
 
+std::vector<std::pair<QString, QVariant>> SettingsDefaults()
+{
+    std::vector<std::pair<QString, QVariant>> defaults;
+    for (const FieldRule& rule : rules())
+        if (!rule.fallback.isNull())
+            defaults.emplace_back(QString::fromUtf8(rule.name), rule.fallback);
+    return defaults;
+}
+
 void Read自社情報(db::Database& data, Settings& settings)
 {
     std::unique_ptr<db::Recordset> rs;
@@ -137,7 +146,7 @@ void Read自社情報(db::Database& data, Settings& settings)
     rs->moveFirst();
     for (const FieldRule& rule : rules()) {
         try {
-            rule.assign(settings, rs->field(QString::fromUtf8(rule.name)));
+            rule.assign(settings, orDefault(rs->field(QString::fromUtf8(rule.name)), rule.fallback));
         } catch (const db::Error&) {
             // A field an older database lacks leaves its setting unassigned for this run.
         }

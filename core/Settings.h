@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Database;
@@ -58,6 +60,10 @@ QString AccountDisplayForm(const QVariant& stored);
 // The account number to store from the 13 boxes: a box left empty (a suppressed zero) is a "0" of a
 // number that has digits; boxes that are all empty are no number at all (NULL), never thirteen zeros.
 QVariant StoredAccountNumber(const QStringList& boxes);
+
+// The value of each settings field whose default is not empty, as the settings row of a new data
+// database holds it.
+std::vector<std::pair<QString, QVariant>> SettingsDefaults();
 
 // Reads the first row of 自社情報 into settings, replacing NULL fields by the defaults. Without a row
 // nothing is assigned; a field the row lacks leaves its setting unassigned.

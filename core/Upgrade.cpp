@@ -13,10 +13,18 @@ bool HasVersionField(db::Database& data)
     return rs->hasField(QStringLiteral("Version"));
 }
 
-bool IsCurrent(db::Database& data)
+QString Stamp(db::Database& data)
 {
     auto rs = data.openRecordset(QStringLiteral("select * from 自社情報"));
-    return rs->recordCount() > 0 && rs->text(QStringLiteral("Version")) == schema::Version;
+    return rs->recordCount() > 0 ? rs->text(QStringLiteral("Version")) : QString();
+}
+
+// Stamps are numbers with two decimals ("2.02"); one that is no number counts as older.
+bool IsNewer(const QString& stamp)
+{
+    bool number = false;
+    const double version = stamp.toDouble(&number);
+    return number && version > schema::Version.toDouble();
 }
 
 QStringList ListTables(db::Database& work)
@@ -95,14 +103,25 @@ template <typename Step> void Try(Step step)
 
 } // namespace
 
+QString NewerReleaseStamp(db::Database& data)
+{
+    QString stamp;
+    Try([&] {
+        if (HasVersionField(data))
+            stamp = Stamp(data);
+    });
+    return IsNewer(stamp) ? stamp : QString();
+}
+
 void CreateNewTable(db::Database& data, db::Database& work)
 {
     bool stamped = false;
     Try([&] { stamped = HasVersionField(data); });
-    bool current = false;
+    QString stamp;
     if (stamped)
-        Try([&] { current = IsCurrent(data); });
-    if (current)
+        Try([&] { stamp = Stamp(data); });
+    // A newer release's stamp stays: this release must not claim its file.
+    if (stamp == schema::Version || IsNewer(stamp))
         return;
     QStringList tables;
     Try([&] { tables = ListTables(work); });

@@ -249,7 +249,11 @@ void CodeMaster::Entryコードマスタ(bool ask, const QString& kind)
         }
         transaction.commit();
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("%1 を登録できませんでした。").arg(kind), error.message(), this);
+        core::ShowFailure(
+            QStringLiteral(
+                "%1 を登録できませんでした。画面の内容はそのまま残っています。もう一度登録してください。")
+                .arg(kind),
+            error, this);
         return;
     }
     if (ask)
@@ -271,7 +275,8 @@ void CodeMaster::Deleteコードマスタ()
         data.commit();
         work.commit();
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("チェックした行を削除できませんでした。"), error.message(), this);
+        core::ShowFailure(
+            QStringLiteral("チェックした行を削除できませんでした。どの行も削除していません。"), error, this);
     }
     Skippable([this] { Gridコードマスタ->refresh(); });
     Gridコードマスタ->setFocus();

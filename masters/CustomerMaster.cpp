@@ -339,7 +339,9 @@ void 顧客情報::Entry顧客情報()
         StoreRows(Customers, StoredFields);
     } catch (const db::Error& error) {
         HideBusy();
-        core::ShowFailure(QStringLiteral("顧客情報を登録できませんでした。"), error.message(), this);
+        core::ShowFailure(QStringLiteral("顧客情報を登録できませんでした。一覧の内容はそのまま残っています。"
+                                         "もう一度登録してください。"),
+            error, this);
         return;
     }
     Skippable([this] { Grid顧客マスタ->refresh(); });
@@ -386,7 +388,11 @@ void 顧客情報::Entry顧客詳細()
         customer->setField(QStringLiteral("敬称"), TextOrNull(cmb敬称->text()));
         customer->update();
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("%1 を登録できませんでした。").arg(name), error.message(), this);
+        core::ShowFailure(
+            QStringLiteral(
+                "%1 を登録できませんでした。画面の内容はそのまま残っています。もう一度登録してください。")
+                .arg(name),
+            error, this);
         return;
     }
     Read顧客マスタ();

@@ -28,10 +28,11 @@ bool ListIsStorable(const ui::DataGrid& grid, const QString& what, QWidget* owne
 {
     if (!grid.hasUnstoredEdits())
         return true;
-    core::ShowFailure(QStringLiteral("%1を登録できません。").arg(what),
-        QStringLiteral("一覧に、保存できなかった入力が残っています。その欄にもう一度入力して保存できてから、"
-                       "登録してください。"),
-        owner);
+    core::ShowFailure(QStringLiteral("%1を登録できません。\n"
+                                     "一覧に、保存できなかった入力が残っています。その欄にもう一度入力して"
+                                     "保存できてから、登録してください。")
+                          .arg(what),
+        QString(), owner);
     return false;
 }
 
@@ -57,7 +58,8 @@ bool AskDeleteCheckedRows(const MasterList& list, const QString& what, QWidget* 
         DeleteCheckedRows(list);
     } catch (const db::Error& error) {
         core::ShowFailure(
-            QStringLiteral("チェックした%1を削除できませんでした。").arg(what), error.message(), owner);
+            QStringLiteral("チェックした%1を削除できませんでした。どれも削除していません。").arg(what), error,
+            owner);
     }
     return true;
 }
@@ -70,7 +72,7 @@ bool AskDeleteRow(const MasterList& list, const QString& key, QWidget* owner)
         core::DataDb().execute(
             QStringLiteral("delete * from %1 where %2 =%3").arg(list.master, list.key, db::quote(key)));
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(key), error.message(), owner);
+        core::ShowFailure(QStringLiteral("%1 を削除できませんでした。").arg(key), error, owner);
         return false;
     }
     return true;

@@ -292,7 +292,9 @@ void Frm商品情報::Entry商品情報()
         StoreRows(Products, { "品名", "単位", "単価", "非課税", "ふりがな" });
     } catch (const db::Error& error) {
         HideBusy();
-        core::ShowFailure(QStringLiteral("商品情報を登録できませんでした。"), error.message(), this);
+        core::ShowFailure(QStringLiteral("商品情報を登録できませんでした。一覧の内容はそのまま残っています。"
+                                         "もう一度登録してください。"),
+            error, this);
         return;
     }
     Skippable([this] { Grid商品マスタ->refresh(); });
@@ -339,7 +341,11 @@ void Frm商品情報::Entry商品詳細()
         product->setField(QStringLiteral("単価"), price ? QVariant(*price) : QVariant());
         product->update();
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("%1 を登録できませんでした。").arg(name), error.message(), this);
+        core::ShowFailure(
+            QStringLiteral(
+                "%1 を登録できませんでした。画面の内容はそのまま残っています。もう一度登録してください。")
+                .arg(name),
+            error, this);
         return;
     }
     Read商品マスタ();

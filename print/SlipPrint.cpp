@@ -98,9 +98,9 @@ bool PrintSlip(const SlipOnScreen& slip, bool preview, QWidget* owner)
         SetPrnDataZazizN(slip, preview, owner);
         return true;
     } catch (const db::Error& e) {
-        core::ShowFailure(what, e.message(), owner);
+        core::ShowFailure(what, e, owner);
     } catch (const report::Error& e) {
-        core::ShowFailure(what, e.message(), owner);
+        core::ShowFailure(what, e, owner);
     }
     return false;
 }

@@ -379,9 +379,9 @@ void Fr売上一覧::Print売上一覧()
     try {
         core::presenter().showPreview(this, { windowTitle(), report_->Generate() });
     } catch (const db::Error& e) {
-        core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e.message(), this);
+        core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e, this);
     } catch (const report::Error& e) {
-        core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e.message(), this);
+        core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e, this);
     }
 }
 

@@ -46,7 +46,12 @@ void AboutBox::OpenManual()
 {
     const QString page = core::app().paths.helpPagePath;
     if (!core::presenter().openDocument(page))
-        core::ShowFailure(QStringLiteral("マニュアルを開けませんでした。"), page, this);
+        core::ShowFailure(
+            QStringLiteral(
+                "マニュアル %1 を開けませんでした。ファイルがあるか、開くためのプログラム (ブラウザ) "
+                "があるかを確かめてください。")
+                .arg(page),
+            QString(), this);
 }
 
 } // namespace settings

@@ -774,7 +774,10 @@ bool Frm自社情報::Entry設定(bool confirm)
         WriteRow(*row);
         row->update();
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("設定情報を登録できませんでした。"), error.message(), this);
+        core::ShowFailure(
+            QStringLiteral("設定情報を登録できませんでした。画面の内容はそのまま残っています。\n"
+                           "ほかの画面を閉じてから、もう一度登録してください。"),
+            error, this);
         return false;
     }
     if (confirm)
@@ -849,7 +852,8 @@ void Frm自社情報::Del設定()
     try {
         core::DataDb().execute(QStringLiteral("delete * from 自社情報"));
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("設定情報を削除できませんでした。"), error.message(), this);
+        core::ShowFailure(
+            QStringLiteral("設定情報を削除できませんでした。設定情報は残っています。"), error, this);
         return;
     }
     Clear設定();
@@ -869,7 +873,8 @@ void Frm自社情報::Data初期化()
             core::DataDb().execute(T(sql));
         transaction.commit();
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("データを初期化できませんでした。"), error.message(), this);
+        core::ShowFailure(
+            QStringLiteral("データを初期化できませんでした。データは何も変更していません。"), error, this);
         return;
     }
     core::ShowMsg(QStringLiteral("その他"), QStringLiteral("メッセージ"),

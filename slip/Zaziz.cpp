@@ -11,6 +11,7 @@
 #include "core/Questions.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
+#include "core/Startup.h"
 #include "core/Upgrade.h"
 #include "masters/CodeMaster.h"
 #include "masters/CustomerMaster.h"
@@ -180,8 +181,10 @@ bool Zaziz::Load(const StartupInputs& inputs)
     core::app().paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
     if (!OpenDatabases())
         return false;
+    core::app().settings = {}; // a file without a settings row leaves them empty, whatever ran before
     core::Read自社情報(core::DataDb(), core::app().settings);
     core::CreateNewTable(core::DataDb(), core::WorkDb());
+    core::TellNewerRelease(core::app(), this);
     FormInit();
     StartNewSlip();
     return true;
@@ -197,16 +200,8 @@ std::function<void()> Zaziz::WhileOpen(std::function<void()> handler)
 
 bool Zaziz::OpenDatabases()
 {
-    QString failedPath;
-    try {
-        failedPath = core::app().paths.dataDbPath;
-        core::app().dbData = db::Database::open(failedPath);
-        failedPath = core::app().paths.workDbPath;
-        core::app().dbWork = db::Database::open(failedPath);
-    } catch (const db::Error& e) {
-        CloseDatabases();
-        core::ShowFailure(QStringLiteral("データベースを開けません。\n%1").arg(failedPath),
-            core::OpenFailureCause(failedPath, e.message()), this);
+    if (const auto refusal = core::OpenRunDatabases(core::app())) {
+        core::ShowFailure(refusal->what, refusal->details, this);
         return false;
     }
     // The work database holds scratch copies only: waiting for the disk on each of its writes buys nothing.
@@ -264,16 +259,16 @@ void Zaziz::keyPressEvent(QKeyEvent* event)
 
 void Zaziz::closeEvent(QCloseEvent* event)
 {
-    // The field being left finishes its work while the databases are still there.
-    if (QWidget* field = QApplication::focusWidget(); field && isAncestorOf(field))
-        field->clearFocus();
+    // What is being typed here counts in the question; every screen finishes its typing while the
+    // databases are still there.
+    core::FinishEditing(this);
     if (core::app().dbData && core::app().dbWork
         && !MayDiscardSlip(QStringLiteral("登録されていない伝票があります。終了しますか"))) {
         event->ignore();
         return;
     }
-    CloseDatabases();
     core::CloseOtherScreens(this);
+    CloseDatabases();
     event->accept();
 }
 

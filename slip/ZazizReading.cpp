@@ -287,7 +287,9 @@ void Zaziz::Delete売伝()
         core::DataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(*slip));
         transaction.commit();
     } catch (const db::Error& e) {
-        core::ShowFailure(QStringLiteral("伝票 %1 を削除できませんでした。").arg(*slip), e.message(), this);
+        core::ShowFailure(
+            QStringLiteral("伝票 %1 を削除できませんでした。伝票はそのまま残っています。").arg(*slip), e,
+            this);
         return;
     }
     Clear売伝(true);

@@ -239,8 +239,10 @@ bool Zaziz::Entry売伝()
     } catch (const db::Error& e) {
         HideNotice();
         core::ShowFailure(
-            QStringLiteral("伝票 %1 を登録できませんでした。画面の伝票はそのまま残っています。").arg(slip),
-            e.message(), this);
+            QStringLiteral("伝票 %1 を登録できませんでした。画面の伝票はそのまま残っています。\n"
+                           "原因を取り除いてから、もう一度登録してください。")
+                .arg(slip),
+            e, this);
         return false;
     }
     HideNotice();

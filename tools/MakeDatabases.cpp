@@ -5,6 +5,7 @@
 // so that rebuilding never drops a user's slips.
 
 #include "core/Schema.h"
+#include "core/Settings.h"
 #include "tools/Prefectures.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,18 @@ void fillCodePositions(db::Database& data)
             rs->update();
         }
     }
+}
+
+// The settings row with every default, stamped as this release; the slip counter stays empty.
+void fillSettings(db::Database& data)
+{
+    auto rs = data.openRecordset(QStringLiteral("自社情報"));
+    rs->addNew();
+    for (const auto& [field, value] : core::SettingsDefaults())
+        rs->setField(field, value);
+    rs->setField(QStringLiteral("Version"), core::schema::Version);
+    rs->setField(QStringLiteral("LastUpdate"), core::schema::LastUpdate);
+    rs->update();
 }
 
 // The upgrade description: every field of every data table, with this release's types and sizes.
@@ -105,6 +118,7 @@ int main(int argc, char** argv)
         makeDatabase(data, core::schema::dataTables(), [](db::Database& d) {
             fillPrefectures(d);
             fillCodePositions(d);
+            fillSettings(d);
         });
         makeDatabase(work, core::schema::workTables(), fillUpgradeDescription);
         copyInto(work, programData + QStringLiteral("/ZazizWork2K.mdb"), true);

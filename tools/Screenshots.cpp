@@ -37,6 +37,7 @@ void LayOutSampleFolder(const QString& folder, const QString& shipped, const QSt
     QFile::link(
         built + QStringLiteral("/data/yubin2000.mdb"), folder + QStringLiteral("/data/yubin2000.mdb"));
     auto data = db::Database::open(folder + QStringLiteral("/data/ZazizData2K.mdb"));
+    data->execute(QStringLiteral("delete * from 自社情報")); // the sample company's row replaces the defaults
     data->execute(QStringLiteral("insert into 自社情報 (自社名, 自社情報, 口座番号, 加入者名, 地域, "
                                  "最大売伝番号, 税区分, 年号, 小数, Version) values "
                                  "('梅田文具店', '〒530-0001 大阪市北区梅田1-1-1\nTEL 06-1234-5678  FAX "

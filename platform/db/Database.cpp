@@ -20,32 +20,41 @@ QString engineMessage(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// The user-facing cause of an engine failure, in Japanese where the cause is a common one.
-QString describeFailure(int code, const QString& engineText)
+// The cause of an engine failure in plain Japanese, where the cause is a common one.
+QString plainFailure(int code)
 {
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("ほかのプログラムが使用中です。(%1)").arg(engineText);
+        return QStringLiteral("ほかのプログラムが使用中です。");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("ファイルが壊れているか、データベースではありません。(%1)").arg(engineText);
+        return QStringLiteral("ファイルが壊れているか、データベースではありません。");
     case SQLITE_CANTOPEN:
-        return QStringLiteral("ファイルを開けません。(%1)").arg(engineText);
+        return QStringLiteral("ファイルを開けません。");
     case SQLITE_FULL:
-        return QStringLiteral("ディスクがいっぱいです。(%1)").arg(engineText);
+        return QStringLiteral("ディスクがいっぱいです。");
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        return QStringLiteral("ファイルに書き込めません。(%1)").arg(engineText);
+        return QStringLiteral("ファイルに書き込めません。");
     default:
-        return engineText;
+        return {};
     }
+}
+
+// The user-facing cause of an engine failure, in Japanese where the cause is a common one.
+QString describeFailure(int code, const QString& engineText)
+{
+    const QString plain = plainFailure(code);
+    return plain.isEmpty() ? engineText : QStringLiteral("%1(%2)").arg(plain, engineText);
 }
 
 [[noreturn]] void fail(sqlite3* db, int code, const QString& context = QString())
 {
     const QString text = describeFailure(code, engineMessage(db));
-    throw Error(context.isEmpty() ? text : context + QLatin1Char('\n') + text, code);
+    const char* file = sqlite3_db_filename(db, "main");
+    throw Error(context.isEmpty() ? text : context + QLatin1Char('\n') + text, code, plainFailure(code),
+        file ? QFile::decodeName(file) : QString());
 }
 
 void check(sqlite3* db, int code, const QString& context = QString())
@@ -259,11 +268,18 @@ QString withRowid(const QString& sql)
 
 } // namespace
 
-Error::Error(const QString& message, int code)
+Error::Error(const QString& message, int code, const QString& summary, const QString& file)
     : std::runtime_error(message.toStdString())
     , message_(message)
     , code_(code)
+    , summary_(summary)
+    , file_(file)
 {
+}
+
+bool Error::isBusy() const
+{
+    return (code_ & 0xFF) == SQLITE_BUSY || (code_ & 0xFF) == SQLITE_LOCKED;
 }
 
 QString quote(const QString& text)
@@ -400,7 +416,7 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
     if (!(flags & SQLITE_OPEN_CREATE)) {
         const QString problem = kindProblem(path, fileKind(path));
         if (!problem.isEmpty())
-            throw Error(problem);
+            throw Error(problem, 0, problem);
     }
     sqlite3* handle = nullptr;
     const QByteArray name = QFile::encodeName(path);
@@ -408,7 +424,7 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
     if (rc != SQLITE_OK) {
         const QString text = describeFailure(rc, handle ? engineMessage(handle) : QString());
         sqlite3_close_v2(handle);
-        throw Error(text, rc);
+        throw Error(text, rc, plainFailure(rc));
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, BusyTimeoutMs);
@@ -574,6 +590,17 @@ void Database::rollback()
 }
 
 // ---------------------------------------------------------------- Transaction
+
+void Database::proveWritable()
+{
+    // A file the engine could only open for reading (permissions, an immutable file, a read-only mount).
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        throw Error(describeFailure(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database")),
+            SQLITE_READONLY, plainFailure(SQLITE_READONLY));
+    // A change opens the journal beside the file; rolled back, it leaves the file's bytes alone.
+    Transaction probe(*this);
+    execute(QStringLiteral("create table [書き込みの確認] (x)"));
+}
 
 Transaction::Transaction(Database& db)
     : db_(db)

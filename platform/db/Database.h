@@ -15,13 +15,23 @@ namespace db {
 // A failure of the database layer, carrying the engine's message (in the engine's words).
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message, int code = 0);
+    explicit Error(const QString& message, int code = 0, const QString& summary = QString(),
+        const QString& file = QString());
     QString message() const { return message_; }
     int code() const { return code_; }
+    // The cause in plain Japanese, without statement or engine wording; empty when the cause is not a
+    // common one.
+    QString summary() const { return summary_; }
+    // Another program holds the file.
+    bool isBusy() const;
+    // The database file the failure happened in; empty when not known or in memory.
+    QString file() const { return file_; }
 
 private:
     QString message_;
     int code_;
+    QString summary_;
+    QString file_;
 };
 
 // Field type codes of the table definitions, as the schema upgrade's description table stores them.
@@ -94,6 +104,10 @@ public:
     void begin();
     void commit();
     void rollback();
+
+    // Proves that a change can be stored, and stores none: the file and its folder (where the engine
+    // keeps its journal) must both take writes. Throws Error when they do not.
+    void proveWritable();
 
     sqlite3* handle() const { return db_; }
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyle>
 #include <QToolButton>
 
@@ -28,9 +29,38 @@ void paintBackground(QWidget* widget, const QColor& colour)
 
 } // namespace
 
+QString WithoutControlCharacters(const QString& text, bool keepLineBreaks)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        const bool lineBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+        if (c.category() != QChar::Other_Control || (keepLineBreaks && lineBreak))
+            kept += c;
+    }
+    return kept;
+}
+
+void TakePlainText(QLineEdit* field)
+{
+    // After the edit rather than through a validator: a validator's correction would make the field
+    // look unchanged, and an unchanged cell is never stored.
+    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& text) {
+        const QString kept = WithoutControlCharacters(text);
+        if (kept == text)
+            return;
+        const int cursor
+            = static_cast<int>(WithoutControlCharacters(text.left(field->cursorPosition())).size());
+        field->setText(kept);
+        field->setCursorPosition(cursor);
+        field->setModified(true);
+    });
+}
+
 TextBox::TextBox(QWidget* parent)
     : QLineEdit(parent)
 {
+    TakePlainText(this);
     paintBackground(this, IdleColour);
 }
 
@@ -64,6 +94,7 @@ ComboBox::ComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     // Typing picks nothing by itself: the typed text stays what the user typed.
     setCompleter(nullptr);
+    TakePlainText(lineEdit());
     paintBackground(this, IdleColour);
 }
 
@@ -106,6 +137,12 @@ void MemoBox::focusInEvent(QFocusEvent* event)
 {
     paintBackground(this, FocusColour);
     QPlainTextEdit::focusInEvent(event);
+}
+
+void MemoBox::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasText())
+        insertPlainText(WithoutControlCharacters(source->text(), true));
 }
 
 void MemoBox::focusOutEvent(QFocusEvent* event)

@@ -9,6 +9,13 @@
 
 namespace ui {
 
+// The text without control characters (NUL and the like), which no one means to type into a field;
+// line breaks and tabs stay where asked for (multi-line fields).
+QString WithoutControlCharacters(const QString& text, bool keepLineBreaks = false);
+
+// Makes a one-line field drop control characters that are typed or pasted into it.
+void TakePlainText(QLineEdit* field);
+
 // A one-line text field that turns pale green while it has the focus, and reports entering, leaving
 // and keys to its screen.
 class TextBox : public QLineEdit {
@@ -58,6 +65,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // A number field that may hold no value; it shows its value through the screen's display format.

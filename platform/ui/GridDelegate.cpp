@@ -1,6 +1,7 @@
 #include "platform/ui/GridDelegate.h"
 
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Fields.h"
 #include "platform/ui/Ime.h"
 
 #include <QComboBox>
@@ -25,6 +26,7 @@ QWidget* createLine(QWidget* parent)
 {
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
+    TakePlainText(line);
     return line;
 }
 
@@ -53,6 +55,7 @@ QWidget* GridDelegate::createDropDown(QWidget* parent, const DropDown& dropDown)
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr); // what the user types stays as typed
+    TakePlainText(combo->lineEdit());
     combo->setModel(&rows);
     auto* list = new QTableView;
     list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -160,6 +160,7 @@ protected:
     static void SeedCurrent()
     {
         const char* statements[] = {
+            "delete * from 自社情報", // the user's own row in place of the shipped one
             "insert into 自社情報 (自社名, 顧客リンクアプリ, 承認地域, 取扱票文字色A, 画面自社名サイズ, "
             "Version) "
             "values ('新梅田', 'Wexa', '北区', 123456, 18, '2.02')",
@@ -401,7 +402,9 @@ TEST_F(DataConversionTest, AFailingStepIsReportedLeavesItsTableAsItWasAndStopsTh
     ASSERT_EQ(presenter.messages.size(), 1u) << presenter.texts().join(T("\n")).toStdString();
     const QString text = presenter.messages[0].request.text;
     EXPECT_TRUE(text.contains(T("商品情報"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(T("商品を登録できません"))) << text.toStdString();
+    // The engine's words wait in 詳細.
+    EXPECT_TRUE(presenter.messages[0].request.details.contains(T("商品を登録できません")))
+        << text.toStdString();
     EXPECT_EQ(presenter.messages[0].request.icon, core::MsgIcon::Exclamation);
     EXPECT_EQ(Rows("商品マスタ"), products);
     // The steps before it are merged, the ones after it have not run.

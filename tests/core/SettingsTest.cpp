@@ -7,7 +7,12 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { data = db::Database::open(folder.dataDb()); }
+    // Each case writes the row it reads, in place of the row the shipped data holds.
+    void SetUp() override
+    {
+        data = db::Database::open(folder.dataDb());
+        data->execute(QStringLiteral("delete * from 自社情報"));
+    }
 
     core::Settings read()
     {

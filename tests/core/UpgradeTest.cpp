@@ -1,5 +1,7 @@
 #include "core/Upgrade.h"
+#include "core/ModZaziz.h"
 #include "core/Schema.h"
+#include "core/Startup.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
@@ -38,6 +40,12 @@ QStringList fieldNames(db::Database& data, const QString& table)
 
 class UpgradeTest : public ::testing::Test {
 protected:
+    // Each case writes the settings row it needs, in place of the shipped one.
+    void SetUp() override
+    {
+        db::Database::open(folder.dataDb())->execute(QStringLiteral("delete * from 自社情報"));
+    }
+
     testing_support::ProgramFolder folder;
 };
 
@@ -82,6 +90,17 @@ TEST_F(UpgradeTest, OlderDatabaseGainsMissingFieldsKeepsItsDataAndIsStamped)
 
     data->execute(QStringLiteral("update 顧客マスタ set 敬称 = '' where 顧客名 = 'O''Hara'"));
     EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客マスタ where 敬称 = ''")).toInt(), 1);
+}
+
+// The prefecture table came with a later release: start-up takes such a file for the upgrade to bring up.
+TEST_F(UpgradeTest, StartUpAcceptsAnOlderReleasesDataFile)
+{
+    makeOlderDataDatabase(folder.dataDb());
+    core::ModZaziz run;
+    run.paths = core::DecideLocations(folder.path(), false);
+    const std::optional<core::StartupRefusal> refusal = core::OpenRunDatabases(run);
+    EXPECT_FALSE(refusal) << refusal->what.toStdString();
+    EXPECT_TRUE(run.dbData && run.dbWork);
 }
 
 TEST_F(UpgradeTest, EmptySettingsTableGetsARowCarryingOnlyTheStamp)

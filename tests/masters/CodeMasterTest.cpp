@@ -268,8 +268,8 @@ TEST_F(CodeMasterTest, ANameTheWorkTableRefusesIsToldKeptAndTheListIsNotStoredWi
     ASSERT_EQ(presenter.messages.size(), 1u);
     EXPECT_TRUE(
         presenter.messages[0].request.text.startsWith(QStringLiteral("入力した値を保存できませんでした。")));
-    EXPECT_TRUE(
-        presenter.messages[0].request.text.endsWith(QStringLiteral("attempt to write a readonly database")));
+    EXPECT_TRUE(presenter.messages[0].request.details.endsWith(
+        QStringLiteral("attempt to write a readonly database")));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("kg"));

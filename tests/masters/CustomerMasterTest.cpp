@@ -355,7 +355,7 @@ TEST_F(CustomerScreenTest, AValueTheWorkTableRefusesIsToldKeptInBothPanesAndTheL
     ASSERT_EQ(presenter->messages.size(), 2u);
     EXPECT_EQ(presenter->messages[1].request.text,
         QStringLiteral(
-            "顧客情報を登録できません。\n\n一覧に、保存できなかった入力が残っています。その欄にもう一度入力"
+            "顧客情報を登録できません。\n一覧に、保存できなかった入力が残っています。その欄にもう一度入力"
             "して保存できてから、登録してください。"));
     EXPECT_EQ(customer(yamada)->telephone, QStringLiteral("06-1111-2222"));
     EXPECT_TRUE(grid().hasUnstoredEdits()) << "the left pane shares the list";

@@ -7,6 +7,7 @@
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -266,6 +267,8 @@ TEST_F(LinkedMastersTest, ADamagedLinkedFileIsToldAndChangesNothing)
     for (const auto& message : presenter.messages) {
         EXPECT_EQ(message.request.title, T("エラー"));
         EXPECT_TRUE(message.request.text.startsWith(T("リンク先のデータを読み込めませんでした。")));
+        EXPECT_TRUE(message.request.text.contains(QDir::toNativeSeparators(damaged)));
+        EXPECT_FALSE(message.request.details.isEmpty()) << "the reader's own words wait in 詳細";
     }
     EXPECT_EQ(listedCustomers(), QStringList { T("自社の顧客") });
     EXPECT_EQ(productRows().size(), 1u);

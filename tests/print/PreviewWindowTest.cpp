@@ -105,7 +105,9 @@ TEST_F(PreviewWindow, AFileThatCannotBeWrittenIsToldToTheUser)
     ASSERT_EQ(presenter.messages.size(), 1u);
     EXPECT_EQ(presenter.messages[0].owner, window);
     EXPECT_EQ(presenter.messages[0].request.text,
-        U("PDF を保存できませんでした。\n\nファイル %1 に書き込めません。").arg(unwritable));
+        U("PDF を保存できませんでした。保存する場所か名前を変えて、もう一度保存してください。\n"
+          "原因: ファイル %1 に書き込めません。")
+            .arg(unwritable));
 }
 
 TEST_F(PreviewWindow, PrintsAllPagesAsOneJob)

@@ -25,8 +25,10 @@ struct CounterCase {
     std::optional<qint64> counterAfter; // nothing: NULL in the row
 };
 
+// The row a case starts from takes the place of the shipped one.
 void Prepare(db::Database& data, Start start)
 {
+    data.execute(QStringLiteral("delete * from 自社情報"));
     switch (start) {
     case Start::NoRow:
         return;
@@ -92,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Counter, CounterCases, ::testing::ValuesIn(counterCases
 
 class CounterTest : public ::testing::Test {
 protected:
-    void SetUp() override { data = db::Database::open(folder.dataDb()); }
+    // Every case starts without a settings row (a data file from before the row was shipped).
+    void SetUp() override
+    {
+        data = db::Database::open(folder.dataDb());
+        data->execute(QStringLiteral("delete * from 自社情報"));
+    }
     int rows() { return data->scalar(QStringLiteral("select count(*) from 自社情報")).toInt(); }
 
     testing_support::ProgramFolder folder;

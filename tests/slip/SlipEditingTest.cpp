@@ -19,6 +19,7 @@ protected:
     void prepare(db::Database& data) override
     {
         folder.addDictionary();
+        data.execute(QStringLiteral("delete * from 自社情報")); // this row in place of the shipped one
         data.execute(QStringLiteral("insert into 自社情報 (税区分, 税端数, 行端数, 小数) values ('外税', "
                                     "'四捨五入', '四捨五入', '使用する')"));
         data.execute(QStringLiteral("insert into 商品マスタ (品名, 単位, 単価, 非課税, ふりがな) values "
@@ -171,8 +172,8 @@ TEST_F(Editing, ALineTheWorkTableRefusesIsToldKeepsItsTextAndIsStoredOnRetry)
         EXPECT_TRUE(message.text.startsWith(QStringLiteral("入力した値を保存できませんでした。")))
             << message.text.toStdString();
         EXPECT_TRUE(message.text.contains(QStringLiteral("ZazizWork2K.mdb")));
-        EXPECT_TRUE(message.text.contains(QStringLiteral("database or disk is full")))
-            << message.text.toStdString();
+        EXPECT_TRUE(message.details.contains(QStringLiteral("database or disk is full")))
+            << message.details.toStdString();
         EXPECT_EQ(presenter->messages.back().owner, screen.get());
     };
 

@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace {
 
@@ -138,6 +141,128 @@ TEST_F(MasterScreens, StoredSettingsReachTheTransferFormAndRegistrationKeepsThem
     EXPECT_EQ(data().scalar(QStringLiteral("select 口座番号 from 自社情報")).toString(), account);
     EXPECT_EQ(data().scalar(QStringLiteral("select 加入者名 from 自社情報")).toString(),
         QStringLiteral("新しい加入者"));
+}
+
+// The title bar's close button reaches the main screen as a close event while a master, with a cell
+// being typed into, is the active window.
+TEST_F(MasterScreens, ClosingTheMainWindowFinishesAnOpenMasterCellBeforeTheDatabasesClose)
+{
+    screen->cmd商品->click();
+    masters::Frm商品情報* products = openScreens<masters::Frm商品情報>().at(0);
+    QApplication::setActiveWindow(products);
+    ui::DataGrid& grid = *products->Grid商品マスタ;
+    grid.setFocus();
+    grid.setCurrentCell(0, grid.columnOf(QStringLiteral("単価")));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != &grid) << "a cell editor is open";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("95"));
+    const testing_support::FileState dataBefore = testing_support::fileState(folder.dataDb());
+
+    screen->close();
+
+    EXPECT_TRUE(presenter->messages.empty()) << presenter->texts().join(u'|').toStdString();
+    EXPECT_TRUE(openScreens<masters::Frm商品情報>().empty());
+    EXPECT_FALSE(core::app().dbData || core::app().dbWork);
+    EXPECT_EQ(testing_support::fileState(folder.dataDb()), dataBefore)
+        << "a master's list reaches the data only through its own 登録";
+    auto work = db::Database::open(folder.workDb());
+    EXPECT_EQ(work->scalar(QStringLiteral("select 単価 from w商品マスタ where 品名 = '切手'")).toDouble(), 95)
+        << "the typed cell was stored while the work database was open";
+}
+
+QString WithControls(const char* first, const char* second)
+{
+    return QString::fromUtf8(first) + QChar(0) + QString::fromUtf8(second) + QChar(0x1B) + QChar(0x7F);
+}
+
+void Paste(QWidget* field, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Pasted from another program, a name may carry invisible characters; neither the slip nor a master
+// stores them.
+TEST_F(MasterScreens, ControlCharactersPastedIntoNamesAreNeverStored)
+{
+    QApplication::setActiveWindow(screen.get());
+    screen->cmb顧客名->setFocus();
+    Paste(screen->cmb顧客名->lineEdit(), WithControls("梅田", "商店"));
+    EXPECT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("梅田商店"));
+    screen->dt日付->setDate(QDate(2004, 4, 10));
+    // A memo keeps its line breaks.
+    screen->txtメモ->setFocus();
+    Paste(screen->txtメモ, WithControls("一行目\n", "二行目"));
+    ui::DataGrid& lines = *screen->Grid明細;
+    lines.setFocus();
+    lines.setCurrentCell(0, slip::Zaziz::Col品名);
+    QTest::keyClick(&lines, Qt::Key_F2);
+    Paste(QApplication::focusWidget(), WithControls("鉛", "筆"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    lines.setCurrentCell(0, slip::Zaziz::Col数量);
+    QTest::keyClicks(&lines, QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    lines.setCurrentCell(0, slip::Zaziz::Col単価);
+    QTest::keyClicks(&lines, QStringLiteral("5"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    registerSlip();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ where 顧客名 = '梅田商店'")), 1)
+        << presenter->texts().join(u'|').toStdString();
+    EXPECT_EQ(
+        data().scalar(QStringLiteral("select メモ from 顧客元帳ヘッダ where 顧客名 = '梅田商店'")).toString(),
+        QStringLiteral("一行目\n二行目"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳 where 品名 = '鉛筆' and 金額 = 100")), 1);
+
+    screen->cmd商品->click();
+    masters::Frm商品情報* products = openScreens<masters::Frm商品情報>().at(0);
+    QApplication::setActiveWindow(products);
+    ui::DataGrid& grid = *products->Grid商品マスタ;
+    grid.setFocus();
+    // Renaming a listed product stores it under the new name.
+    grid.setCurrentCell(0, grid.columnOf(QStringLiteral("品名")));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    Paste(QApplication::focusWidget(), WithControls("封", "筒"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid.value(0, QStringLiteral("品名")).toString(), QStringLiteral("封筒"));
+    presenter->answers.push_back(core::MsgAnswer::Yes);
+    products->cmd登録->click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 商品マスタ where 品名 = '封筒'")), 1)
+        << presenter->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 商品マスタ where length(品名) <> length(trim(品名, "
+                                   "char(0, 27, 127)))")),
+        0);
+}
+
+// Another program holds the data file while a product is stored: the user reads what failed, why and
+// in which file, in plain words; the engine's words wait in 詳細.
+TEST_F(MasterScreens, AFailedStoreSaysWhatWhyAndWhichFileInPlainWords)
+{
+    screen->cmd商品->click();
+    masters::Frm商品情報* products = openScreens<masters::Frm商品情報>().at(0);
+    products->cmd詳細->click();
+    products->txt品名詳細->setText(QStringLiteral("封筒"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.dataDb().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    products->cmd商品登録->click();
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_EQ(presenter->messages.size(), 1u);
+    const core::MessageBoxRequest& shown = presenter->messages[0].request;
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("封筒 を登録できませんでした。")))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("もう一度登録してください"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("原因: ほかのプログラムが使用中です。")))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("ファイル: ") + folder.dataDb()))
+        << shown.text.toStdString();
+    EXPECT_FALSE(shown.text.contains(QRegularExpression(QStringLiteral("[a-z]+ [a-z]+"))))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.details.contains(QStringLiteral("locked"))) << shown.details.toStdString();
 }
 
 } // namespace

@@ -14,6 +14,7 @@ class SlipPrinting : public SlipScreenTest {
 protected:
     void prepare(db::Database& data) override
     {
+        data.execute(QStringLiteral("delete * from 自社情報")); // this row in place of the shipped one
         data.execute(QStringLiteral("insert into 自社情報 (自社名, 口座番号, 税区分) values ('梅田文具店', "
                                     "'0012340000567', '外税')"));
     }

@@ -11,6 +11,7 @@ class Reading : public SlipScreenTest {
 protected:
     void prepare(db::Database& data) override
     {
+        data.execute(QStringLiteral("delete * from 自社情報")); // this row in place of the shipped one
         data.execute(QStringLiteral(
             "insert into 自社情報 (最大売伝番号, 税区分, 税端数) values (7, '外税', '四捨五入')"));
         data.execute(QStringLiteral(

@@ -17,6 +17,7 @@ class Registration : public SlipScreenTest {
 protected:
     void prepare(db::Database& data) override
     {
+        data.execute(QStringLiteral("delete * from 自社情報")); // this row in place of the shipped one
         data.execute(QStringLiteral("insert into 自社情報 (最大売伝番号, 税区分, 税端数, 口座番号) values "
                                     "(null, '外税', '四捨五入', '0012340000567')"));
         data.execute(QStringLiteral("insert into 顧客マスタ (顧客名, 住所, 電話番号, ふりがな, 敬称) values "
@@ -452,8 +453,8 @@ TEST_F(FirstUse, AnAmountBeyondTheMoneyLimitIsRefused)
     EXPECT_TRUE(grid().value(0, QStringLiteral("単価")).isNull());
     EXPECT_TRUE(grid().value(0, QStringLiteral("金額")).isNull());
     EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col単価);
-    typeCell(QStringLiteral("9999"));
-    EXPECT_EQ(grid().value(0, QStringLiteral("金額")).toDouble(), 999999.0 * 9999);
+    typeCell(QStringLiteral("9000")); // with the tax on top, just within
+    EXPECT_EQ(grid().value(0, QStringLiteral("金額")).toDouble(), 999999.0 * 9000);
 }
 
 } // namespace

@@ -16,8 +16,6 @@ void SlipScreenTest::SetUp()
         prepare(*database);
     }
     presenter = std::make_unique<test::ScriptedPresenter>();
-    // As at a real start: nothing of an earlier test's settings is carried over.
-    core::app().settings = {};
     screen = std::make_unique<slip::Zaziz>();
     ASSERT_TRUE(screen->Load({ folder.path(), false }));
 }

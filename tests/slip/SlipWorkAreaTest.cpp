@@ -10,6 +10,7 @@ class NewSlip : public SlipScreenTest {
 protected:
     void prepare(db::Database& data) override
     {
+        data.execute(QStringLiteral("delete * from 自社情報")); // this row in place of the shipped one
         data.execute(
             QStringLiteral("insert into 自社情報 (自社名, 最大売伝番号, 口座番号, 加入者名, 地域) values "
                            "('梅田商店', 7, '1234560000678', 'ウメダ', '大阪')"));

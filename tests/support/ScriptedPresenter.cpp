@@ -120,7 +120,8 @@ void PrintTo(const MessageBoxRequest& request, std::ostream* out)
 {
     *out << "{title \"" << request.title.toStdString() << "\", text \"" << request.text.toStdString()
          << "\", " << Name(request.icon) << ", " << (request.buttons == MsgButtons::YesNo ? "YesNo" : "Ok")
-         << ", default " << Name(request.defaultButton) << "}";
+         << ", default " << Name(request.defaultButton) << ", details \"" << request.details.toStdString()
+         << "\"}";
 }
 
 void PrintTo(const OpenFileRequest& request, std::ostream* out)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace core {
+
+struct ModZaziz;
+
+// Why start-up cannot go on: the plain sentences the user reads first, and the engine's words for 詳細.
+struct StartupRefusal {
+    QString what;
+    QString details;
+};
+
+// Opens the run's data and work databases at run.paths. A file that is missing, damaged, in use, not
+// this program's database or not writable is refused and left exactly as it was; then both databases
+// stay closed.
+std::optional<StartupRefusal> OpenRunDatabases(ModZaziz& run);
+
+// Tells the user, once per start, that the data database comes from a newer release of the program.
+void TellNewerRelease(ModZaziz& run, QWidget* owner);
+
+} // namespace core
