@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/Money.h"
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+namespace core {
+
+// The consumption-tax rates in force on one day, as fractions (0.10 for 10 %). No standard rate: the day
+// lies before consumption tax existed. No reduced rate: a reduced line is taxed at the standard rate.
+struct TaxRates {
+    std::optional<double> standard;
+    std::optional<double> reduced;
+    bool operator==(const TaxRates&) const = default;
+};
+
+// The rates of the latest row of the table 税率 whose 適用開始日 is on or before the day. Throws
+// db::Error when the table cannot be read.
+TaxRates RatesOn(db::Database& data, const QDate& day);
+
+// One rate of a slip: the taxable sum of its lines and the tax on it, rounded once for the slip. The
+// standard 8 % of 2014-2019 and the reduced 8 % are two different rates (reduced tells them apart).
+struct RateTotal {
+    double rate = 0;
+    bool reduced = false;
+    db::Money taxable;
+    db::Money tax;
+    bool operator==(const RateTotal&) const = default;
+};
+
+} // namespace core
