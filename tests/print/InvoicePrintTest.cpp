@@ -3,7 +3,6 @@
 #include "platform/db/Database.h"
 #include "platform/report/Painter.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace print_testing;
@@ -51,6 +50,8 @@ TEST_F(InvoicePrint, NumberFiguresMarksAndNotePrintForAQualifiedInvoiceOrReduced
         const char* number;
         bool field; // the work table has the reduced-rate field
         std::vector<int> reduced;
+        std::vector<int> exempt; // lines marked 非課税
+        bool reducedRate; // the slip's date has a reduced rate: the figures hold it
         const char* registration;
         const char* standard;
         const char* second;
@@ -58,24 +59,39 @@ TEST_F(InvoicePrint, NumberFiguresMarksAndNotePrintForAQualifiedInvoiceOrReduced
         const char* note;
     };
     const QString none;
+    const QString mark = U("※");
+    const char* const tenPercent = "10%対象 ¥12,000 消費税 ¥1,200";
+    const char* const reducedPercent = "8%対象 ¥3,000 消費税 ¥240";
+    const char* const note = "※は軽減税率対象";
     const Case cases[] = {
-        { "neither", "", false, {}, "", "", "", { none, none, none }, "" },
-        { "field but no reduced line", "", true, {}, "", "", "", { none, none, none }, "" },
-        { "number only", "T7123456789012", true, {}, "登録番号 T7123456789012",
-            "10%対象 ¥12,000 消費税 ¥1,200", "8%対象 ¥3,000 消費税 ¥240", { none, none, none }, "" },
-        { "reduced line only", "", true, { 2 }, "", "10%対象 ¥12,000 消費税 ¥1,200",
-            "8%対象 ¥3,000 消費税 ¥240", { none, U("※"), none }, "※は軽減税率対象" },
-        { "both", "T7123456789012", true, { 1, 3 }, "登録番号 T7123456789012",
-            "10%対象 ¥12,000 消費税 ¥1,200", "8%対象 ¥3,000 消費税 ¥240", { U("※"), none, U("※") },
-            "※は軽減税率対象" },
+        { "neither", "", false, {}, {}, true, "", "", "", { none, none, none }, "" },
+        { "field but no reduced line", "", true, {}, {}, true, "", "", "", { none, none, none }, "" },
+        { "number only", "T7123456789012", true, {}, {}, true, "登録番号 T7123456789012", tenPercent,
+            reducedPercent, { none, none, none }, "" },
+        { "reduced line only", "", true, { 2 }, {}, true, "", tenPercent, reducedPercent,
+            { none, mark, none }, note },
+        { "both", "T7123456789012", true, { 1, 3 }, {}, true, "登録番号 T7123456789012", tenPercent,
+            reducedPercent, { mark, none, mark }, note },
+        { "reduced line also exempt", "", true, { 2 }, { 2 }, true, "", "", "", { none, none, none }, "" },
+        { "one reduced and one exempt reduced line", "", true, { 1, 2 }, { 2 }, true, "", tenPercent,
+            reducedPercent, { mark, none, none }, note },
+        { "reduced line before the reduced rate", "", true, { 2 }, {}, false, "", "", "",
+            { none, none, none }, "" },
+        { "qualified invoice before the reduced rate", "T7123456789012", true, { 2 }, {}, false,
+            "登録番号 T7123456789012", "8%対象 ¥15,000 消費税 ¥1,200", "", { none, none, none }, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setNumberedLines(3);
         if (c.field)
             markReduced(c.reduced);
+        for (int line : c.exempt)
+            work().execute(U("update w明細 set 非課税 = True where 行番号 = ") + QString::number(line));
+        print::SlipOnScreen s = invoice(U(c.number));
+        if (!c.reducedRate)
+            s.税率別 = { Rate(0.08, false, 15000, 1200) };
 
-        const std::vector<report::Page> printed = pages(invoice(U(c.number)));
+        const std::vector<report::Page> printed = pages(s);
 
         ASSERT_EQ(printed.size(), 1u);
         const report::Page& page = printed.front();
@@ -164,25 +180,8 @@ TEST_F(InvoicePrint, QualifiedInvoiceReadsBackFromPdf)
     const QString pdf = dir.filePath(U("invoice.pdf"));
     report::WritePdf(printed, pdf, U("納品書 123"));
 
-    constexpr double MmPerPoint = 25.4 / 72;
-    constexpr double MmPerTwip = 25.4 / 1440;
-    constexpr double Tolerance = 0.5;
-    const auto mm = [](const QRect& twips) {
-        return QRectF(twips.x() * MmPerTwip, twips.y() * MmPerTwip, twips.width() * MmPerTwip,
-            twips.height() * MmPerTwip);
-    };
-    struct Word {
-        QRectF box;
-        QString text;
-    };
-    std::vector<Word> words;
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    const QString xml = RunTool(U("pdftotext"), { U("-bbox"), pdf, U("-") });
-    for (const QRegularExpressionMatch& m : word.globalMatch(xml))
-        words.push_back({ QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * MmPerPoint,
-                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * MmPerPoint),
-            m.captured(5) });
+    constexpr double Tolerance = 0.5; // mm
+    const std::vector<Word> words = WordsOf(pdf, 1);
 
     struct Expected {
         const char* name;
@@ -196,7 +195,7 @@ TEST_F(InvoicePrint, QualifiedInvoiceReadsBackFromPdf)
         { "txt税率別1", 0, "10%対象 ¥12,000 消費税 ¥1,200" },
         { "txt税率別2", 0, "8%対象 ¥3,000 消費税 ¥240" },
     };
-    const QRectF area = mm(SlipArea).adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance);
+    const QRectF area = Mm(SlipArea).adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance);
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.name);
         std::vector<const report::PlacedItem*> places;
@@ -204,23 +203,23 @@ TEST_F(InvoicePrint, QualifiedInvoiceReadsBackFromPdf)
             if (item.report == DetailReport && item.name == U(e.name))
                 places.push_back(&item);
         ASSERT_GT(places.size(), size_t(e.line));
-        const QRectF box = mm(places[e.line]->rect).adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance);
+        const QRectF box = Mm(places[e.line]->rect).adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance);
         QStringList read;
         std::vector<QRectF> own;
         for (const Word& w : words) {
-            if (!box.contains(w.box.center()))
+            if (!box.contains(w.mm.center()))
                 continue;
             read << w.text;
-            own.push_back(w.box);
-            EXPECT_TRUE(box.contains(w.box)) << w.text.toStdString();
-            EXPECT_TRUE(area.contains(w.box)) << w.text.toStdString();
+            own.push_back(w.mm);
+            EXPECT_TRUE(box.contains(w.mm)) << w.text.toStdString();
+            EXPECT_TRUE(area.contains(w.mm)) << w.text.toStdString();
         }
         EXPECT_EQ(read.join(QLatin1Char(' ')), U(e.text));
         for (const Word& w : words) {
-            if (box.contains(w.box.center()))
+            if (box.contains(w.mm.center()))
                 continue;
             for (const QRectF& mine : own)
-                EXPECT_FALSE(mine.intersects(w.box)) << e.name << " touches " << w.text.toStdString();
+                EXPECT_FALSE(mine.intersects(w.mm)) << e.name << " touches " << w.text.toStdString();
         }
     }
 }
