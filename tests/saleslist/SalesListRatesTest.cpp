@@ -89,16 +89,28 @@ TEST_F(SalesListRates, ListedSlipsAreSummedPerRateAndKind)
     }
 }
 
+// The linked sales program's ledger keeps no figures per rate: its list shows none, nor does a cleared one.
 TEST_F(SalesListRates, ClearingAndTheLinkedListShowNoRates)
 {
+    core::app().settings.伝票リンクアプリ = T("Tarn販売仕入在庫管理");
+    core::app().settings.伝票リンクパス = QStringLiteral(ZAZIZ_FIXTURES_DIR "/jet/linked_sales.mdb");
     open();
+    read(QString(), std::nullopt, std::nullopt);
+    ASSERT_FALSE(shownRates().isEmpty());
+
+    read(QString(), std::nullopt, std::nullopt, screen->cmdリンク参照);
+
+    ASSERT_TRUE(screen->g伝票リンク表示);
+    EXPECT_EQ(listedNumbers().size(), 4);
+    EXPECT_TRUE(shownRates().isEmpty());
+
     read(QString(), std::nullopt, std::nullopt);
     ASSERT_FALSE(shownRates().isEmpty());
 
     screen->cmdクリア->click();
 
     EXPECT_TRUE(shownRates().isEmpty());
-    EXPECT_TRUE(screen->lbl税率別->isVisible());
+    EXPECT_TRUE(presenter.messages.empty());
 }
 
 // Below the list's lines on the last page, under the amounts; the pages before carry none.
