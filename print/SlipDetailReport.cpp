@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/ModZaziz.h"
 #include "print/PrintLines.h"
+#include "print/RateFigures.h"
 #include "print/ReportSupport.h"
 
 namespace print {
@@ -16,6 +17,8 @@ constexpr int LineHeight = 310;
 constexpr int FooterHeight = 1400;
 const QString RecordSource = QStringLiteral("select * from  w売伝明細印刷");
 const QString HiddenTotal = QStringLiteral("********");
+const QString ReducedMark = QStringLiteral("※");
+const QString ReducedMarkColumn = QStringLiteral("軽減印");
 
 const FieldDesign HeaderFields[] = {
     { "txtタイトル", 780, 135, 2976, 283, 14.5, Align::Center },
@@ -30,9 +33,13 @@ const FieldDesign HeaderFields[] = {
     { "txt自社名", 4890, 990, 4575, 420, 14.5 },
     { "txt自社情報", 4890, 1410, 4575, 1635, 10 },
     { "txt顧客名", 420, 1772, 4425, 855, 14.5 },
+    // The strip between the end of the company details (3045) and the end of the band.
+    { "txt登録番号", 4890, 3045, 4575, 135, 6.5 },
 };
 
 const FieldDesign LineFields[] = {
+    // Left of the name, where no line field prints, so that a long name cut at its box keeps the mark.
+    { "txt軽減", 100, 0, 240, 283, 12, Align::Center, "ＭＳ Ｐ明朝", "軽減印" },
     { "txt商品名", 425, 0, 4323, 283, 12, Align::Left, "ＭＳ Ｐ明朝", "品名" },
     { "txt単位", 4800, 0, 550, 283, 12, Align::Center, "ＭＳ Ｐ明朝", "単位" },
     { "txt数量", 5360, 0, 960, 283, 12, Align::Right, "ＭＳ Ｐ明朝", "数量", "#,###" },
@@ -49,6 +56,11 @@ const FieldDesign FooterFields[] = {
     { "txt合計", 7630, 0, 1771, 283, 12, Align::Right },
     { "txtメモタイトル", 360, 240, 2160, 285, 12, Align::Center },
     { "txtメモ", 360, 600, 8505, 1035, 12 },
+    // Left of the totals, above the memo title: under the lines and their marks.
+    { "txt軽減注記", 360, 0, 2760, 240, 9 },
+    // Between the totals and the memo, right of the memo title: the standard rate, then the reduced one.
+    { "txt税率別1", 2560, 300, 3400, 260, 9, Align::Right },
+    { "txt税率別2", 6001, 300, 3400, 260, 9, Align::Right },
 };
 
 void Design(report::Section& band, int height, const auto& fields)
@@ -79,6 +91,15 @@ bool ShowsTotals(const core::PrintValues& values, const QString& setting)
     return values.頁 == 1;
 }
 
+// The rows of the page's lines, the reduced-rate ones carrying their mark.
+std::vector<report::Row> MarkReducedLines(std::vector<report::Row> rows, const QSet<int>& reduced)
+{
+    for (report::Row& row : rows)
+        if (reduced.contains(row.value(QStringLiteral("行番号")).toInt()))
+            row.insert(ReducedMarkColumn, ReducedMark);
+    return rows;
+}
+
 QString Total(const QVariant& value, const QString& format)
 {
     if (value.isNull() || value.toString().isEmpty())
@@ -88,8 +109,9 @@ QString Total(const QVariant& value, const QString& format)
 
 } // namespace
 
-rpt売伝明細K::rpt売伝明細K()
+rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice)
     : report_(QStringLiteral("rpt売伝明細K"))
+    , invoice_(std::move(invoice))
 {
     Design(report_.groupHeader, HeaderHeight, HeaderFields);
     report_.groupHeader.field(QStringLiteral("Label2")).text = QStringLiteral("/");
@@ -99,7 +121,8 @@ rpt売伝明細K::rpt売伝明細K()
     report_.groupFooter.format = [this] { GroupFooter1_Format(); };
     report_.formatValue = FormatReportValue;
     // The lines of the page being printed, in the order they were stored.
-    report_.data = [] { return ReportRows(*core::app().dbWork, RecordSource); };
+    report_.data
+        = [this] { return MarkReducedLines(ReportRows(*core::app().dbWork, RecordSource), invoice_.軽減行); };
 }
 
 void rpt売伝明細K::GroupHeader1_Format()
@@ -113,6 +136,7 @@ void rpt売伝明細K::GroupFooter1_Format()
     PlaceFooter();
     FillMemo();
     FillTotals();
+    FillRateFigures();
 }
 
 void rpt売伝明細K::FillHeader()
@@ -130,6 +154,8 @@ void rpt売伝明細K::FillHeader()
     band.field(QStringLiteral("txt自社名")).text = values.自社名;
     band.field(QStringLiteral("txt自社情報")).text = values.自社情報;
     band.field(QStringLiteral("txt顧客名")).text = CustomerWithHonorific(values);
+    band.field(QStringLiteral("txt登録番号")).text
+        = invoice_.登録番号.isEmpty() ? QString() : QStringLiteral("登録番号 ") + invoice_.登録番号;
 }
 
 void rpt売伝明細K::ApplyFontSettings()
@@ -173,6 +199,21 @@ void rpt売伝明細K::FillTotals()
         = shown ? Total(values.消費税, QStringLiteral("#,###")) : HiddenTotal;
     band.field(QStringLiteral("txt合計")).text
         = shown ? Total(values.合計, QStringLiteral("#,###")) : HiddenTotal;
+}
+
+// The figures per rate go with the totals, on their page only; the note goes with the marks, on every page.
+void rpt売伝明細K::FillRateFigures()
+{
+    report::Section& band = report_.groupFooter;
+    const bool shown = ShowsTotals(core::app().SlipPrintValues, core::app().settings.合計印刷);
+    const char* const fields[] = { "txt税率別1", "txt税率別2" };
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        const bool printed = shown && i < invoice_.税率別.size();
+        band.field(QString::fromUtf8(fields[i])).text
+            = printed ? RateFiguresText(RateText(invoice_.税率別[i].rate), invoice_.税率別[i]) : QString();
+    }
+    band.field(QStringLiteral("txt軽減注記")).text
+        = invoice_.軽減行.isEmpty() ? QString() : QStringLiteral("※は軽減税率対象");
 }
 
 } // namespace print

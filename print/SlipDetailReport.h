@@ -1,14 +1,27 @@
 #pragma once
 
+#include "core/Tax.h"
 #include "platform/report/Report.h"
 
+#include <QSet>
+#include <QString>
+#include <vector>
+
 namespace print {
+
+// What a qualified invoice adds to the slip, and what a slip with reduced-rate lines needs even without
+// a registration number. Left empty, the slip prints exactly as without them.
+struct InvoiceItems {
+    QString 登録番号; // "T" and 13 digits, or empty
+    std::vector<core::RateTotal> 税率別; // printed with the totals; empty prints no per-rate figures
+    QSet<int> 軽減行; // 行番号 of the reduced-rate lines: each is marked "※" and the note explains it
+};
 
 // The slip itself: title, date, number, staff, page number, customer, company, up to ten lines, the
 // three totals and the memo. It fills the sub-report area of the page report.
 class rpt売伝明細K {
 public:
-    rpt売伝明細K();
+    explicit rpt売伝明細K(InvoiceItems invoice = {});
     rpt売伝明細K(const rpt売伝明細K&) = delete;
     rpt売伝明細K& operator=(const rpt売伝明細K&) = delete;
 
@@ -23,8 +36,10 @@ private:
     void PlaceFooter();
     void FillMemo();
     void FillTotals();
+    void FillRateFigures();
 
     report::Report report_;
+    InvoiceItems invoice_;
 };
 
 } // namespace print

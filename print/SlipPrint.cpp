@@ -5,8 +5,11 @@
 #include "core/Msg.h"
 #include "core/Presenter.h"
 #include "core/Printing.h"
+#include "platform/db/Database.h"
 #include "print/PrintLines.h"
 #include "print/SlipReport.h"
+
+#include <algorithm>
 
 namespace print {
 
@@ -20,6 +23,45 @@ QVariant Figure(const std::optional<double>& value)
 QString PostalCode(const QString& typed)
 {
     return typed.isEmpty() ? QString() : QStringLiteral("〒") + core::Fmt郵便番号(typed);
+}
+
+// The printable lines marked reduced-rate that bear tax: a line also marked 非課税 bears none. A work
+// table from before the reduced rate has no such field, and then no line is reduced.
+QSet<int> ReducedLines(db::Database& work)
+{
+    QSet<int> reduced;
+    const std::vector<db::FieldDef> fields = work.fields(QStringLiteral("w明細"));
+    if (std::none_of(fields.begin(), fields.end(),
+            [](const db::FieldDef& field) { return field.name == QStringLiteral("軽減税率"); }))
+        return reduced;
+    auto lines
+        = work.openRecordset(QStringLiteral("select 行番号 from w明細 where 軽減税率 = True and "
+                                            "(非課税 is null or 非課税 = False) and 品名 is not null"));
+    for (; !lines->eof(); lines->moveNext())
+        reduced.insert(lines->field(QStringLiteral("行番号")).toInt());
+    return reduced;
+}
+
+bool HasReducedRate(const SlipOnScreen& slip)
+{
+    return std::any_of(
+        slip.税率別.begin(), slip.税率別.end(), [](const core::RateTotal& rate) { return rate.reduced; });
+}
+
+// Before the reduced rate existed a reduced-rate line is taxed at the standard rate: the figures then hold
+// no reduced rate, and the line is no reduced-rate line on paper either. A slip with reduced-rate lines
+// needs the figures per rate and the marks even without a registration number; a slip with neither prints
+// without any of them.
+InvoiceItems InvoiceItemsOf(const SlipOnScreen& slip, QSet<int> reduced)
+{
+    if (!HasReducedRate(slip))
+        reduced.clear();
+    InvoiceItems items;
+    items.登録番号 = slip.登録番号;
+    if (!slip.登録番号.isEmpty() || !reduced.isEmpty())
+        items.税率別 = slip.税率別;
+    items.軽減行 = std::move(reduced);
+    return items;
 }
 
 QString DocumentTitle()
@@ -66,7 +108,7 @@ std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip)
     if (pageCount == 0)
         return pages;
     const bool decimals = core::app().settings.小数 == QStringLiteral("使用する");
-    rpt売上伝票KN report;
+    rpt売上伝票KN report(InvoiceItemsOf(slip, ReducedLines(work)));
     int start = 0;
     for (int page = 1; page <= pageCount; ++page) {
         values.頁 = page;

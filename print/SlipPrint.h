@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Tax.h"
 #include "platform/report/Report.h"
 
 #include <QString>
@@ -29,13 +30,17 @@ struct SlipOnScreen {
     std::optional<double> 合計;
     QString 通信欄;
     QString 私製承認;
+    QString 登録番号; // "T" and 13 digits; empty when the settings hold none
+    std::vector<core::RateTotal> 税率別; // the standard rate first; empty when no line bears tax
 };
 
 // Copies the slip's header into the print values; the paging fields are left to the pages.
 void CopyHeaderValues(const SlipOnScreen& slip);
 
 // Every page of the slip, ten printable lines of w明細 each, laid out by the slip report. No page when
-// the slip has no printable line. Leaves the last page's lines in w売伝明細印刷. Throws db::Error.
+// the slip has no printable line. Leaves the last page's lines in w売伝明細印刷. With a registration
+// number or a reduced-rate line the slip prints as a qualified invoice: the number, the figures per
+// rate and the marks of the reduced-rate lines. Throws db::Error.
 std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip);
 
 // Prepares the slip's pages and shows them all in one preview window, or prints them all as one job

@@ -139,8 +139,9 @@ std::array<QString, 13> AccountBoxes(const QString& displayForm)
     return boxes;
 }
 
-rpt売上伝票KN::rpt売上伝票KN()
+rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice)
     : report_(QStringLiteral("rpt売上伝票KN"))
+    , detail_(std::move(invoice))
 {
     const core::Settings& settings = core::app().settings;
     report_.page.size = QPageSize(QPageSize::JisB5);

@@ -14,7 +14,7 @@ namespace print {
 // form is pre-printed; only the variable texts are printed into its boxes.
 class rpt売上伝票KN {
 public:
-    rpt売上伝票KN();
+    explicit rpt売上伝票KN(InvoiceItems invoice = {});
     rpt売上伝票KN(const rpt売上伝票KN&) = delete;
     rpt売上伝票KN& operator=(const rpt売上伝票KN&) = delete;
 

@@ -13,7 +13,9 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
+#include "print/RateFigures.h"
 #include "saleslist/ListFormat.h"
+#include "saleslist/RateTotals.h"
 #include "saleslist/SalesListReport.h"
 
 #include <QFrame>
@@ -71,7 +73,8 @@ Fr売上一覧::Fr売上一覧(QWidget* parent, SlipOpener openSlip, LinkedSlipO
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("売上一覧"));
-    PlaceTwips(this, 0, 0, 9720, 7320);
+    // Below the designed 7320: room for the lines per rate under the list.
+    PlaceTwips(this, 0, 0, 9720, 8400);
     BuildConditions();
     BuildButtons();
     ConnectEvents();
@@ -102,6 +105,10 @@ void Fr売上一覧::BuildConditions()
     Grid売上一覧 = Named(new ui::DataGrid(this), "Grid売上一覧");
     PlaceTwips(Grid売上一覧, 360, 1020, 8175, 5940);
     Grid売上一覧->onStoreFailed = core::TellCellNotStored(this);
+    Caption(this, QStringLiteral("税率別"), 360, 7035, 780);
+    lbl税率別 = Named(new QLabel(this), "lbl税率別");
+    lbl税率別->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceTwips(lbl税率別, 1200, 7035, 7335, 1260);
 }
 
 void Fr売上一覧::BuildButtons()
@@ -145,6 +152,7 @@ void Fr売上一覧::NameForAccessibility()
         { txt開始, "期間開始" },
         { txt終了, "期間終了" },
         { txt売上合計, "売上合計" },
+        { lbl税率別, "税率別の合計" },
         { Grid売上一覧, "売上一覧" },
         { CnButtons, "操作" },
         { CnMsg, "お知らせ" },
@@ -189,6 +197,7 @@ void Fr売上一覧::Clear売上一覧()
     txt開始->setDate(std::nullopt);
     txt終了->setDate(std::nullopt);
     txt売上合計->setValue(std::nullopt);
+    ShowRateTotals({});
     AddCmb顧客名();
     ClearGrid売上一覧();
 }
@@ -242,6 +251,7 @@ void Fr売上一覧::Read売上一覧()
     Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
     Skippable([this] { core::WorkDb().execute(ReadStatement()); });
     ReadTotal();
+    ReadRateTotals();
     Skippable([this] { Grid売上一覧->refresh(); });
 }
 
@@ -252,6 +262,21 @@ void Fr売上一覧::ReadTotal()
             = core::WorkDb().scalar(QStringLiteral("select sum([合計]) as tkin from w売上一覧"));
         txt売上合計->setValue(total.isNull() ? 0.0 : total.toDouble());
     });
+}
+
+void Fr売上一覧::ReadRateTotals()
+{
+    ShowRateTotals({});
+    Skippable([this] { ShowRateTotals(SumRates(core::DataDb(), Conditions(QStringLiteral("顧客名")))); });
+}
+
+void Fr売上一覧::ShowRateTotals(std::vector<core::RateTotal> totals)
+{
+    rateTotals_ = std::move(totals);
+    QStringList lines;
+    for (const core::RateTotal& total : rateTotals_)
+        lines << print::RateFiguresText(RateCaption(total), total);
+    lbl税率別->setText(lines.join(QLatin1Char('\n')));
 }
 
 void Fr売上一覧::OpenFor(const QString& customer, std::optional<QDate> slipDate)
@@ -363,6 +388,8 @@ void Fr売上一覧::ReadLinkedList()
         transaction.commit();
     });
     ReadTotal();
+    // The linked programs' ledgers keep no figures per rate.
+    ShowRateTotals({});
     Skippable([this] { Grid売上一覧->refresh(); });
 }
 
@@ -377,7 +404,7 @@ void Fr売上一覧::Print売上一覧()
     if (!report_)
         report_ = std::make_unique<rpt売上一覧>();
     try {
-        core::presenter().showPreview(this, { windowTitle(), report_->Generate() });
+        core::presenter().showPreview(this, { windowTitle(), report_->Generate(rateTotals_) });
     } catch (const db::Error& e) {
         core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e, this);
     } catch (const report::Error& e) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/Tax.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -69,6 +72,7 @@ public:
     QLabel* lbl期間区切り = nullptr;
     ui::DateBox* txt終了 = nullptr;
     ui::NumberBox* txt売上合計 = nullptr;
+    QLabel* lbl税率別 = nullptr; // the listed slips' taxable sums and tax per rate, one line each
     ui::DataGrid* Grid売上一覧 = nullptr;
     QFrame* CnButtons = nullptr;
     QPushButton* cmd閉じる = nullptr;
@@ -90,10 +94,13 @@ private:
     QString Conditions(const QString& customerField) const;
     void ReadLinkedList();
     void ReadTotal();
+    void ReadRateTotals();
+    void ShowRateTotals(std::vector<core::RateTotal> totals);
 
     SlipOpener openSlip_;
     LinkedSlipOpener openLinkedSlip_;
     std::unique_ptr<rpt売上一覧> report_;
+    std::vector<core::RateTotal> rateTotals_;
 };
 
 } // namespace saleslist

@@ -3,8 +3,10 @@
 #include "core/Format.h"
 #include "core/ModZaziz.h"
 #include "core/ScreenParts.h"
+#include "print/RateFigures.h"
 #include "print/ReportSupport.h"
 #include "saleslist/ListFormat.h"
+#include "saleslist/RateTotals.h"
 
 namespace saleslist {
 
@@ -15,6 +17,7 @@ using report::Align;
 
 constexpr int HeaderHeight = 1155;
 constexpr int DetailHeight = 310;
+constexpr int RateGap = 100; // between the last row's rule and the first line per rate
 const QMargins Margins(1000, 800, 100, 700);
 
 const FieldDesign HeaderFields[] = {
@@ -95,10 +98,27 @@ rpt売上一覧::rpt売上一覧()
     };
 }
 
-std::vector<report::Page> rpt売上一覧::Generate()
+std::vector<report::Page> rpt売上一覧::Generate(const std::vector<core::RateTotal>& rates)
 {
     report_.detail.field(QStringLiteral("txt日付")).format = ListDateFormat();
+    DesignRateTotals(rates);
     return report_.run();
+}
+
+// One line per rate after the last row, right-aligned under the amounts, so they land on the last page.
+void rpt売上一覧::DesignRateTotals(const std::vector<core::RateTotal>& rates)
+{
+    report::Section& band = report_.groupFooter;
+    band.fields.clear();
+    band.height = rates.empty() ? 0 : RateGap + DetailHeight * static_cast<int>(rates.size());
+    for (size_t i = 0; i < rates.size(); ++i) {
+        const int top = RateGap + DetailHeight * static_cast<int>(i);
+        const QByteArray name = QStringLiteral("txt税率別%1").arg(i).toUtf8();
+        report::TextField field
+            = print::MakeField({ name.constData(), 3330, top, 6270, 285, 12, Align::Right });
+        field.text = print::RateFiguresText(RateCaption(rates[i]), rates[i]);
+        band.fields.push_back(field);
+    }
 }
 
 void rpt売上一覧::PageHeader_Format()

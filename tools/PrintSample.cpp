@@ -1,8 +1,10 @@
-// Writes a sample slip as the printer would receive it: zaziz_print_sample OUT.pdf [LINES]
+// Writes a sample slip as the printer would receive it: zaziz_print_sample OUT.pdf [LINES] [invoice]
 // The slip has LINES lines (default 12, two pages) and a filled transfer form; it is prepared on fresh
-// copies of the shipped databases, so nothing of a real program folder is touched.
+// copies of the shipped databases, so nothing of a real program folder is touched. With "invoice" it is a
+// qualified invoice of today's rates: a registration number, every third line at the reduced rate.
 
 #include "core/ModZaziz.h"
+#include "platform/db/Database.h"
 #include "platform/report/Painter.h"
 #include "platform/ui/Fonts.h"
 #include "print/SlipPrint.h"
@@ -45,8 +47,29 @@ void SetUpCompany(core::Settings& s)
     s.取扱票印刷 = QStringLiteral("最初のページ");
 }
 
-void TypeLines(db::Database& work, int count)
+double Amount(int line)
 {
+    return qRound((line % 3 == 0 ? 2.5 : line) * 1280.0);
+}
+
+bool Reduced(int line)
+{
+    return line % 3 == 0;
+}
+
+// A work database from before the reduced rate lacks the lines' field for it.
+void AddReducedField(db::Database& work)
+{
+    for (const db::FieldDef& field : work.fields(QStringLiteral("w明細")))
+        if (field.name == QStringLiteral("軽減税率"))
+            return;
+    work.appendField(QStringLiteral("w明細"), { QStringLiteral("軽減税率"), db::Boolean });
+}
+
+void TypeLines(db::Database& work, int count, bool invoice)
+{
+    if (invoice)
+        AddReducedField(work);
     work.execute(QStringLiteral("delete * from w明細"));
     auto rs = work.openRecordset(QStringLiteral("select * from w明細"));
     for (int i = 1; i <= 30; ++i) {
@@ -57,7 +80,9 @@ void TypeLines(db::Database& work, int count)
             rs->setField(QStringLiteral("数量"), i % 3 == 0 ? 2.5 : double(i));
             rs->setField(QStringLiteral("単位"), QStringLiteral("箱"));
             rs->setField(QStringLiteral("単価"), 1280.0);
-            rs->setField(QStringLiteral("金額"), qRound((i % 3 == 0 ? 2.5 : i) * 1280.0));
+            rs->setField(QStringLiteral("金額"), Amount(i));
+            if (invoice)
+                rs->setField(QStringLiteral("軽減税率"), Reduced(i));
         }
         rs->setField(QStringLiteral("非課税"), false);
         rs->update();
@@ -68,7 +93,7 @@ print::SlipOnScreen SampleSlip(int lines)
 {
     double sum = 0;
     for (int i = 1; i <= lines; ++i)
-        sum += qRound((i % 3 == 0 ? 2.5 : i) * 1280.0);
+        sum += Amount(i);
     const double tax = std::round(sum * 0.05);
     print::SlipOnScreen s;
     s.日付 = QStringLiteral("平成19年03月31日");
@@ -91,6 +116,24 @@ print::SlipOnScreen SampleSlip(int lines)
     return s;
 }
 
+// The same slip dated in the reduced-rate years: 10 % and the reduced 8 %, each rounded once.
+print::SlipOnScreen SampleInvoice(int lines)
+{
+    print::SlipOnScreen s = SampleSlip(lines);
+    core::RateTotal standard { 0.10, false, {}, {} };
+    core::RateTotal reduced { 0.08, true, {}, {} };
+    for (int i = 1; i <= lines; ++i)
+        (Reduced(i) ? reduced : standard).taxable += db::Money::whole(qint64(Amount(i)));
+    for (core::RateTotal* rate : { &standard, &reduced })
+        rate->tax = db::Money::whole(std::llround(rate->taxable.toDouble() * rate->rate));
+    s.日付 = QStringLiteral("令和06年05月20日");
+    s.登録番号 = QStringLiteral("T7123456789012");
+    s.税率別 = { standard, reduced };
+    s.消費税 = (standard.tax + reduced.tax).toDouble();
+    s.合計 = *s.税抜計 + *s.消費税;
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,17 +143,19 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: zaziz_print_sample OUT.pdf [LINES]\n");
+        std::fprintf(stderr, "usage: zaziz_print_sample OUT.pdf [LINES] [invoice]\n");
         return 2;
     }
     const int lines = arguments.size() > 2 ? arguments[2].toInt() : 12;
+    const bool invoice = arguments.size() > 3 && arguments[3] == QStringLiteral("invoice");
     try {
         ui::InstallFontSubstitutions();
         QTemporaryDir dir;
         OpenCopies(dir);
         SetUpCompany(core::app().settings);
-        TypeLines(*core::app().dbWork, lines);
-        const std::vector<report::Page> pages = print::PrepareSlipPages(SampleSlip(lines));
+        TypeLines(*core::app().dbWork, lines, invoice);
+        const std::vector<report::Page> pages
+            = print::PrepareSlipPages(invoice ? SampleInvoice(lines) : SampleSlip(lines));
         report::WritePdf(pages, arguments[1], QStringLiteral("納品書 1024"));
         core::app().dbData.reset();
         core::app().dbWork.reset();

@@ -3,8 +3,10 @@
 #include "platform/ui/Fonts.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace print_testing {
+
 
 void PrintTest::SetUp()
 {
@@ -125,6 +127,28 @@ QString RunTool(const QString& program, const QStringList& arguments)
         return QString();
     }
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::vector<Word> WordsOf(const QString& pdf, int page)
+{
+    const QString xml = RunTool(QStringLiteral("pdftotext"),
+        { QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), pdf, QStringLiteral("-") });
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    for (const QRegularExpressionMatch& m : word.globalMatch(xml)) {
+        const QPointF from(m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint);
+        const QPointF to(m.captured(3).toDouble() * MmPerPoint, m.captured(4).toDouble() * MmPerPoint);
+        words.push_back({ QRectF(from, to), m.captured(5) });
+    }
+    return words;
+}
+
+QRectF Mm(const QRect& twips)
+{
+    return QRectF(
+        twips.x() * MmPerTwip, twips.y() * MmPerTwip, twips.width() * MmPerTwip, twips.height() * MmPerTwip);
 }
 
 } // namespace print_testing

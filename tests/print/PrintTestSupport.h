@@ -6,6 +6,7 @@
 #include "support/Fixtures.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QRectF>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -55,5 +56,20 @@ QStringList TextsOf(const report::Page& page, const QString& report, const QStri
 
 // Runs a program and returns what it wrote on stdout; fails the test when it does not end well.
 QString RunTool(const QString& program, const QStringList& arguments);
+
+constexpr double MmPerPoint = 25.4 / 72;
+constexpr double MmPerTwip = 25.4 / 1440;
+
+struct Word {
+    QRectF mm;
+    QString text;
+};
+
+// The words of one page of a PDF as poppler reads them back, in millimetres from the sheet's top-left
+// corner.
+std::vector<Word> WordsOf(const QString& pdf, int page);
+
+// A twip rectangle in millimetres.
+QRectF Mm(const QRect& twips);
 
 } // namespace print_testing

@@ -16,31 +16,7 @@ QString U(const char* text)
     return QString::fromUtf8(text);
 }
 
-constexpr double MmPerPoint = 25.4 / 72;
-constexpr double MmPerTwip = 25.4 / 1440;
 constexpr double Tolerance = 0.5; // mm
-
-struct Word {
-    QRectF mm;
-    QString text;
-};
-
-// The words of one page as poppler reads them back, in millimetres from the sheet's top-left corner.
-std::vector<Word> WordsOf(const QString& pdf, int page)
-{
-    const QString xml = RunTool(QStringLiteral("pdftotext"),
-        { QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-            QString::number(page), pdf, QStringLiteral("-") });
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<Word> words;
-    for (const QRegularExpressionMatch& m : word.globalMatch(xml)) {
-        const QPointF from(m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint);
-        const QPointF to(m.captured(3).toDouble() * MmPerPoint, m.captured(4).toDouble() * MmPerPoint);
-        words.push_back({ QRectF(from, to), m.captured(5) });
-    }
-    return words;
-}
 
 // The words whose middles lie in the rectangle, left to right.
 std::vector<Word> WordsIn(const std::vector<Word>& words, const QRectF& mm)
@@ -63,12 +39,6 @@ QImage Raster(const QString& pdf, int page, int dotsPerInch)
             QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
             pdf, prefix });
     return QImage(prefix + QStringLiteral(".pgm"));
-}
-
-QRectF Mm(const QRect& twips)
-{
-    return QRectF(
-        twips.x() * MmPerTwip, twips.y() * MmPerTwip, twips.width() * MmPerTwip, twips.height() * MmPerTwip);
 }
 
 class SlipPdf : public PrintTest {
