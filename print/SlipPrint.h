@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Tax.h"
 #include "platform/report/Report.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ struct SlipOnScreen {
     std::optional<double> 合計;
     QString 通信欄;
     QString 私製承認;
+    QString 登録番号;
+    std::vector<core::RateTotal> 税率別;
 };
 
 // Copies the slip's header into the print values; the paging fields are left to the pages.
