@@ -54,7 +54,7 @@ std::vector<ui::GridColumn> DetailColumns(
     std::vector<ui::GridColumn> columns(Zaziz::Colふりがな + 1);
     columns[Zaziz::Col行番号] = { QStringLiteral("行番号"), QStringLiteral("行番号"), 40 };
     columns[Zaziz::Col行番号].locked = true;
-    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 170 };
+    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 148 };
     columns[Zaziz::Col品名].dropDown = products;
     columns[Zaziz::Col数量] = { QStringLiteral("数量"), QStringLiteral("数量"), 50, priceFormat };
     columns[Zaziz::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 40 };
@@ -64,9 +64,9 @@ std::vector<ui::GridColumn> DetailColumns(
         = { QStringLiteral("金額"), QStringLiteral("金 額"), 75, QStringLiteral("#,###") };
     columns[Zaziz::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 42 };
     columns[Zaziz::Col非課税].checkBox = true;
-    columns[Zaziz::Col軽減] = { QStringLiteral("軽減税率"), QStringLiteral("軽減"), 34 };
+    columns[Zaziz::Col軽減] = { QStringLiteral("軽減税率"), QStringLiteral("軽減"), 30 };
     columns[Zaziz::Col軽減].checkBox = true;
-    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 66 };
+    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 58 };
     for (int column = Zaziz::Col行番号; column <= Zaziz::Colふりがな; ++column) {
         // Japanese is typed into the product and unit columns only.
         columns[column].ime = column == Zaziz::Col品名 || column == Zaziz::Col単位;
