@@ -1,7 +1,9 @@
 #include "SlipTestSupport.h"
 #include "print/SlipPrint.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 namespace {
@@ -103,6 +105,21 @@ TEST_F(SlipTax, ReducedLinesAreTaxedPerRateAndTheDateDecidesTheRates)
     EXPECT_EQ(screen->num消費税->text(), QStringLiteral("280"));
 }
 
+// Picking from the product list brings the flag along: 牛乳 (ｷﾞｭｳﾆｭｳ) is the first product by reading.
+TEST_F(SlipTax, PickingAReducedRateProductFromTheListMarksTheLine)
+{
+    typeDate(QStringLiteral("2024/05/01"));
+    grid().setFocus();
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    press(Qt::Key_F2);
+    auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_F4);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_EQ(grid().value(0, QStringLiteral("品名")), QVariant(QStringLiteral("牛乳")));
+    EXPECT_TRUE(grid().value(0, QStringLiteral("軽減税率")).toBool());
+}
+
 TEST_F(SlipTax, TheSplitShowsWithARegistrationNumberAlone)
 {
     core::app().settings.登録番号 = QStringLiteral("T7123456789012");
@@ -113,6 +130,24 @@ TEST_F(SlipTax, TheSplitShowsWithARegistrationNumberAlone)
     EXPECT_EQ(printed.登録番号, QStringLiteral("T7123456789012"));
     EXPECT_EQ(printed.税率別,
         (std::vector<core::RateTotal> { { 0.10, false, db::Money::whole(1200), db::Money::whole(120) } }));
+}
+
+// A data file of the release before, without the rate table: the start adds it, and the slip is taxed.
+class SlipTaxOnAnOlderFile : public SlipTax {
+protected:
+    void prepare(db::Database& data) override
+    {
+        SlipTax::prepare(data);
+        data.execute(QStringLiteral("drop table 税率"));
+    }
+};
+
+TEST_F(SlipTaxOnAnOlderFile, TheStartAddsTheRatesAndTheSlipIsTaxed)
+{
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 税率")), 4);
+    typeDate(QStringLiteral("2024/05/01"));
+    typeLine(0, QStringLiteral("洗剤"), QStringLiteral("4"));
+    EXPECT_EQ(screen->num消費税->text(), QStringLiteral("120"));
 }
 
 } // namespace
