@@ -824,8 +824,8 @@ void Frm自社情報::cmd設定登録_Click()
         stored_();
 }
 
-// A number that fails its check digit or length is most often mistyped; the user may still keep it (a
-// number just issued, a check this program gets wrong).
+// A number that fails its check digit or length is most often mistyped, but the user holds the notice
+// from the tax office and may keep what it says.
 bool Frm自社情報::CheckRegistrationNumber()
 {
     const QString number = core::NormalisedRegistrationNumber(txt登録番号->text());
