@@ -433,6 +433,25 @@ void RegisterOnScreen(benchmark::State& state, const QString& programFolder)
     window->close();
 }
 
+// Recomputing the figures of a full slip whose lines alternate between the standard and the reduced rate,
+// dated when both are in force: what every change of a line or of the date costs.
+void RecomputeMixedOnScreen(benchmark::State& state, const QString& programFolder)
+{
+    auto window = std::make_unique<slip::Zaziz>();
+    if (!window->Load({ programFolder, false })) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    window->dt日付->setDate(QDate(2024, 4, 10));
+    TypeThirtyLines(*core::app().dbWork);
+    core::app().dbWork->execute(QStringLiteral("update w明細 set 軽減税率 = True where 行番号 > 15"));
+    for (auto _ : state)
+        window->Calc明細();
+    if (window->lbl税率別->text().isEmpty())
+        state.SkipWithError("the slip shows no per-rate split");
+    window->close();
+}
+
 void ReadOnScreen(benchmark::State& state, const QString& programFolder)
 {
     auto window = std::make_unique<slip::Zaziz>();
@@ -845,6 +864,8 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
     benchmark::RegisterBenchmark("Slip/register30", RegisterOnScreen, fixture.programFolder)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Slip/read30", ReadOnScreen, fixture.programFolder)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Slip/recomputeMixed30", RecomputeMixedOnScreen, fixture.programFolder)
         ->Unit(benchmark::kMillisecond);
     const QString dictionary = WritableDictionary();
     for (const PostalSearch& search : PostalSearches()) {

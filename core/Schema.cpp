@@ -1,5 +1,7 @@
 #include "core/Schema.h"
 
+#include <algorithm>
+
 namespace core::schema {
 
 namespace {
@@ -41,6 +43,63 @@ Index index(const char* name, std::initializer_list<const char*> fields, bool un
     for (const char* f : fields)
         list << QString::fromUtf8(f);
     return { QString::fromUtf8(name), list, unique };
+}
+
+// The rates of consumption tax as the law set them, fractions of one; reduced rates exist since 2019-10-01.
+std::vector<ShippedRate> makeShippedRates()
+{
+    return {
+        { QDate(1989, 4, 1), 0.03, std::nullopt },
+        { QDate(1997, 4, 1), 0.05, std::nullopt },
+        { QDate(2014, 4, 1), 0.08, std::nullopt },
+        { QDate(2019, 10, 1), 0.10, 0.08 },
+    };
+}
+
+// Tables and fields that came after the "2.02" stamp. Files of that stamp get them from AddMissingSchema
+// at every start, never from the upgrade description, so a previous build still opens the file.
+std::vector<Table> makeDataAdditions()
+{
+    return {
+        // NULL reduced rate: none in force, a reduced line bears the standard rate.
+        { "税率", { date("適用開始日"), dbl("標準税率"), dbl("軽減税率") },
+            { index("税率_適用開始日", { "適用開始日" }) } },
+        { "自社情報", { text("登録番号", 14) }, {} },
+        { "商品マスタ", { yesNo("軽減税率") }, {} },
+        { "顧客元帳", { yesNo("軽減税率") }, {} },
+        // The rates a slip was registered with and the sum and tax of each, rounded once per rate. The
+        // sums are what the tax was worked out from: without tax under 外税, tax included under 内税.
+        // 軽減税率 stays NULL for a slip without reduced-rate lines; all six stay NULL without any tax.
+        { "顧客元帳ヘッダ",
+            { dbl("標準税率"), money("標準対象額"), money("標準消費税"), dbl("軽減税率"), money("軽減対象額"),
+                money("軽減消費税") },
+            {} },
+    };
+}
+
+std::vector<Table> makeWorkAdditions()
+{
+    return {
+        { "w明細", { yesNo("軽減税率") }, {} },
+        { "w商品参照", { yesNo("軽減税率") }, {} },
+        { "w商品マスタ", { yesNo("軽減税率") }, {} },
+    };
+}
+
+// A release's tables with what came later: fields appended to their tables, new tables at the end.
+std::vector<Table> withAdditions(std::vector<Table> tables, const std::vector<Table>& additions)
+{
+    for (const Table& addition : additions) {
+        auto table = std::find_if(
+            tables.begin(), tables.end(), [&](const Table& t) { return t.name == addition.name; });
+        if (table == tables.end()) {
+            tables.push_back(addition);
+            continue;
+        }
+        table->fields.insert(table->fields.end(), addition.fields.begin(), addition.fields.end());
+        table->indexes.insert(table->indexes.end(), addition.indexes.begin(), addition.indexes.end());
+    }
+    return tables;
 }
 
 std::vector<Table> makeDataTables()
@@ -186,14 +245,38 @@ QString fieldList(const QStringList& fields)
 
 const std::vector<Table>& dataTables()
 {
-    static const std::vector<Table> tables = makeDataTables();
+    static const std::vector<Table> tables = withAdditions(makeDataTables(), dataAdditions());
     return tables;
 }
 
 const std::vector<Table>& workTables()
 {
-    static const std::vector<Table> tables = makeWorkTables();
+    static const std::vector<Table> tables = withAdditions(makeWorkTables(), workAdditions());
     return tables;
+}
+
+const std::vector<Table>& stampedDataTables()
+{
+    static const std::vector<Table> tables = makeDataTables();
+    return tables;
+}
+
+const std::vector<Table>& dataAdditions()
+{
+    static const std::vector<Table> tables = makeDataAdditions();
+    return tables;
+}
+
+const std::vector<Table>& workAdditions()
+{
+    static const std::vector<Table> tables = makeWorkAdditions();
+    return tables;
+}
+
+const std::vector<ShippedRate>& shippedRates()
+{
+    static const std::vector<ShippedRate> rates = makeShippedRates();
+    return rates;
 }
 
 const std::vector<Table>& dictionaryTables()

@@ -2,7 +2,9 @@
 
 #include "platform/db/Database.h"
 
+#include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace core::schema {
@@ -23,8 +25,25 @@ struct Table {
 inline const QString Version = QStringLiteral("2.02");
 inline const QString LastUpdate = QStringLiteral("2004/11/13");
 
+// Every table of this release with every field, as new files are made.
 const std::vector<Table>& dataTables();
 const std::vector<Table>& workTables();
+
+// The data tables as the "2.02" stamp knows them: what the upgrade description lists.
+const std::vector<Table>& stampedDataTables();
+
+// What came after the stamp: a table named here that a file lacks is created whole; one that it has gets
+// the fields listed here that it lacks.
+const std::vector<Table>& dataAdditions();
+const std::vector<Table>& workAdditions();
+
+// The rows of 税率 that the program ships; rates are fractions (0.10 for 10 %).
+struct ShippedRate {
+    QDate from;
+    double standard = 0;
+    std::optional<double> reduced;
+};
+const std::vector<ShippedRate>& shippedRates();
 const std::vector<Table>& dictionaryTables();
 
 // Creates the tables and their indexes in an empty database.

@@ -94,6 +94,7 @@ const std::vector<FieldRule>& rules()
         sizeRule("自社情報サイズ", &S::自社情報サイズ, 12),
         textRule("合計印刷", &S::合計印刷, QStringLiteral("最初のページ")),
         textRule("取扱票印刷", &S::取扱票印刷, QStringLiteral("最初のページ")),
+        textRule("登録番号", &S::登録番号),
     };
     return list;
 }

@@ -51,6 +51,7 @@ struct Settings {
     QString 合計印刷;
     QString 取扱票印刷;
     QString 印刷用紙; // set only by the settings screen's load
+    QString 登録番号; // qualified-invoice registration number, "T" and 13 digits; empty without one
 };
 
 // The account number as the transfer form's 13 boxes show it: characters 7 to 13 lose the zeros

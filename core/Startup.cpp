@@ -103,7 +103,7 @@ std::optional<StartupRefusal> OpenRunDatabases(ModZaziz& run)
     run.dbWork.reset();
     std::optional<StartupRefusal> refusal;
     auto data = OpenChecked(
-        { QStringLiteral("データのファイル"), run.paths.dataDbPath, schema::dataTables() }, refusal);
+        { QStringLiteral("データのファイル"), run.paths.dataDbPath, schema::stampedDataTables() }, refusal);
     if (!data)
         return refusal;
     auto work = OpenChecked(

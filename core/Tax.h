@@ -3,6 +3,7 @@
 #include "platform/db/Money.h"
 
 #include <QDate>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -33,5 +34,19 @@ struct RateTotal {
     db::Money tax;
     bool operator==(const RateTotal&) const = default;
 };
+
+// A rate as people read it: 0.1 gives "10%", 0.08 "8%".
+QString RatePercent(double rate);
+
+// The per-rate figures in one line, e.g. "10%対象 12,000 消費税 1,200 / 8%※対象 3,000 消費税 240"; the
+// reduced rate carries the mark that reduced-rate lines carry.
+QString RateSplitText(const std::vector<RateTotal>& totals);
+
+// A typed registration number in its stored form: full-width characters made plain, blanks and hyphens
+// dropped, "T" put in front when it is missing. Empty stays empty.
+QString NormalisedRegistrationNumber(const QString& typed);
+
+// "T" and 13 digits, the first of which is the check digit of the other twelve.
+bool IsValidRegistrationNumber(const QString& number);
 
 } // namespace core

@@ -130,4 +130,50 @@ void CreateNewTable(db::Database& data, db::Database& work)
     Try([&] { WriteStamp(data); });
 }
 
+namespace {
+
+void AddMissing(db::Database& database, const std::vector<schema::Table>& additions)
+{
+    for (const schema::Table& addition : additions) {
+        if (!database.hasTable(addition.name)) {
+            schema::createTables(database, { addition });
+            continue;
+        }
+        QStringList present;
+        for (const db::FieldDef& field : database.fields(addition.name))
+            present << field.name;
+        for (const db::FieldDef& field : addition.fields)
+            if (!present.contains(field.name))
+                database.appendField(addition.name, field);
+    }
+}
+
+} // namespace
+
+void AddShippedRates(db::Database& data)
+{
+    auto rates = data.openRecordset(QStringLiteral("select * from 税率"));
+    for (const schema::ShippedRate& rate : schema::shippedRates()) {
+        const QString day = rate.from.toString(QStringLiteral("yyyy/MM/dd"));
+        if (data.scalar(QStringLiteral("select count(*) from 税率 where 適用開始日 = #%1#").arg(day)).toInt()
+            > 0)
+            continue;
+        rates->addNew();
+        rates->setField(QStringLiteral("適用開始日"), day);
+        rates->setField(QStringLiteral("標準税率"), rate.standard);
+        rates->setField(QStringLiteral("軽減税率"), rate.reduced ? QVariant(*rate.reduced) : QVariant());
+        rates->update();
+    }
+}
+
+// Each addition stands on its own, so a step that stopped half-way is finished at the next start.
+void AddMissingSchema(db::Database& data, db::Database& work)
+{
+    AddMissing(data, schema::dataAdditions());
+    AddMissing(work, schema::workAdditions());
+    db::Transaction transaction(data);
+    AddShippedRates(data);
+    transaction.commit();
+}
+
 } // namespace core

@@ -46,7 +46,7 @@ QString NumberText(const QVariant& value, const QString& format)
 // sideways.
 std::vector<ui::GridColumn> Columns(const QString& decimals, ui::DropDown* units)
 {
-    std::vector<ui::GridColumn> columns(6);
+    std::vector<ui::GridColumn> columns(7);
     columns[Frm商品情報::Colチェック] = { QStringLiteral("チェック"), QStringLiteral("チェック"), 48 };
     columns[Frm商品情報::Col品名] = { QStringLiteral("品名"), QStringLiteral("品名"), 190 };
     columns[Frm商品情報::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 50 };
@@ -56,7 +56,8 @@ std::vector<ui::GridColumn> Columns(const QString& decimals, ui::DropDown* units
     columns[Frm商品情報::Col単価].alignment = Qt::AlignRight | Qt::AlignVCenter;
     columns[Frm商品情報::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 48 };
     columns[Frm商品情報::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 130 };
-    for (int column : { Frm商品情報::Colチェック, Frm商品情報::Col非課税 })
+    columns[Frm商品情報::Col軽減] = { QStringLiteral("軽減税率"), QStringLiteral("軽減"), 40 };
+    for (int column : { Frm商品情報::Colチェック, Frm商品情報::Col非課税, Frm商品情報::Col軽減 })
         columns[column].checkBox = true;
     for (int column = 0; column < static_cast<int>(columns.size()); ++column)
         columns[column].ime = column == Frm商品情報::Col品名 || column == Frm商品情報::Col単位
@@ -146,6 +147,8 @@ void Frm商品情報::BuildDetailPanel()
     PlaceTwips(num単価, 1200, 1680, 1800, 330);
     Chk非課税 = Named(new QCheckBox(QStringLiteral("非課税"), Cn商品詳細), "Chk非課税");
     PlaceTwips(Chk非課税, 3240, 1725, 1200, 255);
+    Chk軽減税率 = Named(new QCheckBox(QStringLiteral("軽減税率"), Cn商品詳細), "Chk軽減税率");
+    PlaceTwips(Chk軽減税率, 4560, 1725, 1400, 255);
 
     cmd商品登録
         = Button(Cn商品詳細, "cmd商品登録", QStringLiteral("登録"), QStringLiteral("商品情報を登録します。"));
@@ -192,6 +195,7 @@ void Frm商品情報::NameForAccessibility()
         { cmb単位, "単位" },
         { num単価, "単価" },
         { Chk非課税, "非課税" },
+        { Chk軽減税率, "軽減税率" },
     };
     for (const auto& [widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
@@ -251,7 +255,8 @@ void Frm商品情報::Read単位()
 QString Frm商品情報::ReadStatement() const
 {
     QString sql
-        = QStringLiteral("insert into w商品マスタ select 品名,単位,単価,非課税,ふりがな  from 商品マスタ in ")
+        = QStringLiteral(
+              "insert into w商品マスタ select 品名,単位,単価,非課税,ふりがな,軽減税率  from 商品マスタ in ")
         + db::quote(core::DataDb().path());
     QString joint = QStringLiteral(" where ");
     const std::pair<ui::TextBox*, const char*> searches[]
@@ -289,7 +294,7 @@ void Frm商品情報::Entry商品情報()
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
     try {
-        StoreRows(Products, { "品名", "単位", "単価", "非課税", "ふりがな" });
+        StoreRows(Products, { "品名", "単位", "単価", "非課税", "ふりがな", "軽減税率" });
     } catch (const db::Error& error) {
         HideBusy();
         core::ShowFailure(QStringLiteral("商品情報を登録できませんでした。一覧の内容はそのまま残っています。"
@@ -318,6 +323,7 @@ void Frm商品情報::Open商品詳細()
         const QVariant price = grid.value(row, Col単価);
         num単価->setValue(price.isNull() ? std::nullopt : std::optional<double>(price.toDouble()));
         Chk非課税->setChecked(grid.value(row, Col非課税).toBool());
+        Chk軽減税率->setChecked(grid.value(row, Col軽減).toBool());
     }
     Cn商品詳細->show();
     Cn商品詳細->raise();
@@ -337,6 +343,7 @@ void Frm商品情報::Entry商品詳細()
         product->setField(QStringLiteral("ふりがな"), TextOrNull(txtかな詳細->text()));
         product->setField(QStringLiteral("単位"), TextOrNull(cmb単位->text()));
         product->setField(QStringLiteral("非課税"), Chk非課税->isChecked());
+        product->setField(QStringLiteral("軽減税率"), Chk軽減税率->isChecked());
         const std::optional<double> price = num単価->value();
         product->setField(QStringLiteral("単価"), price ? QVariant(*price) : QVariant());
         product->update();
@@ -367,6 +374,7 @@ void Frm商品情報::Clear商品詳細()
     num単価->setValue(std::nullopt);
     cmb単位->setText(QString());
     Chk非課税->setChecked(false);
+    Chk軽減税率->setChecked(false);
     txt品名詳細->setFocus();
 }
 
@@ -383,7 +391,8 @@ void Frm商品情報::Select商品()
     if (row < 0 || !putProduct_)
         return;
     putProduct_(grid.value(row, Col品名).toString(), grid.value(row, Col単位).toString(),
-        grid.value(row, Col単価), grid.value(row, Col非課税), grid.value(row, Colふりがな).toString());
+        grid.value(row, Col単価), grid.value(row, Col非課税), grid.value(row, Colふりがな).toString(),
+        grid.value(row, Col軽減));
 }
 
 void Frm商品情報::Read商品リンク()
@@ -443,6 +452,8 @@ void Frm商品情報::ReadLinkedProducts(const QString& order, const QString& re
                          for (const char* field : { "単位", "単価", "非課税" })
                              row.setField(QString::fromUtf8(field), value(QString::fromUtf8(field)));
                          row.setField(QStringLiteral("ふりがな"), value(readingField));
+                         // The sales programs know no reduced rate: their products bear the standard one.
+                         row.setField(QStringLiteral("軽減税率"), false);
                      } },
         this);
 }

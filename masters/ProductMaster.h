@@ -24,7 +24,7 @@ namespace masters {
 // Puts a product onto the current line of the slip; empty values (an empty text, a null value) leave
 // the line's cell as it is.
 using ProductHandOver = std::function<void(const QString& product, const QString& unit, const QVariant& price,
-    const QVariant& exempt, const QString& reading)>;
+    const QVariant& exempt, const QString& reading, const QVariant& reduced)>;
 
 // The product screen: the list of 商品マスタ in a grid over the work table w商品マスタ, a detail panel
 // for one product, and the hand-over of a product to the slip. Modeless; stays open after a hand-over
@@ -62,6 +62,7 @@ public:
     static constexpr int Col単価 = 3;
     static constexpr int Col非課税 = 4;
     static constexpr int Colふりがな = 5;
+    static constexpr int Col軽減 = 6;
 
     ui::TextBox* txt品名 = nullptr;
     ui::TextBox* txtかな = nullptr;
@@ -83,6 +84,7 @@ public:
     ui::ComboBox* cmb単位 = nullptr;
     ui::NumberBox* num単価 = nullptr;
     QCheckBox* Chk非課税 = nullptr;
+    QCheckBox* Chk軽減税率 = nullptr;
     QPushButton* cmd商品登録 = nullptr;
     QPushButton* cmd削除詳細 = nullptr;
     QPushButton* cmdクリア詳細 = nullptr;

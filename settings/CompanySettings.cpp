@@ -6,9 +6,11 @@
 #include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
+#include "core/Questions.h"
 #include "core/ScreenParts.h"
 #include "core/Screens.h"
 #include "core/Settings.h"
+#include "core/Tax.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Desktop.h"
@@ -16,9 +18,11 @@
 #include "platform/ui/Twips.h"
 #include "settings/AboutBox.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,7 +31,10 @@
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 namespace settings {
 
@@ -317,6 +324,12 @@ void Frm自社情報::BuildPage2()
     Caption(page2, QStringLiteral("メモタイトル"), 120, 4425, 1320);
     txtメモタイトル = Named(new ui::TextBox(page2), "txtメモタイトル");
     PlaceTwips(txtメモタイトル, 1440, 4380, 3360, 330);
+    Caption(page2, QStringLiteral("登録番号"), 120, 4845, 1320);
+    txt登録番号 = Named(new ui::TextBox(page2), "txt登録番号");
+    txt登録番号->setPlaceholderText(QStringLiteral("T1234567890123"));
+    txt登録番号->setToolTip(QStringLiteral("適格請求書発行事業者の登録番号 (T と 13 桁の数字)"));
+    PlaceTwips(txt登録番号, 1440, 4800, 3360, 330);
+    BuildRateTable(page2);
 
     cmd初期化 = Button(page2, "cmd初期化", QStringLiteral("初期化"),
         QStringLiteral("登録済みのすべてのデータを消去し初期状態に戻します。使用には十分注意して下さい。"));
@@ -365,6 +378,44 @@ void Frm自社情報::BuildTransferGroup(QWidget* page)
     txt私製承認 = Named(new ui::TextBox(group), "txt私製承認");
     AcceptDigitsOnly(txt私製承認, 32767);
     PlaceTwips(txt私製承認, 1320, 2400, 1800, 330);
+}
+
+void Frm自社情報::BuildRateTable(QWidget* page)
+{
+    Caption(page, QStringLiteral("消費税率"), 5700, 4005, 3480);
+    tbl税率 = Named(new QTableWidget(0, 3, page), "tbl税率");
+    tbl税率->setHorizontalHeaderLabels(
+        { QStringLiteral("適用開始日"), QStringLiteral("標準税率"), QStringLiteral("軽減税率") });
+    tbl税率->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbl税率->verticalHeader()->hide();
+    tbl税率->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    PlaceTwips(tbl税率, 5700, 4320, 3480, 1920);
+    // The table's own corner button selects every cell.
+    for (QAbstractButton* button : tbl税率->findChildren<QAbstractButton*>())
+        button->setAccessibleName(QStringLiteral("すべて選択"));
+}
+
+void Frm自社情報::ShowRates()
+{
+    tbl税率->setRowCount(0);
+    Skippable([this] {
+        auto rates = core::DataDb().openRecordset(QStringLiteral("select * from 税率"));
+        std::vector<std::array<QString, 3>> rows;
+        for (rates->moveFirst(); !rates->eof(); rates->moveNext()) {
+            const QVariant reduced = rates->field(QStringLiteral("軽減税率"));
+            rows.push_back(
+                { rates->field(QStringLiteral("適用開始日")).toDate().toString(QStringLiteral("yyyy/MM/dd")),
+                    core::RatePercent(rates->number(QStringLiteral("標準税率"))),
+                    reduced.isNull() ? QStringLiteral("なし") : core::RatePercent(reduced.toDouble()) });
+        }
+        std::sort(rows.begin(), rows.end());
+        for (const auto& row : rows) {
+            const int at = tbl税率->rowCount();
+            tbl税率->insertRow(at);
+            for (int column = 0; column < 3; ++column)
+                tbl税率->setItem(at, column, new QTableWidgetItem(row[column]));
+        }
+    });
 }
 
 void Frm自社情報::BuildFontGrid(QWidget* page)
@@ -416,9 +467,9 @@ void Frm自社情報::SetFocusOrder()
     for (ui::TextBox* box : txt口座番号)
         order << box;
     order << QList<QWidget*> { txt加入者名, txt承認地域, txt私製承認, cmb取扱票印刷, cmb合計印刷,
-        txt売伝タイトル, txtメモタイトル, cmb画面自社名サイズ, cmb画面自社名フォント, cmb顧客名サイズ,
-        cmb顧客名フォント, cmb自社名サイズ, cmb自社名フォント, cmb顧客情報サイズ, cmb顧客情報フォント,
-        cmb自社情報サイズ, cmb自社情報フォント, cmd初期化, cmdデータ変換 };
+        txt売伝タイトル, txtメモタイトル, txt登録番号, cmb画面自社名サイズ, cmb画面自社名フォント,
+        cmb顧客名サイズ, cmb顧客名フォント, cmb自社名サイズ, cmb自社名フォント, cmb顧客情報サイズ,
+        cmb顧客情報フォント, cmb自社情報サイズ, cmb自社情報フォント, cmd初期化, cmdデータ変換 };
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -570,6 +621,8 @@ void Frm自社情報::NameForAccessibility()
         { cmb合計印刷, "複数ページ印刷時の合計印刷" },
         { txt売伝タイトル, "売伝タイトル" },
         { txtメモタイトル, "メモタイトル" },
+        { txt登録番号, "登録番号" },
+        { tbl税率, "消費税率" },
         { cmb画面自社名サイズ, "自社名サイズ(画面)" },
         { cmb画面自社名フォント, "自社名フォント(画面)" },
         { cmb顧客名サイズ, "顧客名サイズ" },
@@ -602,7 +655,7 @@ void Frm自社情報::Clear設定()
     Fill(cmb印刷用紙, { T("K770") }, T("K770"));
     numTopMargin->setValue(std::nullopt);
     numLeftMargin->setValue(std::nullopt);
-    for (ui::TextBox* box : { txt地域, txt加入者名, txt売伝タイトル, txtメモタイトル })
+    for (ui::TextBox* box : { txt地域, txt加入者名, txt売伝タイトル, txtメモタイトル, txt登録番号 })
         box->clear();
     for (ui::TextBox* box : txt口座番号)
         box->clear();
@@ -664,6 +717,7 @@ void Frm自社情報::Read設定()
     ShowRow(*row);
     row.reset();
     RefreshProgramSettings();
+    ShowRates();
 }
 
 void Frm自社情報::ShowRow(const db::Recordset& row)
@@ -718,6 +772,7 @@ void Frm自社情報::ShowRow(const db::Recordset& row)
         ShowField(
             row, field, [box, fallback](V v) { box->setText(TextOr(v.toString(), T(fallback)).toString()); });
     ShowField(row, "口座番号", [this](V v) { ShowAccount(v); });
+    ShowField(row, "登録番号", [this](V v) { txt登録番号->setText(v.toString()); });
     ShowField(row, "取扱票文字色A", [this](V v) { ShowColour(OrDefault(v, DefaultInk).toLongLong()); });
     const std::tuple<const char*, ui::ComboBox*, int> sizes[] = {
         { "顧客名サイズ", cmb顧客名サイズ, 14 },
@@ -757,10 +812,32 @@ void Frm自社情報::RefreshProgramSettings()
 
 void Frm自社情報::cmd設定登録_Click()
 {
+    // Answered No, the typed number stays on screen to be put right: nothing is stored or reloaded.
+    if (!CheckRegistrationNumber()) {
+        tabs->setCurrentWidget(page2);
+        txt登録番号->setFocus();
+        return;
+    }
     const bool stored = Entry設定(true);
     Read設定();
     if (stored && stored_)
         stored_();
+}
+
+// A number that fails its check digit or length is most often mistyped, but the user holds the notice
+// from the tax office and may keep what it says.
+bool Frm自社情報::CheckRegistrationNumber()
+{
+    const QString number = core::NormalisedRegistrationNumber(txt登録番号->text());
+    txt登録番号->setText(number);
+    if (number.isEmpty() || core::IsValidRegistrationNumber(number))
+        return true;
+    return core::AskQNo(
+        QStringLiteral("登録番号 %1 は正しくないようです。\n"
+                       "登録番号は T と 13 桁の数字で、最初の数字は残りの 12 桁から決まる確認用の数字です。\n"
+                       "このまま登録しますか。")
+            .arg(number),
+        this);
 }
 
 bool Frm自社情報::Entry設定(bool confirm)
@@ -812,6 +889,7 @@ void Frm自社情報::WriteRow(db::Recordset& row) const
     WriteField(row, "メモタイトル", txtメモタイトル->text());
     WriteField(row, "印刷用紙", TextOr(cmb印刷用紙->text(), QStringLiteral("K770N")));
     WriteField(row, "口座番号", StoredAccount());
+    WriteField(row, "登録番号", TextOrNull(txt登録番号->text()));
     // Left empty, these two keep what was stored.
     for (const auto& [field, box] : { std::pair { "私製承認", txt私製承認 }, { "承認地域", txt承認地域 } })
         if (!box->text().isEmpty())

@@ -15,6 +15,8 @@ namespace db {
 class Recordset;
 }
 
+class QTableWidget;
+
 namespace ui {
 class ComboBox;
 class MemoBox;
@@ -90,6 +92,9 @@ public:
     ui::ComboBox* cmb合計印刷 = nullptr;
     ui::TextBox* txt売伝タイトル = nullptr;
     ui::TextBox* txtメモタイトル = nullptr;
+    ui::TextBox* txt登録番号 = nullptr;
+    // The consumption-tax rates of the data file, shown only: a change of the law is a new row.
+    QTableWidget* tbl税率 = nullptr;
     ui::ComboBox* cmb画面自社名サイズ = nullptr;
     ui::ComboBox* cmb画面自社名フォント = nullptr;
     ui::ComboBox* cmb顧客名サイズ = nullptr;
@@ -120,6 +125,9 @@ private:
     void BuildPage2();
     void BuildTransferGroup(QWidget* page);
     void BuildFontGrid(QWidget* page);
+    void BuildRateTable(QWidget* page);
+    void ShowRates();
+    bool CheckRegistrationNumber();
     void SetFocusOrder();
     void ConnectEvents();
     void ConnectKeys();

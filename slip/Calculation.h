@@ -1,18 +1,17 @@
 #pragma once
 
+#include "core/Tax.h"
 #include "platform/db/Money.h"
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Database;
 }
 
 namespace slip {
-
-// Consumption tax rate; prices that include the tax are divided by 1 + TaxRate.
-inline constexpr double TaxRate = 0.05;
 
 // A number as typed into a box or a grid cell: surrounding blanks, full-width characters and
 // correctly placed thousands separators ("1,234") are accepted; anything else, or an infinite
@@ -27,9 +26,11 @@ std::optional<db::Money> LineAmount(
 struct LineSums {
     db::Money all; // every line
     db::Money taxable; // the lines that are not tax-exempt
+    db::Money reduced; // of those, the lines marked for the reduced rate
 };
 
-// The sums of the amounts of w明細 in the work database. A NULL or failed sum counts as 0.
+// The sums of the amounts of w明細 in the work database. A NULL or failed sum counts as 0; a NULL
+// reduced-rate flag is the standard rate.
 LineSums ReadLineSums(db::Database& work);
 
 // The sums of the lines of one slip as stored in the ledger. A failure is thrown: the registration that
@@ -37,17 +38,21 @@ LineSums ReadLineSums(db::Database& work);
 LineSums ReadStoredLineSums(db::Database& data, int slip);
 
 // What the slip's three boxes show. An empty tax or total leaves its box empty; without a total
-// the transfer form's amount labels keep their text.
+// the transfer form's amount labels keep their text. The tax is the sum of the taxes of the rates, the
+// standard rate first; a slip without tax has no rates.
 struct SlipFigures {
     db::Money sumBeforeTax;
     std::optional<db::Money> tax;
     std::optional<db::Money> total;
+    std::vector<core::RateTotal> rates;
     bool operator==(const SlipFigures&) const = default;
 };
 
-// The slip figures for the tax kind ("外税", "内税", anything else: no tax) and the tax rounding mode.
-// A slip whose lines sum to 0 has neither tax nor total.
-SlipFigures ComputeSlipFigures(LineSums sums, const QString& taxKind, const QString& taxRounding);
+// The slip figures for the rates of the slip's date, the tax kind ("外税", "内税", anything else: no tax)
+// and the tax rounding mode; the tax of each rate is rounded once. A slip whose lines sum to 0 has neither
+// tax nor total; a day without a standard rate (before consumption tax) has no tax.
+SlipFigures ComputeSlipFigures(
+    LineSums sums, const core::TaxRates& rates, const QString& taxKind, const QString& taxRounding);
 
 // The largest amount a line, a sum or a total may reach, either way: the money the ledger holds.
 inline constexpr double MoneyLimit = 9999999999.99;

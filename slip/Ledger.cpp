@@ -87,6 +87,8 @@ std::vector<StoredLine> ReadOwnLines(db::Database& data, int slip)
         StoredLine line = CommonLine(value);
         line.product = value("品名");
         line.reading = value("ふりがな");
+        // Lines stored before the flag existed bear the standard rate.
+        line.reduced = value("軽減税率").toBool();
         lines.push_back(line);
     }
     return lines;

@@ -37,6 +37,7 @@ struct StoredLine {
     QVariant amount;
     QVariant exempt;
     QVariant reading;
+    QVariant reduced = false; // linked programs keep no reduced-rate flag: the standard rate
 };
 
 // This program's ledger (顧客元帳ヘッダ, 顧客元帳): nullopt when the number holds no slip.

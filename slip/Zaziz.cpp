@@ -51,10 +51,10 @@ std::vector<ui::GridColumn> DetailColumns(
     const QString& decimals, ui::DropDown* products, ui::DropDown* units)
 {
     const QString priceFormat = PriceFormat(decimals);
-    std::vector<ui::GridColumn> columns(8);
+    std::vector<ui::GridColumn> columns(Zaziz::Colふりがな + 1);
     columns[Zaziz::Col行番号] = { QStringLiteral("行番号"), QStringLiteral("行番号"), 40 };
     columns[Zaziz::Col行番号].locked = true;
-    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 170 };
+    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 148 };
     columns[Zaziz::Col品名].dropDown = products;
     columns[Zaziz::Col数量] = { QStringLiteral("数量"), QStringLiteral("数量"), 50, priceFormat };
     columns[Zaziz::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 40 };
@@ -64,7 +64,9 @@ std::vector<ui::GridColumn> DetailColumns(
         = { QStringLiteral("金額"), QStringLiteral("金 額"), 75, QStringLiteral("#,###") };
     columns[Zaziz::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 42 };
     columns[Zaziz::Col非課税].checkBox = true;
-    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 66 };
+    columns[Zaziz::Col軽減] = { QStringLiteral("軽減税率"), QStringLiteral("軽減"), 30 };
+    columns[Zaziz::Col軽減].checkBox = true;
+    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 58 };
     for (int column = Zaziz::Col行番号; column <= Zaziz::Colふりがな; ++column) {
         // Japanese is typed into the product and unit columns only.
         columns[column].ime = column == Zaziz::Col品名 || column == Zaziz::Col単位;
@@ -85,9 +87,11 @@ void SetUpProductList(ui::DropDown& list, const QString& priceFormat)
         { QStringLiteral("単価"), QStringLiteral("単価"), 65, priceFormat },
         { QStringLiteral("非課税"), QStringLiteral("非課税"), 50 },
         { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 110 },
+        { QStringLiteral("軽減税率"), QStringLiteral("軽減"), 40 },
     };
     columns[2].alignment = Qt::AlignRight | Qt::AlignVCenter;
     columns[3].checkBox = true;
+    columns[5].checkBox = true;
     list.setColumns(std::move(columns));
     list.setListField(QStringLiteral("品名"));
     list.setPopupSize(QSize(ui::Twips(6015), ui::Twips(2775)));
@@ -184,6 +188,7 @@ bool Zaziz::Load(const StartupInputs& inputs)
     core::app().settings = {}; // a file without a settings row leaves them empty, whatever ran before
     core::Read自社情報(core::DataDb(), core::app().settings);
     core::CreateNewTable(core::DataDb(), core::WorkDb());
+    AddMissingSchema();
     core::TellNewerRelease(core::app(), this);
     FormInit();
     StartNewSlip();
@@ -334,7 +339,8 @@ QStringList Zaziz::SlipValues() const
     Skippable([&values] {
         auto lines = core::WorkDb().openRecordset(QStringLiteral("select * from w明細 order by 行番号"));
         for (lines->moveFirst(); !lines->eof(); lines->moveNext())
-            for (const char* field : { "品名", "数量", "単位", "単価", "金額", "非課税", "ふりがな" })
+            for (const char* field :
+                { "品名", "数量", "単位", "単価", "金額", "非課税", "軽減税率", "ふりがな" })
                 values << lines->field(QString::fromUtf8(field)).toString();
     });
     return values;
@@ -375,6 +381,7 @@ void Zaziz::Clear明細ワーク()
             lines->addNew();
             lines->setField(QStringLiteral("行番号"), line);
             lines->setField(QStringLiteral("非課税"), false);
+            lines->setField(QStringLiteral("軽減税率"), false);
             lines->update();
         }
         transaction.commit();
@@ -387,7 +394,8 @@ void Zaziz::SetDD品名()
     Skippable([] {
         core::WorkDb().execute(QStringLiteral("delete * from w商品参照"));
         core::WorkDb().execute(
-            QStringLiteral("insert into w商品参照 select 品名,単位,単価,非課税,ふりがな from 商品マスタ in ")
+            QStringLiteral(
+                "insert into w商品参照 select 品名,単位,単価,非課税,ふりがな,軽減税率 from 商品マスタ in ")
             + db::quote(core::app().paths.dataDbPath) + QStringLiteral(" order by ふりがな,品名;"));
     });
     Skippable([this] { DD商品参照->refresh(); });
@@ -467,15 +475,52 @@ void Zaziz::Calc明細()
 {
     for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
         figure->setValue(std::nullopt);
-    const core::Settings& settings = core::app().settings;
-    const SlipFigures figures
-        = ComputeSlipFigures(ReadLineSums(core::WorkDb()), settings.税区分, settings.税端数);
+    const SlipFigures figures = FiguresOnScreen();
     ShowFigure(num税抜計, figures.sumBeforeTax);
     ShowFigure(num消費税, figures.tax);
     ShowFigure(num合計, figures.total);
+    ShowRateSplit(figures);
     if (const auto amount = TransferFormAmount(figures)) {
         lbl金額->setText(*amount);
         lbl金額1->setText(*amount);
+    }
+}
+
+core::TaxRates Zaziz::SlipRates() const
+{
+    core::TaxRates rates;
+    // The table is made at start-up; should it still be unreadable, the screen shows no tax, and
+    // registration, which reads it again, refuses the slip with the cause.
+    Skippable([&] { rates = core::RatesOn(core::DataDb(), dt日付->date().value_or(QDate::currentDate())); });
+    return rates;
+}
+
+SlipFigures Zaziz::FiguresOnScreen() const
+{
+    const core::Settings& settings = core::app().settings;
+    return ComputeSlipFigures(ReadLineSums(core::WorkDb()), SlipRates(), settings.税区分, settings.税端数);
+}
+
+// A slip with reduced-rate lines needs its figures per rate even without a registration number.
+void Zaziz::ShowRateSplit(const SlipFigures& figures)
+{
+    const bool reduced = std::any_of(
+        figures.rates.begin(), figures.rates.end(), [](const core::RateTotal& rate) { return rate.reduced; });
+    const bool shown = !figures.rates.empty() && (reduced || !core::app().settings.登録番号.isEmpty());
+    const QString split = shown ? core::RateSplitText(figures.rates) : QString();
+    lbl税率別->setText(split);
+    lbl税率別->setToolTip(shown && reduced ? split + QStringLiteral("\n※は軽減税率の対象です。") : split);
+}
+
+// A file of this stamp gets what later changes added; without it the tax rates cannot be read.
+void Zaziz::AddMissingSchema()
+{
+    try {
+        core::AddMissingSchema(core::DataDb(), core::WorkDb());
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("データのファイルに消費税率の表と項目を加えられませんでした。"
+                                         "このままでは伝票を登録できません。"),
+            error, this);
     }
 }
 
@@ -514,7 +559,8 @@ void Zaziz::cmd商品_Click()
     ShowScreen(productMaster_, [this] {
         return new masters::Frm商品情報(nullptr,
             [this](const QString& product, const QString& unit, const QVariant& price, const QVariant& exempt,
-                const QString& reading) { Put商品(product, unit, price, exempt, reading); });
+                const QString& reading,
+                const QVariant& reduced) { Put商品(product, unit, price, exempt, reading, reduced); });
     });
 }
 

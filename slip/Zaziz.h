@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Money.h"
+#include "slip/Calculation.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -57,6 +58,7 @@ struct ProductValues {
     db::Money price;
     bool exempt = false;
     QString reading;
+    bool reduced = false;
 };
 
 // What the customer master knows of a customer; NULL fields stay null.
@@ -82,7 +84,17 @@ public:
     static constexpr int WorkLines = 30;
 
     // The columns of the detail grid.
-    enum DetailColumn { Col行番号, Col品名, Col数量, Col単位, Col単価, Col金額, Col非課税, Colふりがな };
+    enum DetailColumn {
+        Col行番号,
+        Col品名,
+        Col数量,
+        Col単位,
+        Col単価,
+        Col金額,
+        Col非課税,
+        Col軽減,
+        Colふりがな
+    };
 
     explicit Zaziz(QWidget* parent = nullptr);
     ~Zaziz() override;
@@ -105,6 +117,10 @@ public:
     void AddCmb顧客名();
     void Read担当();
     void Calc明細();
+    // The consumption-tax rates of the slip's date, today's while the date box is empty.
+    core::TaxRates SlipRates() const;
+    // The figures of the lines on screen at the slip's rates.
+    SlipFigures FiguresOnScreen() const;
 
     // Registration.
     bool EntryCheck();
@@ -132,7 +148,7 @@ public:
     void Put顧客(
         const QString& name, const QString& address, const QString& postalCode, const QString& telephone);
     void Put商品(const QString& product, const QString& unit, const QVariant& price, const QVariant& exempt,
-        const QString& reading);
+        const QString& reading, const QVariant& reduced);
     void Put伝票番号(const QString& number);
 
     // Reading, browsing, deleting.
@@ -197,6 +213,9 @@ public:
     ui::NumberBox* num税抜計 = nullptr;
     ui::NumberBox* num消費税 = nullptr;
     ui::NumberBox* num合計 = nullptr;
+    // The taxable sum and the tax of each rate, shown when the slip has reduced-rate lines or the
+    // settings hold a registration number.
+    QLabel* lbl税率別 = nullptr;
     ui::DataGrid* Grid明細 = nullptr;
     std::unique_ptr<ui::DropDown> DD商品参照;
     std::unique_ptr<ui::DropDown> DD単位参照;
@@ -308,6 +327,8 @@ private:
     void StoreLines(int number);
     void StoreHeader(int number);
     void ShowFigure(ui::NumberBox* box, std::optional<db::Money> value);
+    void ShowRateSplit(const SlipFigures& figures);
+    void AddMissingSchema();
     void ShowSlipNumber(const QVariant& number);
 
     // The slip on screen and whether it holds unregistered changes.

@@ -58,6 +58,7 @@ ProductValues Zaziz::Seek商品(const QString& product)
     values.price = db::Money::fromVariant(rs->field(QStringLiteral("単価")));
     values.exempt = rs->field(QStringLiteral("非課税")).toBool();
     values.reading = rs->text(QStringLiteral("ふりがな"));
+    values.reduced = rs->field(QStringLiteral("軽減税率")).toBool();
     return values;
 }
 
@@ -157,10 +158,7 @@ bool Zaziz::RefuseBeyondMoneyLimit(int row, int column)
 {
     if (column != Col数量 && column != Col単価 && column != Col金額)
         return false;
-    const core::Settings& settings = core::app().settings;
-    if (std::abs(UnroundedAmount(row)) <= MoneyLimit
-        && WithinMoneyLimit(
-            ComputeSlipFigures(ReadLineSums(core::WorkDb()), settings.税区分, settings.税端数)))
+    if (std::abs(UnroundedAmount(row)) <= MoneyLimit && WithinMoneyLimit(FiguresOnScreen()))
         return false;
     const QString field = column == Col数量 ? QStringLiteral("数量")
         : column == Col単価                 ? QStringLiteral("単価")
@@ -199,6 +197,7 @@ void Zaziz::WriteProductIntoLine(const QString& product, const ProductValues& va
     Grid明細->setValue(
         row, QStringLiteral("単価"), values.price == db::Money() ? QVariant() : values.price.toVariant());
     Grid明細->setValue(row, QStringLiteral("非課税"), values.exempt);
+    Grid明細->setValue(row, QStringLiteral("軽減税率"), values.reduced);
     Grid明細->setValue(row, QStringLiteral("ふりがな"), TextOrNull(values.reading));
 }
 
@@ -209,6 +208,7 @@ void Zaziz::EmptyLine(int row)
     for (const char* field : { "品名", "数量", "単位", "単価", "金額", "ふりがな" })
         Grid明細->setValue(row, QString::fromUtf8(field), QVariant());
     Grid明細->setValue(row, QStringLiteral("非課税"), false);
+    Grid明細->setValue(row, QStringLiteral("軽減税率"), false);
 }
 
 void Zaziz::SetLineAmount(int row)
@@ -243,6 +243,7 @@ void Zaziz::DD商品参照_Picked(const QVariantMap& product)
         values.price = db::Money::fromVariant(product.value(QStringLiteral("単価")));
         values.exempt = product.value(QStringLiteral("非課税")).toBool();
         values.reading = product.value(QStringLiteral("ふりがな")).toString();
+        values.reduced = product.value(QStringLiteral("軽減税率")).toBool();
         WriteProductIntoLine(product.value(QStringLiteral("品名")).toString(), values);
     });
     Grid明細->setCurrentCell(Grid明細->currentRow(), Col数量);
@@ -276,6 +277,8 @@ void Zaziz::ConnectHeaderEvents()
     txt顧客住所->onLeave = [this] { lbl顧客住所->setText(txt顧客住所->text()); };
     txt顧客電話番号->onLeave = [this] { lbl顧客電話番号->setText(txt顧客電話番号->text()); };
     dt日付->onLeave = WhileOpen([this] { ProgramFill([this] { dt日付_Leave(); }); });
+    // The rates follow the slip's date.
+    dt日付->onDateChanged = WhileOpen([this] { Calc明細(); });
 }
 
 void Zaziz::cmb顧客名_Leave()
@@ -359,7 +362,7 @@ void Zaziz::Put顧客(
 }
 
 void Zaziz::Put商品(const QString& product, const QString& unit, const QVariant& price,
-    const QVariant& exempt, const QString& reading)
+    const QVariant& exempt, const QString& reading, const QVariant& reduced)
 {
     const int row = std::max(Grid明細->currentRow(), 0);
     Skippable([&] {
@@ -369,6 +372,7 @@ void Zaziz::Put商品(const QString& product, const QString& unit, const QVarian
             { "単価", price.toString().isEmpty() ? QVariant() : price },
             { "ふりがな", TextOrNull(reading) },
             { "非課税", exempt },
+            { "軽減税率", reduced },
         };
         for (const auto& [field, value] : cells)
             if (!value.isNull())

@@ -110,6 +110,9 @@ void Zaziz::BuildSlipPage(QWidget* page)
         figure->setReadOnly(true);
 
     lblメモタイトル = mirror(page, "lblメモタイトル", 240, 6420, 1635, 255);
+    // In the free strip beside the memo caption, under the figures.
+    lbl税率別 = mirror(page, "lbl税率別", 1980, 6420, 6480, 255);
+    lbl税率別->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtメモ = ui::Named(new ui::MemoBox(page), "txtメモ");
     PlaceTwips(txtメモ, 300, 6765, 6795, 675);
     cmdマニュアル

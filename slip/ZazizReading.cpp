@@ -235,7 +235,7 @@ void Zaziz::ShowLines(const std::vector<StoredLine>& lines)
     Skippable([] {
         core::WorkDb().execute(QStringLiteral("update w明細 set 品名 = null,数量= null,単位 = null")
             + QStringLiteral(",単価 = null,金額 = null,非課税 = ") + QStringLiteral("False")
-            + QStringLiteral(",ふりがな = null;"));
+            + QStringLiteral(",ふりがな = null,軽減税率 = False;"));
     });
     Skippable([&] {
         auto work = core::WorkDb().openRecordset(QStringLiteral(" select * from w明細 order by 行番号;"));
@@ -243,9 +243,10 @@ void Zaziz::ShowLines(const std::vector<StoredLine>& lines)
         work->moveFirst();
         for (auto line = lines.begin(); line != lines.end() && !work->eof(); ++line, work->moveNext()) {
             work->edit();
-            const std::pair<const char*, const QVariant&> fields[] = { { "品名", line->product },
-                { "数量", line->quantity }, { "単位", line->unit }, { "単価", line->price },
-                { "金額", line->amount }, { "非課税", line->exempt }, { "ふりがな", line->reading } };
+            const std::pair<const char*, const QVariant&> fields[]
+                = { { "品名", line->product }, { "数量", line->quantity }, { "単位", line->unit },
+                      { "単価", line->price }, { "金額", line->amount }, { "非課税", line->exempt },
+                      { "ふりがな", line->reading }, { "軽減税率", line->reduced } };
             for (const auto& [field, value] : fields)
                 work->setField(QString::fromUtf8(field), value);
             work->update();

@@ -20,6 +20,18 @@ namespace {
 using core::Skippable;
 using core::TextOrNull;
 
+// Each rate's sum and tax as the header keeps them for the sales list; a rate that no line bears (the
+// standard rate of a slip of reduced lines only, the reduced rate of most slips) leaves its fields NULL.
+void StoreRateTotals(db::Recordset& header, const std::vector<core::RateTotal>& rates)
+{
+    for (const core::RateTotal& rate : rates) {
+        const QString kind = rate.reduced ? QStringLiteral("軽減") : QStringLiteral("標準");
+        header.setField(kind + QStringLiteral("税率"), rate.rate);
+        header.setField(kind + QStringLiteral("対象額"), rate.taxable.toVariant());
+        header.setField(kind + QStringLiteral("消費税"), rate.tax.toVariant());
+    }
+}
+
 const QString CounterName = QStringLiteral("最大売伝番号");
 
 QString number(int value)
@@ -138,6 +150,8 @@ print::SlipOnScreen Zaziz::PrintSource() const
     slip.合計 = num合計->value();
     slip.通信欄 = txt通信欄->toPlainText();
     slip.私製承認 = txt私製承認->text();
+    slip.登録番号 = core::app().settings.登録番号;
+    slip.税率別 = FiguresOnScreen().rates;
     return slip;
 }
 
@@ -193,9 +207,7 @@ bool Zaziz::CheckLines()
         Grid明細->setCurrentCell(line.toInt() - 1, Col品名);
         return false;
     }
-    const core::Settings& settings = core::app().settings;
-    if (!WithinMoneyLimit(
-            ComputeSlipFigures(ReadLineSums(core::WorkDb()), settings.税区分, settings.税端数))) {
+    if (!WithinMoneyLimit(FiguresOnScreen())) {
         TellMoneyLimit();
         return false;
     }
@@ -272,7 +284,7 @@ void Zaziz::StoreLines(int slip)
         ledger->setField(QStringLiteral("行番号"), lineNumber++);
         ledger->setField(QStringLiteral("伝票区分"), 1);
         ledger->setField(QStringLiteral("品名"), product);
-        for (const char* field : { "数量", "単位", "単価", "金額", "非課税", "ふりがな" })
+        for (const char* field : { "数量", "単位", "単価", "金額", "非課税", "ふりがな", "軽減税率" })
             ledger->setField(QString::fromUtf8(field), lines->field(QString::fromUtf8(field)));
         ledger->update();
         const QString unit = lines->text(QStringLiteral("単位"));
@@ -286,8 +298,8 @@ void Zaziz::StoreLines(int slip)
 void Zaziz::StoreHeader(int slip)
 {
     const core::Settings& settings = core::app().settings;
-    const SlipFigures figures
-        = ComputeSlipFigures(ReadStoredLineSums(core::DataDb(), slip), settings.税区分, settings.税端数);
+    const SlipFigures figures = ComputeSlipFigures(ReadStoredLineSums(core::DataDb(), slip),
+        core::RatesOn(core::DataDb(), *dt日付->date()), settings.税区分, settings.税端数);
     auto header = core::DataDb().openRecordset(
         QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
     header->addNew();
@@ -307,6 +319,7 @@ void Zaziz::StoreHeader(int slip)
     for (const auto& [field, value] : stored)
         if (value)
             header->setField(QString::fromUtf8(field), value->toVariant());
+    StoreRateTotals(*header, figures.rates);
     header->update();
 }
 
@@ -340,7 +353,7 @@ void Zaziz::AutoEntry商品()
             QStringLiteral("select * from 商品マスタ where 品名 = ") + db::quote(product));
         rs->editFirstOrAddNew();
         rs->setField(QStringLiteral("品名"), product);
-        for (const char* field : { "単位", "単価", "非課税", "ふりがな" })
+        for (const char* field : { "単位", "単価", "非課税", "ふりがな", "軽減税率" })
             rs->setField(QString::fromUtf8(field), lines->field(QString::fromUtf8(field)));
         rs->update();
     }

@@ -6,6 +6,7 @@
 
 #include "core/Schema.h"
 #include "core/Settings.h"
+#include "core/Upgrade.h"
 #include "tools/Prefectures.h"
 
 #include <QCoreApplication>
@@ -55,11 +56,12 @@ void fillSettings(db::Database& data)
     rs->update();
 }
 
-// The upgrade description: every field of every data table, with this release's types and sizes.
+// The upgrade description: every field of every data table that the version stamp knows, with its type
+// and size. What came later is added by AddMissingSchema.
 void fillUpgradeDescription(db::Database& work)
 {
     auto rs = work.openRecordset(QStringLiteral("テーブル更新情報"));
-    for (const Table& table : core::schema::dataTables()) {
+    for (const Table& table : core::schema::stampedDataTables()) {
         for (const db::FieldDef& field : table.fields) {
             rs->addNew();
             rs->setField(QStringLiteral("テーブル名"), table.name);
@@ -119,6 +121,7 @@ int main(int argc, char** argv)
             fillPrefectures(d);
             fillCodePositions(d);
             fillSettings(d);
+            core::AddShippedRates(d);
         });
         makeDatabase(work, core::schema::workTables(), fillUpgradeDescription);
         copyInto(work, programData + QStringLiteral("/ZazizWork2K.mdb"), true);

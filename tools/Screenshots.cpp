@@ -78,6 +78,20 @@ void TypeSampleSlip(slip::Zaziz& screen)
     screen.Calc明細();
 }
 
+// The sample slip dated today's way, with a reduced-rate line and a registration number: the figures per rate
+// show under the totals.
+void TypeSplitSlip(slip::Zaziz& screen)
+{
+    core::app().settings.登録番号 = QStringLiteral("T7123456789012");
+    screen.dt日付->setDate(QDate(2024, 5, 10));
+    core::app().dbWork->execute(
+        QStringLiteral("update w明細 set 品名 = '緑茶 500ml', 数量 = 24, 単位 = '本', "
+                       "単価 = 125, 金額 = 3000, 軽減税率 = 1, ふりがな = 'ﾘｮｸﾁｬ' "
+                       "where 行番号 = 4"));
+    screen.Grid明細->refresh();
+    screen.Calc明細();
+}
+
 // The visible window of that screen class.
 template <typename Screen> Screen* Opened()
 {
@@ -180,6 +194,8 @@ int main(int argc, char** argv)
         return 1;
     TypeSampleSlip(screen);
     bool saved = Save(screen, output + QStringLiteral("/slip.png"));
+    TypeSplitSlip(screen);
+    saved = Save(screen, output + QStringLiteral("/slip-tax-split.png")) && saved;
     screen.cmd登録->click();
     saved = Save(screen, output + QStringLiteral("/slip-register-panel.png")) && saved;
     screen.cmd登録閉じる->click();

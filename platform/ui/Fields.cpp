@@ -226,11 +226,11 @@ void DateBox::showCalendar()
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setSelectedDate(date_.value_or(QDate::currentDate()));
     connect(calendar, &QCalendarWidget::activated, this, [this, calendar](const QDate& picked) {
-        setDate(picked);
+        take(picked);
         calendar->close();
     });
     connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& picked) {
-        setDate(picked);
+        take(picked);
         calendar->close();
     });
     calendar->move(mapToGlobal(QPoint(0, height())));
@@ -267,14 +267,23 @@ void DateBox::show()
     setText(shown());
 }
 
+void DateBox::take(std::optional<QDate> date)
+{
+    const std::optional<QDate> before = date_;
+    setDate(date);
+    if (date_ != before && onDateChanged)
+        onDateChanged();
+}
+
 void DateBox::focusOutEvent(QFocusEvent* event)
 {
     const QString typed = text().trimmed();
     if (typed.isEmpty())
-        date_.reset();
+        take(std::nullopt);
     else if (typed != shown())
-        date_ = parser_ ? parser_(typed) : std::nullopt;
-    show();
+        take(parser_ ? parser_(typed) : std::nullopt);
+    else
+        show();
     TextBox::focusOutEvent(event);
 }
 

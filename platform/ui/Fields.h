@@ -99,6 +99,8 @@ public:
     void setParser(std::function<std::optional<QDate>(const QString&)> parser);
     // The drop-down calendar: F4, Alt+Down or the arrow at the right end open it; a picked day is taken.
     void showCalendar();
+    // Called when the user changes the date: typing it and leaving the box, or picking it.
+    std::function<void()> onDateChanged;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -107,6 +109,7 @@ protected:
 private:
     QString shown() const;
     void show();
+    void take(std::optional<QDate> date);
     std::optional<QDate> date_;
     std::function<QString(const QDate&)> formatter_;
     std::function<std::optional<QDate>(const QString&)> parser_;

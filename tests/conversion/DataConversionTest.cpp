@@ -299,8 +299,8 @@ TEST_P(DataConversionMergeTest, OldRowsAreMergedOverTheCurrentOnesByTheirKeys)
             T("梅田商店|530-0001|大阪市北区梅田1-1|06-1111-1111|ｳﾒﾀﾞｼｮｳﾃﾝ|御中"),
             T("難波商店|NULL|大阪市中央区難波2-2|06-2222-2222|ﾅﾝﾊﾞｼｮｳﾃﾝ|NULL") }));
     EXPECT_EQ(Rows("商品マスタ"),
-        QStringList(
-            { T("はがき|枚|63|true|ﾊｶﾞｷ"), T("りんご|個|120.5|false|ﾘﾝｺﾞ"), T("切手|枚|84|true|ｷｯﾃ") }));
+        QStringList({ T("はがき|枚|63|true|ﾊｶﾞｷ|false"), T("りんご|個|120.5|false|ﾘﾝｺﾞ|false"),
+            T("切手|枚|84|true|ｷｯﾃ|false") })); // the old file knows no reduced rate
     // The shipped code table holds every position; the old names go into theirs.
     const std::pair<const char*, const char*> codes[] = {
         { "kcode = '単位' and code = '01'", "個" },

@@ -2,6 +2,7 @@
 #include "core/ModZaziz.h"
 #include "core/Schema.h"
 #include "core/Startup.h"
+#include "core/Tax.h"
 #include "support/Fixtures.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ TEST_F(UpgradeTest, OlderDatabaseGainsMissingFieldsKeepsItsDataAndIsStamped)
     auto work = db::Database::open(folder.workDb());
     core::CreateNewTable(*data, *work);
 
-    for (const auto& table : core::schema::dataTables()) {
+    for (const auto& table : core::schema::stampedDataTables()) {
         if (table.name == QStringLiteral("都道府県")) {
             EXPECT_FALSE(data->hasTable(table.name)) << "no table is ever created";
             continue;
@@ -147,6 +148,92 @@ TEST_F(UpgradeTest, OlderStampRunsAgainWithoutChangingPresentFields)
     EXPECT_EQ(
         data->scalar(QStringLiteral("select Version from 自社情報")).toString(), QStringLiteral("2.02"));
     EXPECT_EQ(data->scalar(QStringLiteral("select 自社名 from 自社情報")).toString(), QStringLiteral("前版"));
+}
+
+} // namespace
+
+namespace {
+
+// What came after the stamp arrives at every start, on a file of this stamp as on an older one, and only
+// what is missing: the stamp, the data and a row the user added stay as they are.
+TEST_F(UpgradeTest, LaterTablesAndFieldsAreAddedWithoutTouchingTheStamp)
+{
+    makeOlderDataDatabase(folder.dataDb());
+    auto data = db::Database::open(folder.dataDb());
+    auto work = db::Database::open(folder.workDb());
+    core::CreateNewTable(*data, *work);
+    // A work file of the release before: its tables lack the reduced-rate flag.
+    work->execute(QStringLiteral("drop table w明細"));
+    work->execute(
+        QStringLiteral("create table w明細 (行番号 LONG, 品名 TEXT(100), 金額 CURRENCY, 非課税 BIT)"));
+
+    core::AddMissingSchema(*data, *work);
+    for (const auto& addition : core::schema::dataAdditions()) {
+        const QStringList present = fieldNames(*data, addition.name);
+        for (const auto& field : addition.fields)
+            EXPECT_TRUE(present.contains(field.name))
+                << addition.name.toStdString() << "." << field.name.toStdString();
+    }
+    for (const auto& addition : core::schema::workAdditions())
+        for (const auto& field : addition.fields)
+            EXPECT_TRUE(fieldNames(*work, addition.name).contains(field.name)) << addition.name.toStdString();
+    EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 税率")).toInt(), 4);
+    EXPECT_EQ(
+        data->scalar(QStringLiteral("select Version from 自社情報")).toString(), QStringLiteral("2.02"));
+    EXPECT_EQ(
+        data->scalar(QStringLiteral("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 41")).toInt(), 10500);
+    EXPECT_TRUE(
+        data->scalar(QStringLiteral("select 標準税率 from 顧客元帳ヘッダ where 伝票番号 = 41")).isNull());
+
+    // A shipped row the file lost comes back; the user's own row stays; a second run changes nothing.
+    data->execute(QStringLiteral("delete * from 税率 where 適用開始日 = #2019/10/01#"));
+    data->execute(QStringLiteral("insert into 税率 (適用開始日, 標準税率) values (#2031/04/01#, 0.12)"));
+    core::AddMissingSchema(*data, *work);
+    core::AddMissingSchema(*data, *work);
+    EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 税率")).toInt(), 5);
+    EXPECT_EQ(core::RatesOn(*data, QDate(2020, 1, 1)), (core::TaxRates { 0.10, 0.08 }));
+    EXPECT_EQ(core::RatesOn(*data, QDate(2031, 4, 1)), (core::TaxRates { 0.12, std::nullopt }));
+}
+
+// The shipped files carry everything already; the upgrade description keeps to the stamp's fields, so the
+// stamp's upgrade of an older file is what it always was.
+TEST_F(UpgradeTest, ShippedFilesHoldTheRatesAndTheDescriptionKeepsToTheStamp)
+{
+    auto data = db::Database::open(folder.dataDb());
+    auto work = db::Database::open(folder.workDb());
+    EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 税率")).toInt(), 4);
+    EXPECT_TRUE(fieldNames(*work, QStringLiteral("w明細")).contains(QStringLiteral("軽減税率")));
+    EXPECT_EQ(work->scalar(QStringLiteral("select count(*) from テーブル更新情報 where テーブル名 = '税率' "
+                                          "or フィールド名 in ('軽減税率', '登録番号', '標準対象額')"))
+                  .toInt(),
+        0);
+}
+
+struct NumberCase {
+    const char* typed;
+    const char* stored;
+    bool valid;
+};
+
+TEST(RegistrationNumber, IsNormalisedAndCheckedByItsCheckDigit)
+{
+    const std::vector<NumberCase> cases {
+        { "T7123456789012", "T7123456789012", true },
+        { "T7123456789013", "T7123456789013", false },
+        { "7123456789012", "T7123456789012", true },
+        { "Ｔ７１２３４５６７８９０１２", "T7123456789012", true },
+        { "t7123-4567-8901-2", "T7123456789012", true },
+        { "T712345678901", "T712345678901", false },
+        { "T71234567890123", "T71234567890123", false },
+        { "TA123456789012", "TA123456789012", false },
+        { "", "", false },
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString stored = core::NormalisedRegistrationNumber(QString::fromUtf8(c.typed));
+        EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        EXPECT_EQ(core::IsValidRegistrationNumber(stored), c.valid);
+    }
 }
 
 } // namespace

@@ -30,6 +30,7 @@ struct Product {
     QVariant price;
     QVariant exempt;
     QVariant reading;
+    QVariant reduced {};
 };
 
 // What the hand-over callback received, one call per entry.
@@ -39,6 +40,7 @@ struct HandedOver {
     QVariant price;
     QVariant exempt;
     QString reading;
+    QVariant reduced;
 };
 
 class ProductMasterTest : public ::testing::Test {
@@ -65,8 +67,8 @@ protected:
         delete screen.data();
         screen = new Screen(nullptr,
             [this](const QString& product, const QString& unit, const QVariant& price, const QVariant& exempt,
-                const QString& reading) {
-                handedOver.push_back({ product, unit, price, exempt, reading });
+                const QString& reading, const QVariant& reduced) {
+                handedOver.push_back({ product, unit, price, exempt, reading, reduced });
             });
         screen->show();
         QApplication::setActiveWindow(screen);
@@ -85,6 +87,7 @@ protected:
             table->setField(T("単価"), p.price);
             table->setField(T("非課税"), p.exempt);
             table->setField(T("ふりがな"), p.reading);
+            table->setField(T("軽減税率"), p.reduced);
             table->update();
         }
     }
@@ -118,7 +121,7 @@ protected:
         QVariantMap fields;
         auto rows = data().openRecordset(T("select * from 商品マスタ where 品名 = %1").arg(db::quote(name)));
         if (!rows->eof())
-            for (const char* field : { "品名", "単位", "単価", "非課税", "ふりがな" })
+            for (const char* field : { "品名", "単位", "単価", "非課税", "ふりがな", "軽減税率" })
                 fields[T(field)] = rows->field(T(field));
         return fields;
     }
@@ -365,6 +368,7 @@ TEST_F(ProductMasterTest, AClickTogglesTheCheckMarkAndTheExemptionButNotTheName)
     } cases[] = {
         { Screen::Colチェック, "チェック", true },
         { Screen::Col非課税, "非課税", true },
+        { Screen::Col軽減, "軽減税率", true },
         { Screen::Col品名, "チェック", false },
     };
     for (const auto& c : cases) {
@@ -379,16 +383,18 @@ TEST_F(ProductMasterTest, AClickTogglesTheCheckMarkAndTheExemptionButNotTheName)
 
 TEST_F(ProductMasterTest, DetailsShowTheCurrentRowOrKeepWhatThePanelHolds)
 {
-    store({ { T("みかん"), T("個"), 80, true, T("ﾐｶﾝ") }, { T("りんご"), T("ダース"), {}, {}, T("ﾘﾝｺﾞ") } });
+    store({ { T("みかん"), T("個"), 80, true, T("ﾐｶﾝ"), true },
+        { T("りんご"), T("ダース"), {}, {}, T("ﾘﾝｺﾞ") } });
     open();
     const struct {
         const char* name;
         const char* unit;
         const char* price;
         bool exempt;
+        bool reduced;
     } cases[] = {
-        { "みかん", "個", "80", true },
-        { "りんご", "ダース", "", false }, // a unit not in the code master, no price, NULL exemption
+        { "みかん", "個", "80", true, true },
+        { "りんご", "ダース", "", false, false }, // a unit not in the code master, no price, NULL flags
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,6 +406,7 @@ TEST_F(ProductMasterTest, DetailsShowTheCurrentRowOrKeepWhatThePanelHolds)
         EXPECT_EQ(screen->cmb単位->text(), T(c.unit));
         EXPECT_EQ(screen->num単価->text(), T(c.price));
         EXPECT_EQ(screen->Chk非課税->isChecked(), c.exempt);
+        EXPECT_EQ(screen->Chk軽減税率->isChecked(), c.reduced);
     }
     EXPECT_EQ(screen->txtかな詳細->text(), T("ﾘﾝｺﾞ"));
 
@@ -426,10 +433,11 @@ TEST_F(ProductMasterTest, StoringTheDetailsAddsOrOverwritesOneProductWithoutAski
         const char* price;
         bool exempt;
         QVariant storedPrice;
+        bool reduced;
     } cases[] = {
-        { T("みかん"), "ﾐｶﾝ2", "箱", "1,500", false, 1500.0 }, // overwrites, unchecked stores false
-        { T("O'Neil"), "ｵﾆｰﾙ", "", "", true, QVariant() }, // new, empty price stays empty
-        { longName, "ﾅｶﾞｲ", "手書き", "12.34", false, 12.34 },
+        { T("みかん"), "ﾐｶﾝ2", "箱", "1,500", false, 1500.0, true }, // overwrites, unchecked stores false
+        { T("O'Neil"), "ｵﾆｰﾙ", "", "", true, QVariant(), false }, // new, empty price stays empty
+        { longName, "ﾅｶﾞｲ", "手書き", "12.34", false, 12.34, false },
     };
     open();
     for (const auto& c : cases) {
@@ -441,6 +449,8 @@ TEST_F(ProductMasterTest, StoringTheDetailsAddsOrOverwritesOneProductWithoutAski
         screen->cmb単位->setText(T(c.unit));
         typeInto(screen->num単価, T(c.price));
         screen->Chk非課税->setChecked(c.exempt);
+        if (c.reduced)
+            QTest::mouseClick(screen->Chk軽減税率, Qt::LeftButton);
         screen->cmd商品登録->setFocus(); // the price box reads what was typed when it is left
         screen->cmd商品登録->click();
         const QVariantMap product = stored(c.name);
@@ -449,6 +459,7 @@ TEST_F(ProductMasterTest, StoringTheDetailsAddsOrOverwritesOneProductWithoutAski
         EXPECT_EQ(product[T("単価")].isNull(), c.storedPrice.isNull());
         EXPECT_DOUBLE_EQ(product[T("単価")].toDouble(), c.storedPrice.toDouble());
         EXPECT_EQ(product[T("非課税")], QVariant(c.exempt)) << "never NULL";
+        EXPECT_EQ(product[T("軽減税率")], QVariant(c.reduced)) << "never NULL";
         EXPECT_TRUE(listed().contains(c.name)) << "the list is read again";
         EXPECT_TRUE(screen->Cn商品詳細->isVisible());
         EXPECT_EQ(screen->txt品名詳細->text(), c.name);
@@ -512,7 +523,7 @@ TEST_F(ProductMasterTest, ClearingTheDetailsEmptiesEveryFieldAndStoresNothing)
 
 TEST_F(ProductMasterTest, ChoosingHandsTheCurrentRowOverAndTheScreenStaysOpen)
 {
-    store({ { T("みかん"), T("個"), 80, true, T("ﾐｶﾝ") }, { T("りんご"), {}, {}, false, {} } });
+    store({ { T("みかん"), T("個"), 80, true, T("ﾐｶﾝ") }, { T("りんご"), {}, {}, false, {}, true } });
     open();
     const int row = rowOf(T("りんご"));
     grid().setCurrentCell(row, Screen::Col単価);
@@ -524,6 +535,7 @@ TEST_F(ProductMasterTest, ChoosingHandsTheCurrentRowOverAndTheScreenStaysOpen)
     EXPECT_TRUE(given.price.isNull()) << "an empty price leaves the slip's as it is";
     EXPECT_EQ(given.exempt, QVariant(false));
     EXPECT_TRUE(given.reading.isEmpty());
+    EXPECT_EQ(given.reduced, QVariant(true));
     EXPECT_TRUE(screen->isVisible());
 }
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -653,6 +654,53 @@ TEST_F(CompanySettingsTest, TheConvertButtonOpensOneConversionScreenThatOutlives
     EXPECT_TRUE(screen.isNull());
     EXPECT_FALSE(shown[0].isNull());
     delete shown[0].data();
+}
+
+} // namespace
+
+namespace {
+
+// The number is stored in its normal form; a wrong one is asked about (No is the default) and stays on
+// screen to be put right unless the user keeps it.
+TEST_F(CompanySettingsTest, TheRegistrationNumberIsNormalisedAndAWrongOneKeptOnlyWhenTheUserSaysSo)
+{
+    open();
+    showPageOf(screen->txt登録番号);
+    typeInto(screen->txt登録番号, T("７１２３４５６７８９０１２"));
+    registerAnswering({ MsgAnswer::Yes });
+    EXPECT_EQ(presenter.messages.size(), 2u) << "a right number asks nothing more";
+    EXPECT_EQ(stored("登録番号").toString(), T("T7123456789012"));
+    EXPECT_EQ(core::app().settings.登録番号, T("T7123456789012"));
+    EXPECT_EQ(screen->txt登録番号->text(), T("T7123456789012"));
+
+    screen->txt登録番号->setFocus();
+    screen->txt登録番号->selectAll();
+    QTest::keyClicks(screen->txt登録番号, T("T7123456789013"));
+    presenter.messages.clear();
+    registerAnswering({ MsgAnswer::No });
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_EQ(presenter.messages[0].request.buttons, core::MsgButtons::YesNo);
+    EXPECT_EQ(presenter.messages[0].request.defaultButton, MsgAnswer::No);
+    EXPECT_TRUE(presenter.messages[0].request.text.contains(T("T7123456789013")));
+    EXPECT_EQ(stored("登録番号").toString(), T("T7123456789012"));
+    EXPECT_EQ(screen->txt登録番号->text(), T("T7123456789013"));
+    EXPECT_TRUE(screen->txt登録番号->hasFocus());
+
+    registerAnswering({ MsgAnswer::Yes, MsgAnswer::Yes });
+    EXPECT_EQ(stored("登録番号").toString(), T("T7123456789013"));
+}
+
+TEST_F(CompanySettingsTest, TheTaxRatesOfTheDataFileAreShownReadOnly)
+{
+    storeRow({ { T("自社名"), T("梅田商店") } });
+    open();
+    const QTableWidget& rates = *screen->tbl税率;
+    ASSERT_EQ(rates.rowCount(), 4);
+    const QStringList last { rates.item(3, 0)->text(), rates.item(3, 1)->text(), rates.item(3, 2)->text() };
+    EXPECT_EQ(last, (QStringList { T("2019/10/01"), T("10%"), T("8%") }));
+    EXPECT_EQ(rates.item(1, 1)->text(), T("5%"));
+    EXPECT_EQ(rates.item(1, 2)->text(), T("なし"));
+    EXPECT_EQ(rates.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 } // namespace

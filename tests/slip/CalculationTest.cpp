@@ -1,4 +1,5 @@
 #include "slip/Calculation.h"
+#include "core/Tax.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,16 @@ std::optional<Money> MoneyOf(std::optional<double> value)
     return value ? std::optional<Money>(Money::fromDouble(*value)) : std::nullopt;
 }
 
+// The rates of a day as the shipped data file gives them.
+core::TaxRates RatesOn(const QDate& day)
+{
+    testing_support::ProgramFolder folder;
+    return core::RatesOn(*db::Database::open(folder.dataDb()), day);
+}
+
+// A slip of the 5 % years: every figure is what a constant 5 % gave.
+const QDate FivePercentDay(2004, 4, 10);
+
 TEST(CalcSlipFigures, FollowTheTaxKindAndRounding)
 {
     const std::vector<FiguresCase> cases {
@@ -94,14 +105,117 @@ TEST(CalcSlipFigures, FollowTheTaxKindAndRounding)
             std::nullopt },
         { "typed decimal amounts", "外税", "四捨五入", 100.5, 100.5, 100.5, 5, 105.5 },
     };
+    const core::TaxRates rates = RatesOn(FivePercentDay);
     for (const FiguresCase& c : cases) {
         SCOPED_TRACE(c.name);
         const slip::SlipFigures figures
-            = slip::ComputeSlipFigures({ Money::fromDouble(c.sum), Money::fromDouble(c.taxable) },
+            = slip::ComputeSlipFigures({ Money::fromDouble(c.sum), Money::fromDouble(c.taxable) }, rates,
                 QString::fromUtf8(c.taxKind), QString::fromUtf8(c.taxRounding));
         EXPECT_EQ(figures.sumBeforeTax.toDouble(), c.sumBeforeTax);
         EXPECT_EQ(Show(figures.tax), Show(MoneyOf(c.tax)));
         EXPECT_EQ(Show(figures.total), Show(MoneyOf(c.total)));
+    }
+}
+
+TEST(TaxRatesOn, TheLatestRowOnOrBeforeTheDay)
+{
+    struct RatesCase {
+        QDate day;
+        std::optional<double> standard;
+        std::optional<double> reduced;
+    };
+    const std::vector<RatesCase> cases {
+        { QDate(1989, 3, 31), std::nullopt, std::nullopt },
+        { QDate(1989, 4, 1), 0.03, std::nullopt },
+        { QDate(1997, 3, 31), 0.03, std::nullopt },
+        { QDate(1997, 4, 1), 0.05, std::nullopt },
+        { QDate(2014, 3, 31), 0.05, std::nullopt },
+        { QDate(2014, 4, 1), 0.08, std::nullopt },
+        { QDate(2019, 9, 30), 0.08, std::nullopt },
+        { QDate(2019, 10, 1), 0.10, 0.08 },
+        { QDate(2040, 1, 1), 0.10, 0.08 },
+    };
+    testing_support::ProgramFolder folder;
+    auto data = db::Database::open(folder.dataDb());
+    for (const RatesCase& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(core::RatesOn(*data, c.day), (core::TaxRates { c.standard, c.reduced }));
+    }
+    // A change of the law is one more row.
+    data->execute(QStringLiteral(
+        "insert into 税率 (適用開始日, 標準税率, 軽減税率) values (#2031/04/01#, 0.12, 0.08)"));
+    EXPECT_EQ(core::RatesOn(*data, QDate(2031, 3, 31)), (core::TaxRates { 0.10, 0.08 }));
+    EXPECT_EQ(core::RatesOn(*data, QDate(2031, 4, 1)), (core::TaxRates { 0.12, 0.08 }));
+}
+
+struct RateCase {
+    const char* name;
+    QDate day;
+    const char* taxKind;
+    const char* taxRounding;
+    double all;
+    double taxable;
+    double reduced;
+    double sumBeforeTax;
+    std::optional<double> tax;
+    std::optional<double> total;
+    std::vector<core::RateTotal> rates;
+};
+
+core::RateTotal Rate(double rate, bool reduced, double taxable, double tax)
+{
+    return { rate, reduced, Money::fromDouble(taxable), Money::fromDouble(tax) };
+}
+
+// Each rate is rounded once for the slip; before 2019-10-01 a reduced line bears the standard rate.
+TEST(CalcSlipFigures, PerRateAcrossEveryChangeOfTheLaw)
+{
+    const QDate beforeTax(1989, 3, 31), threeFrom(1989, 4, 1), threeLast(1997, 3, 31), fiveFrom(1997, 4, 1),
+        fiveLast(2014, 3, 31), eightFrom(2014, 4, 1), eightLast(2019, 9, 30), tenFrom(2019, 10, 1);
+    const std::vector<RateCase> cases {
+        { "before consumption tax", beforeTax, "外税", "四捨五入", 1000, 1000, 0, 1000, std::nullopt, 1000,
+            {} },
+        { "first day of 3 %", threeFrom, "外税", "四捨五入", 1000, 1000, 0, 1000, 30, 1030,
+            { Rate(0.03, false, 1000, 30) } },
+        { "last day of 3 %", threeLast, "外税", "四捨五入", 1234, 1234, 0, 1234, 37, 1271,
+            { Rate(0.03, false, 1234, 37) } },
+        { "first day of 5 %", fiveFrom, "外税", "四捨五入", 1234, 1234, 0, 1234, 62, 1296,
+            { Rate(0.05, false, 1234, 62) } },
+        { "last day of 5 %, 切り上げ", fiveLast, "外税", "切り上げ", 1001, 1001, 0, 1001, 51, 1052,
+            { Rate(0.05, false, 1001, 51) } },
+        { "first day of 8 %, 切り上げ", eightFrom, "外税", "切り上げ", 1001, 1001, 0, 1001, 81, 1082,
+            { Rate(0.08, false, 1001, 81) } },
+        { "reduced lines bear 8 % before the reduced rate", eightLast, "外税", "四捨五入", 15500, 15000, 3000,
+            15500, 1200, 16700, { Rate(0.08, false, 15000, 1200) } },
+        { "mixed 外税 at 10 % and 8 %", tenFrom, "外税", "四捨五入", 15500, 15000, 3000, 15500, 1440, 16940,
+            { Rate(0.10, false, 12000, 1200), Rate(0.08, true, 3000, 240) } },
+        { "mixed 内税", tenFrom, "内税", "四捨五入", 15500, 15000, 3000, 14187, 1313, 15500,
+            { Rate(0.10, false, 12000, 1091), Rate(0.08, true, 3000, 222) } },
+        { "mixed 内税 切り捨て", tenFrom, "内税", "切り捨て", 15500, 15000, 3000, 14188, 1312, 15500,
+            { Rate(0.10, false, 12000, 1090), Rate(0.08, true, 3000, 222) } },
+        { "mixed 外税 切り捨て", tenFrom, "外税", "切り捨て", 2002, 2002, 1001, 2002, 180, 2182,
+            { Rate(0.10, false, 1001, 100), Rate(0.08, true, 1001, 80) } },
+        { "mixed 外税 切り上げ", tenFrom, "外税", "切り上げ", 2002, 2002, 1001, 2002, 182, 2184,
+            { Rate(0.10, false, 1001, 101), Rate(0.08, true, 1001, 81) } },
+        { "reduced lines only", tenFrom, "外税", "四捨五入", 1000, 1000, 1000, 1000, 80, 1080,
+            { Rate(0.08, true, 1000, 80) } },
+        { "exempt only keeps the standard rate at 0", tenFrom, "外税", "四捨五入", 800, 0, 0, 800, 0, 800,
+            { Rate(0.10, false, 0, 0) } },
+        { "非課税 kind has no rates", tenFrom, "非課税", "四捨五入", 1000, 1000, 300, 1000, std::nullopt,
+            1000, {} },
+        { "lines summing to 0", tenFrom, "外税", "四捨五入", 0, 0, 0, 0, std::nullopt, std::nullopt, {} },
+    };
+    testing_support::ProgramFolder folder;
+    auto data = db::Database::open(folder.dataDb());
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const slip::SlipFigures figures = slip::ComputeSlipFigures(
+            { Money::fromDouble(c.all), Money::fromDouble(c.taxable), Money::fromDouble(c.reduced) },
+            core::RatesOn(*data, c.day), QString::fromUtf8(c.taxKind), QString::fromUtf8(c.taxRounding));
+        EXPECT_EQ(figures.sumBeforeTax.toDouble(), c.sumBeforeTax);
+        EXPECT_EQ(Show(figures.tax), Show(MoneyOf(c.tax)));
+        EXPECT_EQ(Show(figures.total), Show(MoneyOf(c.total)));
+        EXPECT_EQ(figures.rates, c.rates);
     }
 }
 
@@ -117,6 +231,7 @@ TEST(CalcSlipFigures, TransferFormShowsTheTotalOnlyWhenThereIsOne)
 struct Line {
     std::optional<double> amount; // nothing: no amount (a line without a price)
     bool exempt;
+    bool reduced = false;
 };
 
 class CalcLineSums : public ::testing::Test {
@@ -133,6 +248,7 @@ protected:
             rows->setField(QStringLiteral("数量"), 1);
             rows->setField(QStringLiteral("金額"), line.amount ? QVariant(*line.amount) : QVariant());
             rows->setField(QStringLiteral("非課税"), line.exempt);
+            rows->setField(QStringLiteral("軽減税率"), line.reduced);
             rows->update();
         }
     }
@@ -148,14 +264,17 @@ TEST_F(CalcLineSums, SumAllLinesAndTheTaxableOnes)
         std::vector<Line> lines;
         double all;
         double taxable;
+        double reduced;
     };
     const std::vector<SumsCase> cases {
-        { "no lines", {}, 0, 0 },
-        { "taxable and exempt", { { 1000, false }, { 500, true } }, 1500, 1000 },
-        { "all exempt", { { 300, true }, { 200, true } }, 500, 0 },
-        { "negative line lowers both", { { 1000, false }, { -100, false } }, 900, 900 },
-        { "line without amount counts 0", { { std::nullopt, false }, { 250, false } }, 250, 250 },
-        { "typed decimals", { { 0.1, false }, { 0.2, false } }, 0.3, 0.3 },
+        { "no lines", {}, 0, 0, 0 },
+        { "taxable and exempt", { { 1000, false }, { 500, true } }, 1500, 1000, 0 },
+        { "all exempt", { { 300, true }, { 200, true } }, 500, 0, 0 },
+        { "negative line lowers both", { { 1000, false }, { -100, false } }, 900, 900, 0 },
+        { "line without amount counts 0", { { std::nullopt, false }, { 250, false } }, 250, 250, 0 },
+        { "typed decimals", { { 0.1, false }, { 0.2, false } }, 0.3, 0.3, 0 },
+        { "reduced lines", { { 1000, false }, { 300, false, true }, { 200, false, true } }, 1500, 1500, 500 },
+        { "exempt and reduced bears no tax", { { 1000, false }, { 300, true, true } }, 1300, 1000, 0 },
     };
     for (const SumsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +283,7 @@ TEST_F(CalcLineSums, SumAllLinesAndTheTaxableOnes)
         const slip::LineSums sums = slip::ReadLineSums(*work);
         EXPECT_EQ(sums.all, Money::fromDouble(c.all));
         EXPECT_EQ(sums.taxable, Money::fromDouble(c.taxable));
+        EXPECT_EQ(sums.reduced, Money::fromDouble(c.reduced));
     }
 }
 
@@ -179,9 +299,11 @@ TEST_F(CalcLineSums, FailedSumCountsAs0)
 TEST_F(CalcLineSums, WorkLinesGiveTheSlipFigures)
 {
     Add({ { 1000, false }, { std::nullopt, false }, { 500, true } });
-    const slip::SlipFigures figures = slip::ComputeSlipFigures(
-        slip::ReadLineSums(*work), QStringLiteral("外税"), QStringLiteral("四捨五入"));
-    EXPECT_EQ(figures, (slip::SlipFigures { Money::whole(1500), Money::whole(50), Money::whole(1550) }));
+    const slip::SlipFigures figures = slip::ComputeSlipFigures(slip::ReadLineSums(*work),
+        RatesOn(FivePercentDay), QStringLiteral("外税"), QStringLiteral("四捨五入"));
+    EXPECT_EQ(figures,
+        (slip::SlipFigures { Money::whole(1500), Money::whole(50), Money::whole(1550),
+            { { 0.05, false, Money::whole(1000), Money::whole(50) } } }));
 }
 
 } // namespace

@@ -58,7 +58,8 @@ TEST_F(Editing, ATwoLineSlipTypedWithTheKeyboardIsRegistered)
     typeCell(QStringLiteral("50"));
     press(Qt::Key_Return);
 
-    EXPECT_EQ(screen->num合計->text(), QStringLiteral("483")); // (360 + 100) + 5% of 460
+    EXPECT_EQ(screen->num合計->text(),
+        QStringLiteral("506")); // (360 + 100) + 10% of 460: today's rate while the date is empty
     presenter->answers.push_back(core::MsgAnswer::Yes);
     screen->dt日付->setFocus();
     screen->txtメモ->setFocus(); // leaving the empty date puts today in
@@ -77,7 +78,7 @@ TEST_F(Editing, ATwoLineSlipTypedWithTheKeyboardIsRegistered)
     EXPECT_EQ(lines->text(QStringLiteral("品名")), QStringLiteral("手書きの品"));
     EXPECT_EQ(lines->number(QStringLiteral("金額")), 100);
     EXPECT_EQ(
-        data().scalar(QStringLiteral("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 1")).toInt(), 483);
+        data().scalar(QStringLiteral("select 合計 from 顧客元帳ヘッダ where 伝票番号 = 1")).toInt(), 506);
     EXPECT_EQ(data()
                   .scalar(QStringLiteral("select 日付 from 顧客元帳ヘッダ where 伝票番号 = 1"))
                   .toDateTime()
@@ -286,7 +287,8 @@ TEST_F(Editing, OtherScreensPutCustomersProductsAndSlipNumbersIn)
     EXPECT_EQ(screen->txt顧客電話番号->text(), QStringLiteral("既存の電話"));
 
     grid().setCurrentCell(4, slip::Zaziz::Col品名);
-    screen->Put商品(QStringLiteral("切手"), QStringLiteral("枚"), 84, true, QStringLiteral("ｷｯﾃ"));
+    screen->Put商品(
+        QStringLiteral("切手"), QStringLiteral("枚"), 84, true, QStringLiteral("ｷｯﾃ"), QVariant());
     EXPECT_EQ(cell(4, "品名"), QVariant(QStringLiteral("切手")));
     EXPECT_EQ(cell(4, "非課税"), QVariant(true));
     EXPECT_EQ(grid().currentRow(), 4);

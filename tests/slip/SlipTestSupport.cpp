@@ -42,6 +42,7 @@ void SlipScreenTest::setLines(const std::vector<Line>& lines)
         rs->setField(QStringLiteral("単価"), line.price);
         rs->setField(QStringLiteral("金額"), line.amount);
         rs->setField(QStringLiteral("非課税"), line.exempt);
+        rs->setField(QStringLiteral("軽減税率"), line.reduced);
         rs->update();
     }
     screen->Calc明細();
@@ -68,16 +69,20 @@ int SlipScreenTest::count(const QString& sql)
 void SlipScreenTest::expectHeaderAddsUp(int slip)
 {
     const QString lines = QStringLiteral(" from 顧客元帳 where 伝票番号 = %1").arg(slip);
-    const slip::LineSums sums { db::Money::fromVariant(
-                                    data().scalar(QStringLiteral("select sum(金額)") + lines)),
-        db::Money::fromVariant(
-            data().scalar(QStringLiteral("select sum(金額)") + lines + QStringLiteral(" and 非課税 = 0"))) };
-    const core::Settings& settings = core::app().settings;
-    const slip::SlipFigures expected = slip::ComputeSlipFigures(sums, settings.税区分, settings.税端数);
+    const QString taxable = lines + QStringLiteral(" and 非課税 = 0");
+    const auto sum = [&](const QString& where) {
+        return db::Money::fromVariant(data().scalar(QStringLiteral("select sum(金額)") + where));
+    };
+    const slip::LineSums sums { sum(lines), sum(taxable),
+        sum(taxable + QStringLiteral(" and 軽減税率 = 1")) };
     auto header
         = data().openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = %1").arg(slip));
     ASSERT_EQ(header->recordCount(), 1) << "slip " << slip;
     header->moveFirst();
+    const core::Settings& settings = core::app().settings;
+    const slip::SlipFigures expected = slip::ComputeSlipFigures(sums,
+        core::RatesOn(data(), header->field(QStringLiteral("日付")).toDate()), settings.税区分,
+        settings.税端数);
     const auto stored = [&](const char* field) {
         const QVariant value = header->field(QString::fromUtf8(field));
         return value.isNull() ? std::nullopt : std::optional(db::Money::fromVariant(value));

@@ -20,6 +20,7 @@ struct Line {
     QVariant price {};
     QVariant amount {};
     bool exempt = false;
+    bool reduced = false;
 };
 
 // A started slip screen on fresh copies of the shipped databases, with scripted message answers.

@@ -83,6 +83,7 @@ TEST_F(NewSlip, ClearingForReadingKeepsTheNumberAndEmptiesTheRest)
 
 TEST_F(NewSlip, FiguresFollowTheLinesAndTheTaxSetting)
 {
+    screen->dt日付->setDate(QDate(2004, 4, 10)); // a slip of the 5 % years
     setLines({ { QStringLiteral("りんご"), 1, QString(), 1234, 1234 },
         { QStringLiteral("切手"), 1, QString(), 500, 500, true } });
     EXPECT_EQ(screen->num税抜計->text(), QStringLiteral("1,734"));
