@@ -25,15 +25,10 @@ QString PostalCode(const QString& typed)
     return typed.isEmpty() ? QString() : QStringLiteral("〒") + core::Fmt郵便番号(typed);
 }
 
-// The printable lines marked reduced-rate that bear tax: a line also marked 非課税 bears none. A work
-// table from before the reduced rate has no such field, and then no line is reduced.
+// The printable lines marked reduced-rate that bear tax: a line also marked 非課税 bears none.
 QSet<int> ReducedLines(db::Database& work)
 {
     QSet<int> reduced;
-    const std::vector<db::FieldDef> fields = work.fields(QStringLiteral("w明細"));
-    if (std::none_of(fields.begin(), fields.end(),
-            [](const db::FieldDef& field) { return field.name == QStringLiteral("軽減税率"); }))
-        return reduced;
     auto lines
         = work.openRecordset(QStringLiteral("select 行番号 from w明細 where 軽減税率 = True and "
                                             "(非課税 is null or 非課税 = False) and 品名 is not null"));

@@ -57,19 +57,8 @@ bool Reduced(int line)
     return line % 3 == 0;
 }
 
-// A work database from before the reduced rate lacks the lines' field for it.
-void AddReducedField(db::Database& work)
-{
-    for (const db::FieldDef& field : work.fields(QStringLiteral("w明細")))
-        if (field.name == QStringLiteral("軽減税率"))
-            return;
-    work.appendField(QStringLiteral("w明細"), { QStringLiteral("軽減税率"), db::Boolean });
-}
-
 void TypeLines(db::Database& work, int count, bool invoice)
 {
-    if (invoice)
-        AddReducedField(work);
     work.execute(QStringLiteral("delete * from w明細"));
     auto rs = work.openRecordset(QStringLiteral("select * from w明細"));
     for (int i = 1; i <= 30; ++i) {

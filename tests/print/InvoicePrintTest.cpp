@@ -25,10 +25,10 @@ core::RateTotal Rate(double rate, bool reduced, qint64 taxable, qint64 tax)
 
 class InvoicePrint : public PrintTest {
 protected:
-    // The field the slip screen's lines get for the reduced rate, and the lines given marked with it.
+    // Marks the given lines reduced-rate, and only those.
     void markReduced(const std::vector<int>& lines)
     {
-        work().appendField(U("w明細"), { U("軽減税率"), db::Boolean });
+        work().execute(U("update w明細 set 軽減税率 = False"));
         for (int line : lines)
             work().execute(U("update w明細 set 軽減税率 = True where 行番号 = ") + QString::number(line));
     }
@@ -48,7 +48,6 @@ TEST_F(InvoicePrint, NumberFiguresMarksAndNotePrintForAQualifiedInvoiceOrReduced
     struct Case {
         const char* name;
         const char* number;
-        bool field; // the work table has the reduced-rate field
         std::vector<int> reduced;
         std::vector<int> exempt; // lines marked 非課税
         bool reducedRate; // the slip's date has a reduced rate: the figures hold it
@@ -64,27 +63,25 @@ TEST_F(InvoicePrint, NumberFiguresMarksAndNotePrintForAQualifiedInvoiceOrReduced
     const char* const reducedPercent = "8%対象 ¥3,000 消費税 ¥240";
     const char* const note = "※は軽減税率対象";
     const Case cases[] = {
-        { "neither", "", false, {}, {}, true, "", "", "", { none, none, none }, "" },
-        { "field but no reduced line", "", true, {}, {}, true, "", "", "", { none, none, none }, "" },
-        { "number only", "T7123456789012", true, {}, {}, true, "登録番号 T7123456789012", tenPercent,
+        { "neither", "", {}, {}, true, "", "", "", { none, none, none }, "" },
+        { "number only", "T7123456789012", {}, {}, true, "登録番号 T7123456789012", tenPercent,
             reducedPercent, { none, none, none }, "" },
-        { "reduced line only", "", true, { 2 }, {}, true, "", tenPercent, reducedPercent,
-            { none, mark, none }, note },
-        { "both", "T7123456789012", true, { 1, 3 }, {}, true, "登録番号 T7123456789012", tenPercent,
-            reducedPercent, { mark, none, mark }, note },
-        { "reduced line also exempt", "", true, { 2 }, { 2 }, true, "", "", "", { none, none, none }, "" },
-        { "one reduced and one exempt reduced line", "", true, { 1, 2 }, { 2 }, true, "", tenPercent,
+        { "reduced line only", "", { 2 }, {}, true, "", tenPercent, reducedPercent, { none, mark, none },
+            note },
+        { "both", "T7123456789012", { 1, 3 }, {}, true, "登録番号 T7123456789012", tenPercent, reducedPercent,
+            { mark, none, mark }, note },
+        { "reduced line also exempt", "", { 2 }, { 2 }, true, "", "", "", { none, none, none }, "" },
+        { "one reduced and one exempt reduced line", "", { 1, 2 }, { 2 }, true, "", tenPercent,
             reducedPercent, { mark, none, none }, note },
-        { "reduced line before the reduced rate", "", true, { 2 }, {}, false, "", "", "",
-            { none, none, none }, "" },
-        { "qualified invoice before the reduced rate", "T7123456789012", true, { 2 }, {}, false,
+        { "reduced line before the reduced rate", "", { 2 }, {}, false, "", "", "", { none, none, none },
+            "" },
+        { "qualified invoice before the reduced rate", "T7123456789012", { 2 }, {}, false,
             "登録番号 T7123456789012", "8%対象 ¥15,000 消費税 ¥1,200", "", { none, none, none }, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setNumberedLines(3);
-        if (c.field)
-            markReduced(c.reduced);
+        markReduced(c.reduced);
         for (int line : c.exempt)
             work().execute(U("update w明細 set 非課税 = True where 行番号 = ") + QString::number(line));
         print::SlipOnScreen s = invoice(U(c.number));
@@ -102,8 +99,6 @@ TEST_F(InvoicePrint, NumberFiguresMarksAndNotePrintForAQualifiedInvoiceOrReduced
         EXPECT_EQ(TextsOf(page, DetailReport, U("txt商品名")),
             (QStringList { U("品物1"), U("品物2"), U("品物3") }));
         EXPECT_EQ(TextOf(page, DetailReport, U("txt軽減注記")), U(c.note));
-        if (c.field)
-            work().execute(U("alter table w明細 drop column 軽減税率"));
     }
 }
 
@@ -163,7 +158,6 @@ TEST_F(InvoicePrint, NewItemsLieInTheSlipAreaClearOfEveryOtherItem)
             }
         }
         EXPECT_EQ(checked, 6); // the number, two marks, the note, two rates
-        work().execute(U("alter table w明細 drop column 軽減税率"));
     }
 }
 

@@ -30,11 +30,6 @@ protected:
     void SetUp() override
     {
         SalesListTest::SetUp();
-        const std::pair<const char*, int> fields[] = { { "標準税率", db::Double },
-            { "標準対象額", db::Currency }, { "標準消費税", db::Currency }, { "軽減税率", db::Double },
-            { "軽減対象額", db::Currency }, { "軽減消費税", db::Currency } };
-        for (const auto& [name, type] : fields)
-            data().appendField(T("顧客元帳ヘッダ"), { T(name), type });
         // 2016: the standard 8 %. 2020 and 2021: 10 % and the reduced 8 %. 2012: stored before the
         // figures were kept.
         storeRated({
