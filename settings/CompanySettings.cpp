@@ -939,8 +939,8 @@ void Frm自社情報::Del設定()
 
 void Frm自社情報::Data初期化()
 {
-    if (!core::ShowMsg(QStringLiteral("その他"), QStringLiteral("確認"),
-            QStringLiteral("すべてのデータを初期化します。"), this))
+    // The question that erases everything defaults to No: Enter must never erase the data.
+    if (!core::AskQNo(QStringLiteral("すべてのデータを初期化します。、よろしいですか"), this))
         return;
     // All or nothing: a half-emptied database would keep slips of customers that are gone.
     try {

@@ -383,6 +383,12 @@ TEST_F(CompanySettingsTest, InitialisingEmptiesTheDataAndKeepsTheCodePositions)
     data().execute(T("insert into 顧客元帳 (伝票番号) values (1)"));
     data().execute(T("insert into コードマスタ (kcode, code, sname) values ('単位', '99', '個')"));
     open();
+    // Enter takes the default answer: it must never erase the data.
+    presenter.answers.clear();
+    QTest::mouseClick(screen->cmd初期化, Qt::LeftButton);
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_EQ(presenter.messages[0].request.defaultButton, MsgAnswer::No);
+    EXPECT_EQ(count("顧客元帳ヘッダ"), 1);
     for (const MsgAnswer answer : { MsgAnswer::No, MsgAnswer::Yes }) {
         presenter.answers = { answer };
         QTest::mouseClick(screen->cmd初期化, Qt::LeftButton);
@@ -392,7 +398,7 @@ TEST_F(CompanySettingsTest, InitialisingEmptiesTheDataAndKeepsTheCodePositions)
     }
     EXPECT_EQ(count("コードマスタ"), codes + 1);
     EXPECT_EQ(data().scalar(T("select count(*) from コードマスタ where sname is not null")).toInt(), 0);
-    EXPECT_EQ(presenter.messages.size(), 3u);
+    EXPECT_EQ(presenter.messages.size(), 4u);
     EXPECT_EQ(screen->txt自社名->text(), T("stored"));
 }
 
