@@ -13,8 +13,6 @@ namespace slip {
 
 namespace {
 
-const QString CounterField = QStringLiteral("最大売伝番号");
-
 bool IsBlank(const QVariant& value)
 {
     return value.isNull() || value.toString().trimmed().isEmpty();
@@ -32,7 +30,7 @@ std::optional<qint64> SlipNumber(const QVariant& value)
 void Store(db::Recordset& row, bool addRow, std::optional<qint64> counter)
 {
     addRow ? row.addNew() : row.edit();
-    row.setField(CounterField, counter ? QVariant(*counter) : QVariant());
+    row.setField(CounterName, counter ? QVariant(*counter) : QVariant());
     row.update();
 }
 
@@ -72,13 +70,13 @@ QVariant WithoutRow(db::Database& data, db::Recordset& rows, const QString& requ
 
 QVariant Proc管理(db::Database& data, const QString& name, const QString& request, const QVariant& value)
 {
-    if (name != CounterField)
+    if (name != CounterName)
         return {};
     auto row = data.openRecordset(QStringLiteral("select * from 自社情報"));
     if (row->recordCount() == 0)
         return WithoutRow(data, *row, request, value);
     row->moveFirst();
-    const QVariant stored = row->field(CounterField);
+    const QVariant stored = row->field(CounterName);
     if (request == u"Get")
         return Next(data, stored);
     if (request == u"Set")

@@ -16,6 +16,9 @@ namespace slip {
 // higher, and an empty counter takes it. Nothing is returned for other names and requests and for "Set".
 // A database failure is thrown: the screen skips a failed "Get", a registration rolls back on a failed
 // "Set".
+// The one name the counter serves: the settings field that holds it.
+inline const QString CounterName = QStringLiteral("最大売伝番号");
+
 QVariant Proc管理(db::Database& data, const QString& name, const QString& request, const QVariant& value);
 
 } // namespace slip

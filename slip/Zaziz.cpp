@@ -37,7 +37,6 @@ using core::Skippable;
 using core::TextOrNull;
 
 const QString Title = QStringLiteral("Zaziz払込取扱票");
-const QString CounterName = QStringLiteral("最大売伝番号");
 constexpr int DefaultCompanyNameSize = 15;
 constexpr qint64 GridHighlight = 0xFDE4D0;
 

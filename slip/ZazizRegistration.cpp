@@ -32,8 +32,6 @@ void StoreRateTotals(db::Recordset& header, const std::vector<core::RateTotal>& 
     }
 }
 
-const QString CounterName = QStringLiteral("最大売伝番号");
-
 QString number(int value)
 {
     return QString::number(value);
