@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/Collation.h"
 
 #include "platform/db/JetSql.h"
 
@@ -430,6 +431,10 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
     sqlite3_busy_timeout(handle, BusyTimeoutMs);
     sqlite3_create_function_v2(handle, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
         nullptr, nullptr, nullptr);
+    if (!addJapaneseCollation(handle)) {
+        sqlite3_close_v2(handle);
+        throw Error(QStringLiteral("日本語の並べ替えを用意できませんでした。"));
+    }
     auto database = std::unique_ptr<Database>(new Database(handle, path));
     // Reading the catalogue proves the file is a healthy, unlocked database before anyone relies on it.
     database->scalar(QStringLiteral("select count(*) from sqlite_master"));

@@ -1,4 +1,5 @@
 #include "platform/db/JetSql.h"
+#include "platform/db/Collation.h"
 
 #include <QRegularExpression>
 #include <vector>
@@ -207,6 +208,60 @@ void rewriteInClause(std::vector<Token>& tokens, const std::function<QString(con
     }
 }
 
+bool endsOrderTerm(const Token& t, int depth)
+{
+    return (depth == 0
+               && (t.text == QLatin1String(",") || t.text == QLatin1String(";") || isWord(t, "limit")))
+        || (depth < 0);
+}
+
+// Gives the last operand of one ORDER BY term (before ASC/DESC) the Japanese collation; the index of the
+// token that ended the term is returned.
+size_t collateOrderTerm(std::vector<Token>& tokens, size_t from)
+{
+    int depth = 0;
+    size_t last = tokens.size();
+    size_t beforeLast = tokens.size();
+    size_t i = from;
+    for (; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.text == QLatin1String("("))
+            ++depth;
+        else if (t.text == QLatin1String(")"))
+            --depth;
+        if (endsOrderTerm(t, depth))
+            break;
+        if (t.kind != Kind::Space) {
+            beforeLast = last;
+            last = i;
+        }
+    }
+    size_t operand = last;
+    if (last < tokens.size() && (isWord(tokens[last], "asc") || isWord(tokens[last], "desc")))
+        operand = beforeLast;
+    if (operand < tokens.size() && tokens[operand].kind != Kind::Number
+        && (isIdentifier(tokens[operand]) || tokens[operand].text == QLatin1String(")")))
+        tokens[operand].text += QStringLiteral(" COLLATE ") + QLatin1String(JapaneseCollation);
+    return i;
+}
+
+// "order by a, b desc" -> "order by a COLLATE ja, b COLLATE ja desc": Jet sorts texts as Japanese is read.
+void collateOrderBy(std::vector<Token>& tokens)
+{
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isWord(tokens[i], "order"))
+            continue;
+        const size_t by = nextSolid(tokens, i + 1);
+        if (by >= tokens.size() || !isWord(tokens[by], "by"))
+            continue;
+        size_t end = by;
+        do
+            end = collateOrderTerm(tokens, end + 1);
+        while (end < tokens.size() && tokens[end].text == QLatin1String(","));
+        i = end;
+    }
+}
+
 void rewriteWords(std::vector<Token>& tokens)
 {
     for (Token& t : tokens) {
@@ -361,6 +416,7 @@ QString translateJet(const QString& jetSql, const std::function<QString(const QS
     rewriteIsNull(tokens);
     rewriteInClause(tokens, attachFile);
     rewriteWords(tokens);
+    collateOrderBy(tokens);
     QString sql;
     sql.reserve(jetSql.size() + 16);
     for (const Token& t : tokens)

@@ -14,6 +14,7 @@ namespace db {
 //   T in 'path'              -> alias.T, the alias given by attachFile(path)
 //   insert into T select a,b -> insert into T (a,b) select a,b   (Jet matches columns by name)
 //   市町村カナ / 町名カナ     -> 市町村かな / 町名かな
+//   order by a, b desc       -> order by a COLLATE ja, b COLLATE ja desc   (Jet sorts by Japanese reading)
 // String literals are never touched.
 QString translateJet(const QString& jetSql, const std::function<QString(const QString&)>& attachFile = {});
 

@@ -208,10 +208,11 @@ protected:
 
 TEST_F(CustomerScreenTest, OpensOnTheWholeMasterInReadingOrderInTwoPanes)
 {
+    // The half-width reading ﾔﾏﾀﾞ sorts among the や of the hiragana readings, before わりびき.
     EXPECT_EQ(listed(),
         QStringList({ QStringLiteral("a_b商店"), QStringLiteral("大阪物産"), QStringLiteral("O'Hara"),
-            QStringLiteral("京都商会"), QStringLiteral("星*商会"), QStringLiteral("割引50%"),
-            QStringLiteral("山田商会") }));
+            QStringLiteral("京都商会"), QStringLiteral("星*商会"), QStringLiteral("山田商会"),
+            QStringLiteral("割引50%") }));
     for (int column = 顧客情報::Colチェック; column <= 顧客情報::Col敬称; ++column) {
         const bool left = column <= 顧客情報::Col顧客名;
         EXPECT_EQ(grid().isColumnHidden(column), !left) << column;

@@ -2,6 +2,7 @@
 #include "platform/db/Money.h"
 #include "support/Fixtures.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,45 @@ TEST_F(DatabaseTest, NameWithApostropheIsStoredFoundAndDeletedAlone)
     EXPECT_EQ(customers(), QStringList { QStringLiteral("OHara") });
 }
 
+TEST_F(DatabaseTest, TextsSortByJapaneseReadingWhileKeysStayExact)
+{
+    // Code-point order would put every katakana after every hiragana and half-width kana last.
+    const std::pair<const char*, const char*> rows[] = { { "和田", "ワダ" }, { "葛西", "カサイ" },
+        { "笠木", "かさぎ" }, { "河西", "ｶｻｲ" }, { "阿部", "あべ" }, { "笠井", "かさい" } };
+    for (const auto& [name, reading] : rows)
+        addCustomer(QString::fromUtf8(name), QString::fromUtf8(reading));
+
+    QStringList readings;
+    auto sorted = data->openRecordset(QStringLiteral("select * from 顧客マスタ order by ふりがな"));
+    for (sorted->moveFirst(); !sorted->eof(); sorted->moveNext())
+        readings << sorted->text(QStringLiteral("ふりがな"));
+    ASSERT_EQ(readings.size(), 6);
+    EXPECT_EQ(readings.first(), QStringLiteral("あべ"));
+    QStringList kasai = readings.mid(1, 3);
+    kasai.sort();
+    EXPECT_EQ(
+        kasai, (QStringList { QStringLiteral("かさい"), QStringLiteral("カサイ"), QStringLiteral("ｶｻｲ") }));
+    EXPECT_EQ(readings.mid(4), (QStringList { QStringLiteral("かさぎ"), QStringLiteral("ワダ") }));
+
+    // Equality is not loosened by the sort: カサイ and かさい stay two readings.
+    EXPECT_EQ(
+        data->scalar(QStringLiteral("select count(*) from 顧客マスタ where ふりがな = 'カサイ'")).toInt(), 1);
+}
+
+TEST_F(DatabaseTest, DatesAndNumbersAsTextSortAsTheJapaneseCollatorSortsThem)
+{
+    // These take the engine's shortcut for plain characters; it must agree with the collator itself.
+    QStringList texts = { QStringLiteral("2004-04-01 00:00:00"), QStringLiteral("2004-04-01"),
+        QStringLiteral("2004/4/1"), QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("1:2"),
+        QStringLiteral("1.5"), QStringLiteral(" 1"), QStringLiteral("-1"), QStringLiteral("1-"),
+        QStringLiteral("12:00"), QStringLiteral("1200"), QStringLiteral("1/2") };
+    for (const QString& text : texts)
+        addCustomer(text);
+    QCollator japanese { QLocale(QLocale::Japanese, QLocale::Japan) };
+    std::sort(texts.begin(), texts.end(), japanese);
+    EXPECT_EQ(customers(), texts);
+}
+
 TEST_F(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
 {
     addCustomer(QStringLiteral("あ商店"), QStringLiteral("ｱｼｮｳﾃﾝ"));
@@ -112,7 +152,8 @@ TEST_F(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
         = data->openRecordset(QStringLiteral("select * from 顧客元帳 where 日付 >= #2004/04/01 00:00:00# and "
                                              "日付 <= #2004/04/30 23:59:59# and 非課税 = False"));
     ASSERT_EQ(april->recordCount(), 1);
-    EXPECT_EQ(april->field(QStringLiteral("日付")).toDateTime(), QDateTime(QDate(2004, 4, 10), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(april->field(QStringLiteral("日付")).toDateTime(),
+        QDateTime(QDate(2004, 4, 10), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(april->field(QStringLiteral("非課税")), QVariant(false));
     EXPECT_DOUBLE_EQ(april->number(QStringLiteral("数量")), 1.5);
     EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客元帳 where 非課税 = True")).toInt(), 1);

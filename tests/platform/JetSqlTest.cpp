@@ -28,7 +28,7 @@ TEST(JetSql, TranslatesEachRuleAndLeavesLiteralsAlone)
         { "select * from w明細 where not (isnull(品名)) ",
             "select * from w明細 where not (((品名) IS NULL)) " },
         { "select * from c where kcode = '単位' and not isnull([sname]) order by code;",
-            "select * from c where kcode = '単位' and not (([sname]) IS NULL) order by code;" },
+            "select * from c where kcode = '単位' and not (([sname]) IS NULL) order by code COLLATE ja;" },
         { "insert into w売上一覧 select 日付,伝票番号,顧客名,合計 from 顧客元帳ヘッダ ",
             "insert into w売上一覧 (日付,伝票番号,顧客名,合計) select 日付,伝票番号,顧客名,合計 from "
             "顧客元帳ヘッダ " },
@@ -37,7 +37,12 @@ TEST(JetSql, TranslatesEachRuleAndLeavesLiteralsAlone)
         { "insert into wコードマスタ select * from wコードマスタソート",
             "insert into wコードマスタ select * from wコードマスタソート" },
         { "select * from 市町村名 order by 市町村カナ,町名カナ",
-            "select * from 市町村名 order by 市町村かな,町名かな" },
+            "select * from 市町村名 order by 市町村かな COLLATE ja,町名かな COLLATE ja" },
+        { "select * from t order by [名前] desc, ふりがな ASC limit 5",
+            "select * from t order by [名前] COLLATE ja desc, ふりがな COLLATE ja ASC limit 5" },
+        { "select * from t where x in (select y from u order by y) order by 1",
+            "select * from t where x in (select y from u order by y COLLATE ja) order by 1" },
+        { "select * from t where a = 'order by b'", "select * from t where a = 'order by b'" },
         { "select * from t where name = 'O''Hara' and x = False",
             "select * from t where name = 'O''Hara' and x = 0" },
     };
@@ -58,7 +63,7 @@ TEST(JetSql, InClauseNamesTheAttachedFile)
             attach);
     EXPECT_EQ(sql,
         QStringLiteral("insert into w商品参照 (品名,単位) select 品名,単位 from in1.商品マスタ  order by "
-                       "ふりがな,品名;"));
+                       "ふりがな COLLATE ja,品名 COLLATE ja;"));
     EXPECT_EQ(asked, QStringList { QStringLiteral("C:\\a b\\O'Data.mdb") });
 }
 
