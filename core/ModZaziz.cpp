@@ -2,6 +2,10 @@
 
 #include "platform/ui/Desktop.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace core {
 
 namespace {
@@ -10,6 +14,14 @@ namespace {
 const QString DevelopmentDataFolder = QStringLiteral("c:\\develop2\\B5\\Zaziz\\data\\");
 const QString DevelopmentHelpFolder = QStringLiteral("c:\\develop2\\B5\\Zaziz\\Hint\\");
 const QString DevelopmentYubinPath = QStringLiteral("c:\\develop\\Orbi\\yubin\\yubin2000.mdb");
+
+// The user's application data folder under the program's short name (~/.local/share/Zaziz/data/, the
+// roaming application data on Windows), whatever name the windows show.
+QString UserDataFolder()
+{
+    const QString ownFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QFileInfo(ownFolder).path() + QStringLiteral("/Zaziz/data/");
+}
 
 } // namespace
 
@@ -20,6 +32,11 @@ DataLocations DecideLocations(const QString& programFolder, bool developmentRun)
         paths.dataFolder = DevelopmentDataFolder;
         paths.helpFolder = DevelopmentHelpFolder;
         paths.yubinPath = DevelopmentYubinPath;
+    } else if (QFile::exists(programFolder + QLatin1Char('/') + QLatin1String(InstalledMarker))) {
+        paths.templateFolder = programFolder + QStringLiteral("\\templates\\");
+        paths.dataFolder = UserDataFolder();
+        paths.helpFolder = programFolder + QStringLiteral("\\Hint\\");
+        paths.yubinPath = paths.dataFolder + QStringLiteral("yubin2000.mdb");
     } else {
         paths.dataFolder = programFolder + QStringLiteral("\\data\\");
         paths.helpFolder = programFolder + QStringLiteral("\\Hint\\");
@@ -28,8 +45,8 @@ DataLocations DecideLocations(const QString& programFolder, bool developmentRun)
     paths.dataDbPath = paths.dataFolder + QStringLiteral("ZazizData2K.mdb");
     paths.workDbPath = paths.dataFolder + QStringLiteral("ZazizWork2K.mdb");
     paths.helpPagePath = paths.helpFolder + QStringLiteral("ZazizMan_main.htm");
-    for (QString* path : { &paths.dataFolder, &paths.helpFolder, &paths.yubinPath, &paths.dataDbPath,
-             &paths.workDbPath, &paths.helpPagePath })
+    for (QString* path : { &paths.templateFolder, &paths.dataFolder, &paths.helpFolder, &paths.yubinPath,
+             &paths.dataDbPath, &paths.workDbPath, &paths.helpPagePath })
         *path = ui::NativePath(*path);
     return paths;
 }

@@ -11,6 +11,8 @@ namespace core {
 
 // Where the program's files lie for this run.
 struct DataLocations {
+    // Set for an installed program: the shipped databases the user's data folder is made from.
+    QString templateFolder;
     QString dataFolder;
     QString helpFolder;
     QString yubinPath;
@@ -19,6 +21,11 @@ struct DataLocations {
     QString helpPagePath;
 };
 
+// The file an installed program finds beside its executable; a portable program folder has none.
+inline constexpr const char* InstalledMarker = "installed";
+
+// Portable, a program folder keeps data/ beside the program. Installed (the marker beside the program),
+// the data lives in the user's data location and the shipped databases in templates/ beside the program.
 // programFolder is used exactly as given (a drive root keeps its trailing separator).
 DataLocations DecideLocations(const QString& programFolder, bool developmentRun);
 

@@ -5,6 +5,8 @@
 #include "core/Schema.h"
 #include "core/Upgrade.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -95,7 +97,75 @@ std::unique_ptr<db::Database> OpenChecked(const DatabaseFile& file, std::optiona
     return database;
 }
 
+// Which shipped file a copy was made from: its size and time, kept beside the copy, since the program
+// writes scratch rows into the copy itself.
+QString TemplateIdentity(const QFileInfo& shipped)
+{
+    return QStringLiteral("%1 %2").arg(shipped.size()).arg(shipped.lastModified().toMSecsSinceEpoch());
+}
+
+QString IdentityFile(const QString& copy)
+{
+    return copy + QStringLiteral(".shipped");
+}
+
+bool IsCurrentCopy(const QFileInfo& copy, const QFileInfo& shipped)
+{
+    QFile identity(IdentityFile(copy.filePath()));
+    return copy.exists() && identity.open(QIODevice::ReadOnly)
+        && QString::fromUtf8(identity.readAll()) == TemplateIdentity(shipped);
+}
+
+// Copies through a temporary name, so that a copy cut short never takes the file's place.
+QString CopyTemplate(const QFileInfo& shipped, const QString& copy)
+{
+    const QString partial = copy + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile source(shipped.filePath());
+    if (!source.copy(partial))
+        return source.errorString();
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(copy);
+    if (!QFile::rename(partial, copy))
+        return QStringLiteral("%1 を置けません。").arg(copy);
+    QFile identity(IdentityFile(copy));
+    if (!identity.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || identity.write(TemplateIdentity(shipped).toUtf8()) < 0)
+        return identity.errorString();
+    return {};
+}
+
 } // namespace
+
+std::optional<StartupRefusal> PrepareUserData(const DataLocations& paths)
+{
+    if (paths.templateFolder.isEmpty())
+        return std::nullopt;
+    if (!QDir().mkpath(paths.dataFolder))
+        return StartupRefusal { QStringLiteral(
+                                    "データのフォルダを作れないため、プログラムを起動できません。\n"
+                                    "フォルダ: %1")
+                                    .arg(paths.dataFolder),
+            {} };
+    struct Shipped {
+        QString path;
+        bool refreshed; // the user's data database is never replaced
+    };
+    for (const Shipped& file : { Shipped { paths.dataDbPath, false }, Shipped { paths.workDbPath, true },
+             Shipped { paths.yubinPath, true } }) {
+        const QFileInfo copy(file.path);
+        const QFileInfo shipped(paths.templateFolder + copy.fileName());
+        if (copy.exists() && (!file.refreshed || IsCurrentCopy(copy, shipped)))
+            continue;
+        if (const QString failure = CopyTemplate(shipped, copy.filePath()); !failure.isEmpty())
+            return StartupRefusal { QStringLiteral(
+                                        "データのフォルダを用意できないため、プログラムを起動できません。\n"
+                                        "ファイル: %1\n%2")
+                                        .arg(copy.filePath(), failure),
+                {} };
+    }
+    return std::nullopt;
+}
 
 std::optional<StartupRefusal> OpenRunDatabases(ModZaziz& run)
 {

@@ -8,12 +8,18 @@ class QWidget;
 namespace core {
 
 struct ModZaziz;
+struct DataLocations;
 
 // Why start-up cannot go on: the plain sentences the user reads first, and the engine's words for 詳細.
 struct StartupRefusal {
     QString what;
     QString details;
 };
+
+// Installed, makes the user's data folder from the shipped templates: the data database only when it is
+// missing, the work database and the postal dictionary also when the package brought different ones.
+// Does nothing for a portable program folder.
+std::optional<StartupRefusal> PrepareUserData(const DataLocations& paths);
 
 // Opens the run's data and work databases at run.paths. A file that is missing, damaged, in use, not
 // this program's database or not writable is refused and left exactly as it was; then both databases

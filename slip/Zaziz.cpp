@@ -204,7 +204,10 @@ std::function<void()> Zaziz::WhileOpen(std::function<void()> handler)
 
 bool Zaziz::OpenDatabases()
 {
-    if (const auto refusal = core::OpenRunDatabases(core::app())) {
+    auto refusal = core::PrepareUserData(core::app().paths);
+    if (!refusal)
+        refusal = core::OpenRunDatabases(core::app());
+    if (refusal) {
         core::ShowFailure(refusal->what, refusal->details, this);
         return false;
     }
