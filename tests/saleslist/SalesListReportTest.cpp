@@ -5,6 +5,7 @@
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/Fields.h"
 #include "support/PdfText.h"
+#include "support/PrivateCups.h"
 
 #include <QPrinter>
 #include <QPushButton>
@@ -166,6 +167,21 @@ TEST_F(SalesListReportTest, PrintedListReadsBackFromPdf)
              "1,234,567", "-800", "41" })
         EXPECT_TRUE(text.contains(T(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(T(R"(Page\s+1\s*/\s*1)")))) << text.toStdString();
+}
+
+TEST_F(SalesListReportTest, ThePreviewShowsTheListOnThePaperOfThePrinterAPrintStartsOn)
+{
+    testing_support::PrivateCups cups;
+    if (const QString reason = cups.start(T("Letter")); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    store(numbered(3));
+    open();
+    read(T("山田商店"), {}, {});
+
+    for (const report::Page& page : printed()) {
+        EXPECT_EQ(page.size.id(), QPageSize::Letter);
+        EXPECT_EQ(page.orientation, QPageLayout::Portrait);
+    }
 }
 
 // The list is laid out again on the paper chosen in the printer dialog, as the preview showed it even
