@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -185,6 +186,8 @@ TEST_F(SlipPrinting, PrintsThroughThePrintServiceOnJisB5AsThePreviewSavesIt)
     testing_support::PrivateCups cups;
     if (const QString reason = cups.start(); !reason.isEmpty())
         GTEST_SKIP() << reason.toStdString();
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(cups.queue()))
+        << "Qt's CUPS print support (libqt6printsupport6) does not see the queue";
     presenter.reset();
     presenter = std::make_unique<RealPrintWindows>();
     fillTwoPageSlip();
