@@ -42,6 +42,9 @@ std::vector<report::Page> PagesToPrint(const std::vector<report::Page>& pages, c
     for (size_t i = 0; i < pages.size(); ++i)
         if (!inRange || ranges.contains(static_cast<int>(i) + 1))
             chosen.push_back(&pages[i]);
+    // Qt leaves the order to the application, as it does the range.
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(chosen.begin(), chosen.end());
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     std::vector<report::Page> result;
     result.reserve(chosen.size() * copies);

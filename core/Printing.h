@@ -17,7 +17,8 @@ namespace core {
 QPageSize DefaultPrinterPaper();
 
 // The pages as the printer set up by its dialog is to print them: those of the chosen range (numbered
-// from 1), each set repeated for the copies the printer does not make itself, collated or page by page.
+// from 1), last first when asked, each set repeated for the copies the printer does not make itself,
+// collated or page by page.
 std::vector<report::Page> PagesToPrint(const std::vector<report::Page>& pages, const QPrinter& printer);
 
 // Offers the printer dialog once and sends the chosen pages to the chosen printer as one job; a document

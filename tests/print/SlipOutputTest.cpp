@@ -128,7 +128,7 @@ QStringList FirstLinesOf(const QString& pdf)
     return lines;
 }
 
-TEST_F(SlipOutput, PrintsThePagesAndCopiesChosenInThePrinterDialog)
+TEST_F(SlipOutput, PrintsThePagesCopiesAndOrderChosenInThePrinterDialog)
 {
     struct Case {
         const char* name;
@@ -136,6 +136,7 @@ TEST_F(SlipOutput, PrintsThePagesAndCopiesChosenInThePrinterDialog)
         int copies;
         bool collate;
         QStringList printed; // each sheet's first line
+        QPrinter::PageOrder order = QPrinter::FirstPageFirst;
     };
     const QString one = U("品物1"), two = U("品物11"), three = U("品物21");
     const Case cases[] = {
@@ -144,6 +145,9 @@ TEST_F(SlipOutput, PrintsThePagesAndCopiesChosenInThePrinterDialog)
         { "the last page", U("3"), 1, true, { three } },
         { "two collated copies of pages 1 to 2", U("1-2"), 2, true, { one, two, one, two } },
         { "two copies page by page", U("2-3"), 2, false, { two, two, three, three } },
+        { "last page first", {}, 1, true, { three, two, one }, QPrinter::LastPageFirst },
+        { "two copies of pages 1 to 2 last first", U("1-2"), 2, true, { two, one, two, one },
+            QPrinter::LastPageFirst },
     };
     setNumberedLines(25);
     for (const Case& c : cases) {
@@ -156,6 +160,7 @@ TEST_F(SlipOutput, PrintsThePagesAndCopiesChosenInThePrinterDialog)
             }
             printer.setCopyCount(c.copies);
             printer.setCollateCopies(c.collate);
+            printer.setPageOrder(c.order);
         } };
 
         EXPECT_TRUE(print::PrintSlip(slip(), false, nullptr)) << c.name;
