@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 #include <dlfcn.h>
@@ -121,6 +122,14 @@ void TellLibcups(const char* server)
         setServer(server);
 }
 
+// The socket file appears before the scheduler listens on it.
+bool Accepts(const QString& socket)
+{
+    QLocalSocket connection;
+    connection.connectToServer(socket);
+    return connection.waitForConnected(100);
+}
+
 QString Cupsd()
 {
     return QStandardPaths::findExecutable(QStringLiteral("cupsd"),
@@ -194,7 +203,7 @@ QString PrivateCups::start(const QString& defaultPaper)
     if (!cupsd_.waitForStarted(StartSeconds * 1000))
         return QStringLiteral("cupsd cannot be started: ") + cupsd_.errorString();
     const QDeadlineTimer deadline(StartSeconds * 1000);
-    while (!QFile::exists(socket())) {
+    while (!Accepts(socket())) {
         if (cupsd_.state() == QProcess::NotRunning || deadline.hasExpired()) {
             QFile log(dir_.filePath(QStringLiteral("log/error_log")));
             log.open(QIODevice::ReadOnly);
