@@ -25,16 +25,9 @@ QString ProposedPdf(const QString& title)
     return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf"));
 }
 
-} // namespace
-
-QPageSize DefaultPrinterPaper()
-{
-    // A new QPrinter starts on the locale's paper, not on the one the printer holds.
-    const QPageSize held = QPrinterInfo::defaultPrinter().defaultPageSize();
-    return held.isValid() ? held : QPrinter().pageLayout().pageSize();
-}
-
-std::vector<report::Page> PagesToPrint(const std::vector<report::Page>& pages, const QPrinter& printer)
+// The pages of the range chosen in the printer dialog (numbered from 1), last first when asked: Qt
+// leaves both to the application.
+std::vector<const report::Page*> ChosenPages(const std::vector<report::Page>& pages, const QPrinter& printer)
 {
     const QPageRanges ranges = printer.pageRanges();
     const bool inRange = printer.printRange() == QPrinter::PageRange && !ranges.isEmpty();
@@ -42,9 +35,15 @@ std::vector<report::Page> PagesToPrint(const std::vector<report::Page>& pages, c
     for (size_t i = 0; i < pages.size(); ++i)
         if (!inRange || ranges.contains(static_cast<int>(i) + 1))
             chosen.push_back(&pages[i]);
-    // Qt leaves the order to the application, as it does the range.
     if (printer.pageOrder() == QPrinter::LastPageFirst)
         std::reverse(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+// The chosen pages once for each copy the printer does not make itself (a PDF file makes none), the
+// whole set per copy when collated, else each page as often as copies are asked for.
+std::vector<report::Page> WithCopies(const std::vector<const report::Page*>& chosen, const QPrinter& printer)
+{
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     std::vector<report::Page> result;
     result.reserve(chosen.size() * copies);
@@ -57,6 +56,15 @@ std::vector<report::Page> PagesToPrint(const std::vector<report::Page>& pages, c
             result.insert(result.end(), copies, *page);
     }
     return result;
+}
+
+} // namespace
+
+QPageSize DefaultPrinterPaper()
+{
+    // A new QPrinter starts on the locale's paper, not on the one the printer holds.
+    const QPageSize held = QPrinterInfo::defaultPrinter().defaultPageSize();
+    return held.isValid() ? held : QPrinter().pageLayout().pageSize();
 }
 
 bool PrintReport(QWidget* owner, const PreviewRequest& document)
@@ -72,8 +80,9 @@ bool PrintReport(QWidget* owner, const PreviewRequest& document)
         static_cast<bool>(document.layOut) };
     if (!presenter().choosePrinter(owner, printer, request))
         return false;
-    const std::vector<report::Page> pages = PagesToPrint(
-        document.layOut ? document.layOut(printer.pageLayout().pageSize()) : document.pages, printer);
+    const std::vector<report::Page> laidOut
+        = document.layOut ? document.layOut(printer.pageLayout().pageSize()) : document.pages;
+    const std::vector<report::Page> pages = WithCopies(ChosenPages(laidOut, printer), printer);
     if (!report::PaintPages(pages, printer)) {
         const QString target
             = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
