@@ -87,9 +87,15 @@ std::optional<QString> QtPresenter::chooseSaveFile(QWidget* owner, const SaveFil
     return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 
-bool QtPresenter::choosePrinter(QWidget* owner, QPrinter& printer)
+bool QtPresenter::choosePrinter(QWidget* owner, QPrinter& printer, const PrinterRequest& request)
 {
     QPrintDialog dialog(&printer, owner);
+    // Offered is what the print honours: a range of the document's pages and the copies, and the paper
+    // only where the document is laid out on it.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+        | QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, request.choosesPaper);
+    dialog.setMinMax(1, request.pageCount);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -98,9 +104,9 @@ void QtPresenter::showPreview(QWidget* owner, const PreviewRequest& request)
     auto* window = new report::PreviewWindow(request.pages, request.title, owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     const QString title = request.title;
-    QObject::connect(window, &report::PreviewWindow::printRequested, window, [window, title] {
+    QObject::connect(window, &report::PreviewWindow::printRequested, window, [window, request] {
         try {
-            PrintReport(window, window->pages(), title);
+            PrintReport(window, request);
         } catch (const report::Error& e) {
             ShowFailure(QStringLiteral("印刷できませんでした。プリンターの電源と接続を確かめてください。"), e,
                 window);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,10 +47,23 @@ struct SaveFileRequest {
     bool operator==(const SaveFileRequest&) const = default;
 };
 
-// The pages of a printed document, for the preview window.
+// The pages of a printed document, for the preview window and the printer.
 struct PreviewRequest {
     QString title;
     std::vector<report::Page> pages;
+    // Lays the document out again on the paper the printer dialog chose. Empty for a document that keeps
+    // its own paper whatever the printer holds (the slip's pre-printed form).
+    std::function<std::vector<report::Page>(const QPageSize&)> layOut = {};
+};
+
+// What the printer dialog offers besides the printer: the pages to choose from (numbered as the preview
+// numbers them), the number of copies, and the paper only for a document that follows the printer's.
+struct PrinterRequest {
+    QString title;
+    int pageCount = 1;
+    bool choosesPaper = false;
+
+    bool operator==(const PrinterRequest&) const = default;
 };
 
 // Everything that asks the user something goes through here, so that tests can script the answers.
@@ -62,8 +76,9 @@ public:
     virtual bool openDocument(const QString& path) = 0;
     // The file dialog for a file to write; it asks before replacing one.
     virtual std::optional<QString> chooseSaveFile(QWidget* owner, const SaveFileRequest& request) = 0;
-    // The printer dialog: true when the user chose a printer, which is then set up in printer.
-    virtual bool choosePrinter(QWidget* owner, QPrinter& printer) = 0;
+    // The printer dialog: true when the user chose a printer, which is then set up in printer with the
+    // pages, copies and paper chosen.
+    virtual bool choosePrinter(QWidget* owner, QPrinter& printer, const PrinterRequest& request) = 0;
     // Shows all pages in a preview window, from which they can also be printed or saved as PDF.
     virtual void showPreview(QWidget* owner, const PreviewRequest& request) = 0;
 };
@@ -76,7 +91,7 @@ public:
     std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
     std::optional<QString> chooseSaveFile(QWidget* owner, const SaveFileRequest& request) override;
-    bool choosePrinter(QWidget* owner, QPrinter& printer) override;
+    bool choosePrinter(QWidget* owner, QPrinter& printer, const PrinterRequest& request) override;
     void showPreview(QWidget* owner, const PreviewRequest& request) override;
 };
 

@@ -5,9 +5,12 @@
 #include "platform/report/Painter.h"
 
 #include <QDir>
+#include <QPageRanges>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace core {
 
@@ -22,19 +25,64 @@ QString ProposedPdf(const QString& title)
     return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf"));
 }
 
+// The pages of the range chosen in the printer dialog (numbered from 1), last first when asked: Qt
+// leaves both to the application.
+std::vector<const report::Page*> ChosenPages(const std::vector<report::Page>& pages, const QPrinter& printer)
+{
+    const QPageRanges ranges = printer.pageRanges();
+    const bool inRange = printer.printRange() == QPrinter::PageRange && !ranges.isEmpty();
+    std::vector<const report::Page*> chosen;
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (!inRange || ranges.contains(static_cast<int>(i) + 1))
+            chosen.push_back(&pages[i]);
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+// The chosen pages once for each copy the printer does not make itself (a PDF file makes none), the
+// whole set per copy when collated, else each page as often as copies are asked for.
+std::vector<report::Page> WithCopies(const std::vector<const report::Page*>& chosen, const QPrinter& printer)
+{
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    std::vector<report::Page> result;
+    result.reserve(chosen.size() * copies);
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            for (const report::Page* page : chosen)
+                result.push_back(*page);
+    } else {
+        for (const report::Page* page : chosen)
+            result.insert(result.end(), copies, *page);
+    }
+    return result;
+}
+
 } // namespace
 
-bool PrintReport(QWidget* owner, const std::vector<report::Page>& pages, const QString& title)
+QPageSize DefaultPrinterPaper()
+{
+    // A new QPrinter starts on the locale's paper, not on the one the printer holds.
+    const QPageSize held = QPrinterInfo::defaultPrinter().defaultPageSize();
+    return held.isValid() ? held : QPrinter().pageLayout().pageSize();
+}
+
+bool PrintReport(QWidget* owner, const PreviewRequest& document)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
+    printer.setDocName(document.title);
     // Positions are measured from the edge of the sheet: the pre-printed forms need them exact.
     printer.setFullPage(true);
-    if (!pages.empty())
-        printer.setPageLayout(
-            QPageLayout(pages.front().size, pages.front().orientation, QMarginsF(), QPageLayout::Point));
-    if (!presenter().choosePrinter(owner, printer))
+    if (!document.pages.empty())
+        printer.setPageLayout(QPageLayout(document.pages.front().size, document.pages.front().orientation,
+            QMarginsF(), QPageLayout::Point));
+    const PrinterRequest request { document.title, static_cast<int>(document.pages.size()),
+        static_cast<bool>(document.layOut) };
+    if (!presenter().choosePrinter(owner, printer, request))
         return false;
+    const std::vector<report::Page> laidOut
+        = document.layOut ? document.layOut(printer.pageLayout().pageSize()) : document.pages;
+    const std::vector<report::Page> pages = WithCopies(ChosenPages(laidOut, printer), printer);
     if (!report::PaintPages(pages, printer)) {
         const QString target
             = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();

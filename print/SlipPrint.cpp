@@ -124,7 +124,7 @@ void SetPrnDataZazizN(const SlipOnScreen& slip, bool preview, QWidget* owner)
     if (preview)
         core::presenter().showPreview(owner, { DocumentTitle(), pages });
     else
-        core::PrintReport(owner, pages, DocumentTitle());
+        core::PrintReport(owner, { DocumentTitle(), pages });
 }
 
 bool PrintSlip(const SlipOnScreen& slip, bool preview, QWidget* owner)

@@ -6,6 +6,7 @@
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/Presenter.h"
+#include "core/Printing.h"
 #include "core/ScreenParts.h"
 #include "core/Screens.h"
 #include "platform/db/Database.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 
 namespace saleslist {
 
@@ -401,10 +403,13 @@ void Fr売上一覧::Print売上一覧()
     values.期間終了 = StoredText(txt終了->date());
     const std::optional<double> total = txt売上合計->value();
     values.合計 = total ? QVariant(*total) : QVariant();
-    if (!report_)
-        report_ = std::make_unique<rpt売上一覧>();
     try {
-        core::presenter().showPreview(this, { windowTitle(), report_->Generate(rateTotals_) });
+        // The preview shows the list on the paper of the printer a print starts on; the print lays it
+        // out again on the paper chosen in the printer dialog.
+        const auto report = std::make_shared<rpt売上一覧>(rateTotals_);
+        core::presenter().showPreview(this,
+            { windowTitle(), report->Generate(core::DefaultPrinterPaper()),
+                [report](const QPageSize& paper) { return report->Generate(paper); } });
     } catch (const db::Error& e) {
         core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e, this);
     } catch (const report::Error& e) {

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,8 +21,6 @@ class NumberBox;
 } // namespace ui
 
 namespace saleslist {
-
-class rpt売上一覧;
 
 // Shows a registered slip on the slip screen and brings that screen up; an empty number only brings it up.
 using SlipOpener = std::function<void(const QString& number)>;
@@ -99,7 +96,6 @@ private:
 
     SlipOpener openSlip_;
     LinkedSlipOpener openLinkedSlip_;
-    std::unique_ptr<rpt売上一覧> report_;
     std::vector<core::RateTotal> rateTotals_;
 };
 

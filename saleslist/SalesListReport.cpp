@@ -70,8 +70,11 @@ QString PeriodText(const QString& stored)
 
 } // namespace
 
-rpt売上一覧::rpt売上一覧()
+rpt売上一覧::rpt売上一覧(std::vector<core::RateTotal> rates)
     : report_(QStringLiteral("rpt売上一覧"))
+    , values_(core::app().SlipPrintValues)
+    , rows_(
+          print::ReportRows(core::WorkDb(), QStringLiteral("select * from w売上一覧 order by 日付,伝票番号")))
 {
     report_.page.orientation = QPageLayout::Portrait;
     report_.page.margins = Margins;
@@ -92,16 +95,14 @@ rpt売上一覧::rpt売上一覧()
     report_.detail.lines = { { QStringLiteral("Line1"), QLine(0, 300, 9765, 300) } };
     report_.pageFooter.height = 0;
     report_.formatValue = FormatListValue;
-    report_.data = [] {
-        return print::ReportRows(
-            core::WorkDb(), QStringLiteral("select * from w売上一覧 order by 日付,伝票番号"));
-    };
-}
-
-std::vector<report::Page> rpt売上一覧::Generate(const std::vector<core::RateTotal>& rates)
-{
+    report_.data = [this] { return rows_; };
     report_.detail.field(QStringLiteral("txt日付")).format = ListDateFormat();
     DesignRateTotals(rates);
+}
+
+std::vector<report::Page> rpt売上一覧::Generate(const QPageSize& paper)
+{
+    report_.page.size = paper;
     return report_.run();
 }
 
@@ -123,13 +124,12 @@ void rpt売上一覧::DesignRateTotals(const std::vector<core::RateTotal>& rates
 
 void rpt売上一覧::PageHeader_Format()
 {
-    const core::PrintValues& values = core::app().SlipPrintValues;
-    set(QStringLiteral("txt開始"), PeriodText(values.期間開始));
-    set(QStringLiteral("txt終了"), PeriodText(values.期間終了));
-    const QVariant& total = values.合計;
+    set(QStringLiteral("txt開始"), PeriodText(values_.期間開始));
+    set(QStringLiteral("txt終了"), PeriodText(values_.期間終了));
+    const QVariant& total = values_.合計;
     set(QStringLiteral("txt合計金額"),
         total.isNull() ? QString() : core::FormatNumber(total.toDouble(), QStringLiteral("#,###")));
-    set(QStringLiteral("txt顧客名"), values.顧客名);
+    set(QStringLiteral("txt顧客名"), values_.顧客名);
 }
 
 void rpt売上一覧::set(const QString& field, const QString& text)

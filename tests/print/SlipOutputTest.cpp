@@ -1,6 +1,8 @@
 #include "PrintTestSupport.h"
 
 #include <QFile>
+#include <QPageRanges>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -64,7 +66,7 @@ TEST_F(SlipOutput, PrintingOffersThePrinterDialogOnceForOneJobOfAllPages)
     EXPECT_TRUE(print::PrintSlip(slip(), false, nullptr));
 
     ASSERT_EQ(presenter.printerRequests.size(), 1u);
-    EXPECT_EQ(presenter.printerRequests[0].request, U("納品書 123"));
+    EXPECT_EQ(presenter.printerRequests[0].request, (core::PrinterRequest { U("納品書 123"), 3, false }));
     EXPECT_EQ(PdfPages(pdf), 3);
     EXPECT_TRUE(presenter.previews.empty());
     EXPECT_TRUE(presenter.messages.empty());
@@ -110,6 +112,78 @@ TEST_F(SlipOutput, FailuresAreToldToTheUser)
             << presenter.messages[0].request.text.toStdString();
         EXPECT_TRUE(presenter.previews.empty()) << c.name;
     }
+}
+
+// The first detail line of each page of a printed PDF tells which page of the slip it is.
+QStringList FirstLinesOf(const QString& pdf)
+{
+    QStringList lines;
+    const int pages = static_cast<int>(testing_support::PageSizesOf(pdf).size());
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = RunTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                QStringLiteral("-") });
+        lines << QRegularExpression(U("品物\\d+")).match(text).captured();
+    }
+    return lines;
+}
+
+TEST_F(SlipOutput, PrintsThePagesCopiesAndOrderChosenInThePrinterDialog)
+{
+    struct Case {
+        const char* name;
+        QString pages; // as typed in the dialog; empty for all pages
+        int copies;
+        bool collate;
+        QStringList printed; // each sheet's first line
+        QPrinter::PageOrder order = QPrinter::FirstPageFirst;
+    };
+    const QString one = U("品物1"), two = U("品物11"), three = U("品物21");
+    const Case cases[] = {
+        { "all pages", {}, 1, true, { one, two, three } },
+        { "pages 2 to 3", U("2-3"), 1, true, { two, three } },
+        { "the last page", U("3"), 1, true, { three } },
+        { "two collated copies of pages 1 to 2", U("1-2"), 2, true, { one, two, one, two } },
+        { "two copies page by page", U("2-3"), 2, false, { two, two, three, three } },
+        { "last page first", {}, 1, true, { three, two, one }, QPrinter::LastPageFirst },
+        { "two copies of pages 1 to 2 last first", U("1-2"), 2, true, { two, one, two, one },
+            QPrinter::LastPageFirst },
+    };
+    setNumberedLines(25);
+    for (const Case& c : cases) {
+        const QString file = dir.filePath(U(c.name) + U(".pdf"));
+        presenter.printers = { file };
+        presenter.printerChoices = { [&c](QPrinter& printer) {
+            if (!c.pages.isEmpty()) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setPageRanges(QPageRanges::fromString(c.pages));
+            }
+            printer.setCopyCount(c.copies);
+            printer.setCollateCopies(c.collate);
+            printer.setPageOrder(c.order);
+        } };
+
+        EXPECT_TRUE(print::PrintSlip(slip(), false, nullptr)) << c.name;
+
+        EXPECT_EQ(FirstLinesOf(file), c.printed) << c.name;
+    }
+    ASSERT_EQ(presenter.printerRequests.size(), std::size(cases));
+    EXPECT_EQ(presenter.printerRequests[0].request.pageCount, 3) << "the dialog offers the slip's pages";
+}
+
+TEST_F(SlipOutput, TheSlipStaysOnJisB5WhateverPaperThePrinterDialogChose)
+{
+    setNumberedLines(3);
+    presenter.printers = { pdf };
+    presenter.printerChoices = { [](QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::A4)); } };
+
+    EXPECT_TRUE(print::PrintSlip(slip(), false, nullptr));
+
+    EXPECT_FALSE(presenter.printerRequests.at(0).request.choosesPaper) << "the dialog offers no paper";
+    const std::vector<QSizeF> sheets = testing_support::PageSizesOf(pdf);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_NEAR(sheets[0].width(), 182, 0.5);
+    EXPECT_NEAR(sheets[0].height(), 257, 0.5);
 }
 
 } // namespace

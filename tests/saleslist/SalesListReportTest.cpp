@@ -1,13 +1,19 @@
 #include "SalesListFixture.h"
 
+#include "core/Presenter.h"
 #include "platform/report/Painter.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/ui/Fields.h"
+#include "support/PdfText.h"
+#include "support/PrivateCups.h"
 
-#include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace saleslist_testing;
+using testing_support::RunTool;
 
 namespace {
 
@@ -147,15 +153,6 @@ TEST_F(SalesListReportTest, EveryPrintShowsWhatTheScreenLastListed)
     EXPECT_EQ(presenter.previews.back().owner, screen.data());
 }
 
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST_F(SalesListReportTest, PrintedListReadsBackFromPdf)
 {
     core::app().settings.年号 = T("和暦");
@@ -170,6 +167,62 @@ TEST_F(SalesListReportTest, PrintedListReadsBackFromPdf)
              "1,234,567", "-800", "41" })
         EXPECT_TRUE(text.contains(T(expected))) << expected << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(T(R"(Page\s+1\s*/\s*1)")))) << text.toStdString();
+}
+
+TEST_F(SalesListReportTest, ThePreviewShowsTheListOnThePaperOfThePrinterAPrintStartsOn)
+{
+    testing_support::PrivateCups cups;
+    if (const QString reason = cups.start(T("Letter")); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    store(numbered(3));
+    open();
+    read(T("山田商店"), {}, {});
+
+    for (const report::Page& page : printed()) {
+        EXPECT_EQ(page.size.id(), QPageSize::Letter);
+        EXPECT_EQ(page.orientation, QPageLayout::Portrait);
+    }
+}
+
+// The list is laid out again on the paper chosen in the printer dialog, as the preview showed it even
+// when the screen has listed something else since.
+TEST_F(SalesListReportTest, PrintingLaysTheListOutAgainOnThePaperChosenInThePrinterDialog)
+{
+    store(numbered(44));
+    store({ { 99, At(2004, 5, 1), T("安藤"), 500 } });
+    open();
+    read(T("山田商店"), {}, {});
+    screen->cmd印刷->click();
+    ASSERT_EQ(presenter.previews.size(), 1u);
+    core::QtPresenter().showPreview(screen, presenter.previews[0].request);
+    auto* preview = screen->findChild<report::PreviewWindow*>();
+    ASSERT_NE(preview, nullptr);
+    read(T("安藤"), {}, {});
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(T("list.pdf"));
+    presenter.printers = { pdf };
+    presenter.printerChoices
+        = { [](QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::Letter)); } };
+    QTest::mouseClick(preview->printButton, Qt::LeftButton);
+    preview->close();
+
+    ASSERT_EQ(presenter.printerRequests.size(), 1u);
+    EXPECT_TRUE(presenter.printerRequests[0].request.choosesPaper);
+    const std::vector<QSizeF> sheets = testing_support::PageSizesOf(pdf);
+    ASSERT_EQ(sheets.size(), 2u) << "42 lines fit on a sheet of Letter, 45 on A4";
+    QString text;
+    for (int page = 1; page <= 2; ++page) {
+        EXPECT_NEAR(sheets[page - 1].width(), 215.9, 0.5);
+        EXPECT_NEAR(sheets[page - 1].height(), 279.4, 0.5);
+        const QString sheet = RunTool(T("pdftotext"),
+            { T("-layout"), T("-f"), QString::number(page), T("-l"), QString::number(page), pdf, T("-") });
+        EXPECT_TRUE(sheet.contains(QRegularExpression(T(R"(Page\s+%1\s*/\s*2)").arg(page))))
+            << sheet.toStdString();
+        text += sheet;
+    }
+    EXPECT_EQ(text.count(T("山田商店")), 46) << "each sheet's header and every line";
+    EXPECT_FALSE(text.contains(T("安藤")));
 }
 
 } // namespace

@@ -1,8 +1,20 @@
 #include "SlipTestSupport.h"
+#include "support/PdfText.h"
+#include "support/PrivateCups.h"
 
+#include "platform/report/PreviewWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -111,6 +123,113 @@ TEST_F(SlipPrinting, ASlipWithoutLinesProducesNothing)
     screen->cmdプレビュー->click();
     EXPECT_TRUE(presenter->previews.empty());
     EXPECT_TRUE(presenter->printerRequests.empty());
+}
+
+// The real printer dialog and preview window; every other question stays scripted.
+class RealPrintWindows : public test::ScriptedPresenter {
+public:
+    bool choosePrinter(QWidget* owner, QPrinter& printer, const core::PrinterRequest& request) override
+    {
+        printerRequests.push_back({ owner, request });
+        return real_.choosePrinter(owner, printer, request);
+    }
+    void showPreview(QWidget* owner, const core::PreviewRequest& request) override
+    {
+        previews.push_back({ owner, request });
+        real_.showPreview(owner, request);
+    }
+
+private:
+    core::QtPresenter real_;
+};
+
+template <typename Window> Window* OpenWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// What the printer dialog showed when the test answered it.
+struct Offered {
+    QString printer;
+    int minPage = 0;
+    int maxPage = 0;
+    bool pageRange = false;
+    bool paper = false;
+};
+
+// Answers the next printer dialog as a user does: looks at it, then clicks its print button. Gives up
+// with the window that waits for it.
+void AcceptPrinterDialog(QObject* waiting, Offered& offered)
+{
+    QTimer::singleShot(20, waiting, [waiting, &offered] {
+        QPrintDialog* dialog = OpenWindow<QPrintDialog>();
+        if (!dialog)
+            return AcceptPrinterDialog(waiting, offered);
+        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+            offered.printer = printers->currentText();
+        offered.minPage = dialog->minPage();
+        offered.maxPage = dialog->maxPage();
+        offered.pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        offered.paper = dialog->testOption(QAbstractPrintDialog::PrintShowPageSize);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+}
+
+// The slip printed through a private CUPS queue whose printer holds A4 paper by default: the file the
+// queue writes has the slip's pages on JIS B5, with every text where the PDF saved from the preview has it.
+TEST_F(SlipPrinting, PrintsThroughThePrintServiceOnJisB5AsThePreviewSavesIt)
+{
+    testing_support::PrivateCups cups;
+    if (const QString reason = cups.start(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(cups.queue()))
+        << "Qt's CUPS print support (libqt6printsupport6) does not see the queue";
+    presenter.reset();
+    presenter = std::make_unique<RealPrintWindows>();
+    fillTwoPageSlip();
+
+    const QString saved = folder.path() + QStringLiteral("/preview.pdf");
+    screen->cmd登録->click();
+    screen->cmdプレビュー->click();
+    auto* preview = OpenWindow<report::PreviewWindow>();
+    ASSERT_NE(preview, nullptr);
+    presenter->saveFiles.push_back(saved);
+    QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
+    preview->close();
+
+    Offered offered;
+    AcceptPrinterDialog(screen.get(), offered);
+    screen->cmd登録->click();
+    screen->cmd印刷->click();
+    EXPECT_EQ(offered.printer, cups.queue());
+    EXPECT_EQ(offered.minPage, 1);
+    EXPECT_EQ(offered.maxPage, 2);
+    EXPECT_TRUE(offered.pageRange);
+    EXPECT_FALSE(offered.paper) << "the slip keeps its own paper";
+    EXPECT_TRUE(presenter->messages.empty()) << presenter->texts().join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(cups.waitForJobs(), 1);
+    const std::vector<QSizeF> sheets = testing_support::PageSizesOf(cups.output());
+    ASSERT_EQ(sheets.size(), 2u);
+    for (const QSizeF& sheet : sheets) {
+        EXPECT_NEAR(sheet.width(), 182, 0.5);
+        EXPECT_NEAR(sheet.height(), 257, 0.5);
+    }
+    for (int page = 1; page <= 2; ++page) {
+        const std::vector<testing_support::Word> expected = testing_support::WordsOf(saved, page);
+        const std::vector<testing_support::Word> printed = testing_support::WordsOf(cups.output(), page);
+        ASSERT_EQ(printed.size(), expected.size()) << "page " << page;
+        EXPECT_GT(expected.size(), 20u);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(printed[i].text, expected[i].text);
+            EXPECT_NEAR(printed[i].mm.left(), expected[i].mm.left(), 0.5) << expected[i].text.toStdString();
+            EXPECT_NEAR(printed[i].mm.top(), expected[i].mm.top(), 0.5) << expected[i].text.toStdString();
+        }
+    }
 }
 
 } // namespace

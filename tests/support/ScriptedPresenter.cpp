@@ -60,13 +60,16 @@ std::optional<QString> ScriptedPresenter::chooseSaveFile(QWidget* owner, const c
     return TakeFirst<std::optional<QString>>(saveFiles, std::nullopt);
 }
 
-bool ScriptedPresenter::choosePrinter(QWidget* owner, QPrinter& printer)
+bool ScriptedPresenter::choosePrinter(QWidget* owner, QPrinter& printer, const core::PrinterRequest& request)
 {
-    printerRequests.push_back({ owner, printer.docName() });
+    printerRequests.push_back({ owner, request });
     const std::optional<QString> file = TakeFirst<std::optional<QString>>(printers, std::nullopt);
-    if (file)
-        printer.setOutputFileName(*file);
-    return file.has_value();
+    if (!file)
+        return false;
+    printer.setOutputFileName(*file);
+    if (const auto choose = TakeFirst<std::function<void(QPrinter&)>>(printerChoices, {}))
+        choose(printer);
+    return true;
 }
 
 void ScriptedPresenter::showPreview(QWidget* owner, const core::PreviewRequest& request)
@@ -135,6 +138,12 @@ void PrintTo(const SaveFileRequest& request, std::ostream* out)
 {
     *out << "{title \"" << request.title.toStdString() << "\", path \"" << request.path.toStdString()
          << "\", filter \"" << request.filter.toStdString() << "\"}";
+}
+
+void PrintTo(const PrinterRequest& request, std::ostream* out)
+{
+    *out << "{title \"" << request.title.toStdString() << "\", pages " << request.pageCount << ", "
+         << (request.choosesPaper ? "paper" : "own paper") << "}";
 }
 
 } // namespace core

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
     std::optional<QString> chooseOpenFile(QWidget* owner, const core::OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
     std::optional<QString> chooseSaveFile(QWidget* owner, const core::SaveFileRequest& request) override;
-    bool choosePrinter(QWidget* owner, QPrinter& printer) override;
+    bool choosePrinter(QWidget* owner, QPrinter& printer, const core::PrinterRequest& request) override;
     void showPreview(QWidget* owner, const core::PreviewRequest& request) override;
 
     // The texts of the messages shown so far, in order.
@@ -43,13 +44,15 @@ public:
     // Each answer of the printer dialog: the PDF file that stands in for the chosen printer, or nullopt
     // for Cancel.
     std::deque<std::optional<QString>> printers;
+    // What the user sets in each accepted printer dialog besides the printer: pages, copies, paper.
+    std::deque<std::function<void(QPrinter&)>> printerChoices;
 
     std::vector<Asked<core::MessageBoxRequest>> messages;
     std::vector<Asked<QColor>> colourRequests; // the initial colour of each dialog
     std::vector<Asked<core::OpenFileRequest>> fileRequests;
     QStringList openedDocuments;
     std::vector<Asked<core::SaveFileRequest>> saveFileRequests;
-    std::vector<Asked<QString>> printerRequests; // the document name of each print job offered
+    std::vector<Asked<core::PrinterRequest>> printerRequests;
     std::vector<Asked<core::PreviewRequest>> previews;
 
 private:
@@ -63,4 +66,5 @@ namespace core {
 void PrintTo(const MessageBoxRequest& request, std::ostream* out);
 void PrintTo(const OpenFileRequest& request, std::ostream* out);
 void PrintTo(const SaveFileRequest& request, std::ostream* out);
+void PrintTo(const PrinterRequest& request, std::ostream* out);
 } // namespace core
