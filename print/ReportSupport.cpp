@@ -39,7 +39,15 @@ report::TextField MakeField(const FieldDesign& design)
     field.align = design.align;
     field.dataField = QString::fromUtf8(design.column);
     field.format = QString::fromUtf8(design.format);
+    field.lines = design.lines;
     return field;
+}
+
+void ApplyInk(report::Section& band, std::span<const FieldDesign> designs, const QColor& colourA)
+{
+    for (const FieldDesign& design : designs)
+        if (design.ink == Ink::ColourA)
+            band.field(QString::fromUtf8(design.name)).colour = colourA;
 }
 
 } // namespace print

@@ -11,6 +11,8 @@ namespace print {
 namespace {
 
 using report::Align;
+constexpr report::Lines Wrap = report::Lines::Wrap;
+const char* const Mincho = "ＭＳ Ｐ明朝";
 
 constexpr int HeaderHeight = 3180;
 constexpr int LineHeight = 310;
@@ -29,24 +31,24 @@ const FieldDesign HeaderFields[] = {
     { "Label2", 4110, 638, 213, 283, 10 },
     { "txtトータルページ", 4323, 638, 567, 283, 10, Align::Left },
     { "txt郵便番号", 425, 780, 1347, 212, 10 },
-    { "txt住所", 425, 992, 4252, 709, 10 },
+    { "txt住所", 425, 992, 4252, 709, 10, Align::Left, Mincho, "", "", Wrap },
     { "txt自社名", 4890, 990, 4575, 420, 14.5 },
-    { "txt自社情報", 4890, 1410, 4575, 1635, 10 },
-    { "txt顧客名", 420, 1772, 4425, 855, 14.5 },
+    { "txt自社情報", 4890, 1410, 4575, 1635, 10, Align::Left, Mincho, "", "", Wrap },
+    { "txt顧客名", 420, 1772, 4425, 855, 14.5, Align::Left, Mincho, "", "", Wrap },
     // The strip between the end of the company details (3045) and the end of the band.
     { "txt登録番号", 4890, 3045, 4575, 135, 6.5 },
 };
 
 const FieldDesign LineFields[] = {
     // Left of the name, where no line field prints, so that a long name cut at its box keeps the mark.
-    { "txt軽減", 100, 0, 240, 283, 12, Align::Center, "ＭＳ Ｐ明朝", "軽減印" },
-    { "txt商品名", 425, 0, 4323, 283, 12, Align::Left, "ＭＳ Ｐ明朝", "品名" },
-    { "txt単位", 4800, 0, 550, 283, 12, Align::Center, "ＭＳ Ｐ明朝", "単位" },
-    { "txt数量", 5360, 0, 960, 283, 12, Align::Right, "ＭＳ Ｐ明朝", "数量", "#,###" },
-    { "txt数量小数部", 6350, 0, 284, 283, 11.5, Align::Left, "ＭＳ Ｐ明朝", "数量小数部" },
-    { "txt単価", 6680, 0, 1040, 283, 12, Align::Right, "ＭＳ Ｐ明朝", "単価", "#,###" },
-    { "txt単価小数部", 7730, 0, 355, 283, 11.5, Align::Left, "ＭＳ Ｐ明朝", "単価小数部" },
-    { "txt金額", 8120, 0, 1275, 283, 12, Align::Right, "ＭＳ Ｐ明朝", "金額", "#,###" },
+    { "txt軽減", 100, 0, 240, 283, 12, Align::Center, Mincho, "軽減印" },
+    { "txt商品名", 425, 0, 4323, 283, 12, Align::Left, Mincho, "品名" },
+    { "txt単位", 4800, 0, 550, 283, 12, Align::Center, Mincho, "単位" },
+    { "txt数量", 5360, 0, 960, 283, 12, Align::Right, Mincho, "数量", "#,###" },
+    { "txt数量小数部", 6350, 0, 284, 283, 11.5, Align::Left, Mincho, "数量小数部" },
+    { "txt単価", 6680, 0, 1040, 283, 12, Align::Right, Mincho, "単価", "#,###" },
+    { "txt単価小数部", 7730, 0, 355, 283, 11.5, Align::Left, Mincho, "単価小数部" },
+    { "txt金額", 8120, 0, 1275, 283, 12, Align::Right, Mincho, "金額", "#,###" },
 };
 
 // Tops as on a page of ten lines; fewer lines move them down by the height of the missing ones.
@@ -55,7 +57,7 @@ const FieldDesign FooterFields[] = {
     { "txt税計", 5480, 0, 1771, 283, 12, Align::Right },
     { "txt合計", 7630, 0, 1771, 283, 12, Align::Right },
     { "txtメモタイトル", 360, 240, 2160, 285, 12, Align::Center },
-    { "txtメモ", 360, 600, 8505, 1035, 12 },
+    { "txtメモ", 360, 600, 8505, 1035, 12, Align::Left, Mincho, "", "", Wrap },
     // Left of the totals, above the memo title: under the lines and their marks.
     { "txt軽減注記", 360, 0, 2760, 240, 9 },
     // Between the totals and the memo, right of the memo title: the standard rate, then the reduced one.
