@@ -13,7 +13,15 @@ QString FormatReportValue(const QVariant& value, const QString& format)
     const double number = value.toDouble(&numeric);
     if (format.isEmpty() || !numeric || value.metaType().id() == QMetaType::QString)
         return value.toString();
-    return core::FormatNumber(number, format);
+    return FormatSigned(number, format);
+}
+
+QString FormatSigned(double number, const QString& format)
+{
+    const QString text = core::FormatNumber(number, format);
+    if (number >= 0 || text.startsWith(QLatin1Char('-')))
+        return text;
+    return QLatin1Char('-') + (text.isEmpty() ? QStringLiteral("0") : text);
 }
 
 std::vector<report::Row> ReportRows(db::Database& database, const QString& sql)

@@ -17,6 +17,10 @@ namespace print {
 // program's number formats, everything else as its text; NULL shows nothing.
 QString FormatReportValue(const QVariant& value, const QString& format);
 
+// A number in a display format; a negative number keeps its minus sign even where the format shows no
+// digit for it ("#,###" of -0.4 prints "-0", not nothing).
+QString FormatSigned(double number, const QString& format);
+
 // The rows of a query as a report's data source reads them.
 std::vector<report::Row> ReportRows(db::Database& database, const QString& sql);
 

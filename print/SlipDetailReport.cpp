@@ -106,7 +106,7 @@ QString Total(const QVariant& value, const QString& format)
 {
     if (value.isNull() || value.toString().isEmpty())
         return QString();
-    return core::FormatNumber(value.toDouble(), format);
+    return FormatSigned(value.toDouble(), format);
 }
 
 } // namespace
@@ -123,8 +123,11 @@ rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice)
     report_.groupFooter.format = [this] { GroupFooter1_Format(); };
     report_.formatValue = FormatReportValue;
     // The lines of the page being printed, in the order they were stored.
-    report_.data
-        = [this] { return MarkReducedLines(ReportRows(*core::app().dbWork, RecordSource), invoice_.軽減行); };
+    report_.data = [this] {
+        db::Database& work = *core::app().dbWork;
+        return MarkReducedLines(
+            KeepSmallNegativeSigns(ReportRows(work, RecordSource), work), invoice_.軽減行);
+    };
 }
 
 void rpt売伝明細K::GroupHeader1_Format()
