@@ -216,18 +216,20 @@ void rpt売上伝票KN::FillAmount()
     }
 }
 
+// Region, holder and account number as the slip's transfer-form page shows them: the user may have
+// changed them there, and the settings only take the change when the slip is registered.
 void rpt売上伝票KN::FillAccountHolder()
 {
-    const core::Settings& settings = core::app().settings;
-    set(QStringLiteral("txt地域"), settings.地域);
-    set(QStringLiteral("txt加入者名"), settings.加入者名);
-    set(QStringLiteral("txt加入者1"), settings.加入者名);
-    set(QStringLiteral("txt承認地域"), settings.承認地域);
+    const core::PrintValues& values = core::app().SlipPrintValues;
+    set(QStringLiteral("txt地域"), values.地域);
+    set(QStringLiteral("txt加入者名"), values.加入者名);
+    set(QStringLiteral("txt加入者1"), values.加入者名);
+    set(QStringLiteral("txt承認地域"), core::app().settings.承認地域);
 }
 
 void rpt売上伝票KN::FillAccountNumber()
 {
-    const std::array<QString, 13> account = AccountBoxes(core::app().settings.口座番号);
+    const std::array<QString, 13> account = AccountBoxes(core::app().SlipPrintValues.口座番号);
     for (int k = 0; k < 13; ++k) {
         set(BoxName("txt口座番号", k), account[k]);
         set(BoxName("txt口座番号a", k), account[k]);

@@ -2,11 +2,7 @@
 
 #include "platform/ui/Fonts.h"
 
-#include <QProcess>
-#include <QRegularExpression>
-
 namespace print_testing {
-
 
 void PrintTest::SetUp()
 {
@@ -88,6 +84,11 @@ print::SlipOnScreen PrintTest::slip()
     s.合計 = 12345;
     s.通信欄 = QStringLiteral("4月分のお支払いをお願いします。");
     s.私製承認 = QStringLiteral("12345");
+    // The transfer-form page shows the settings' entries until the user changes them.
+    const core::Settings& settings = core::app().settings;
+    s.地域 = settings.地域;
+    s.加入者名 = settings.加入者名;
+    s.口座番号 = settings.口座番号;
     return s;
 }
 
@@ -116,39 +117,6 @@ QStringList TextsOf(const report::Page& page, const QString& report, const QStri
         if (item.report == report && item.name == name)
             texts.append(item.text);
     return texts;
-}
-
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-std::vector<Word> WordsOf(const QString& pdf, int page)
-{
-    const QString xml = RunTool(QStringLiteral("pdftotext"),
-        { QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-            QString::number(page), pdf, QStringLiteral("-") });
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<Word> words;
-    for (const QRegularExpressionMatch& m : word.globalMatch(xml)) {
-        const QPointF from(m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint);
-        const QPointF to(m.captured(3).toDouble() * MmPerPoint, m.captured(4).toDouble() * MmPerPoint);
-        words.push_back({ QRectF(from, to), m.captured(5) });
-    }
-    return words;
-}
-
-QRectF Mm(const QRect& twips)
-{
-    return QRectF(
-        twips.x() * MmPerTwip, twips.y() * MmPerTwip, twips.width() * MmPerTwip, twips.height() * MmPerTwip);
 }
 
 } // namespace print_testing

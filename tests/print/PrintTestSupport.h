@@ -4,9 +4,9 @@
 #include "platform/report/Report.h"
 #include "print/SlipPrint.h"
 #include "support/Fixtures.h"
+#include "support/PdfText.h"
 #include "support/ScriptedPresenter.h"
 
-#include <QRectF>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -54,22 +54,11 @@ const report::PlacedItem& ItemOf(const report::Page& page, const QString& report
 // The texts of all items of that report and name, in the order they were placed (detail lines).
 QStringList TextsOf(const report::Page& page, const QString& report, const QString& name);
 
-// Runs a program and returns what it wrote on stdout; fails the test when it does not end well.
-QString RunTool(const QString& program, const QStringList& arguments);
-
-constexpr double MmPerPoint = 25.4 / 72;
-constexpr double MmPerTwip = 25.4 / 1440;
-
-struct Word {
-    QRectF mm;
-    QString text;
-};
-
-// The words of one page of a PDF as poppler reads them back, in millimetres from the sheet's top-left
-// corner.
-std::vector<Word> WordsOf(const QString& pdf, int page);
-
-// A twip rectangle in millimetres.
-QRectF Mm(const QRect& twips);
+using testing_support::Mm;
+using testing_support::MmPerPoint;
+using testing_support::MmPerTwip;
+using testing_support::RunTool;
+using testing_support::Word;
+using testing_support::WordsOf;
 
 } // namespace print_testing

@@ -1,0 +1,42 @@
+#include "support/PdfText.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::vector<Word> WordsOf(const QString& pdf, int page)
+{
+    const QString xml = RunTool(QStringLiteral("pdftotext"),
+        { QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), pdf, QStringLiteral("-") });
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    for (const QRegularExpressionMatch& m : word.globalMatch(xml)) {
+        const QPointF from(m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint);
+        const QPointF to(m.captured(3).toDouble() * MmPerPoint, m.captured(4).toDouble() * MmPerPoint);
+        words.push_back({ QRectF(from, to), m.captured(5) });
+    }
+    return words;
+}
+
+QRectF Mm(const QRect& twips)
+{
+    return QRectF(
+        twips.x() * MmPerTwip, twips.y() * MmPerTwip, twips.width() * MmPerTwip, twips.height() * MmPerTwip);
+}
+
+} // namespace testing_support
