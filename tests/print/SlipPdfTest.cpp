@@ -166,16 +166,18 @@ TEST_F(SlipPdf, DigitsUseTheRegularOcrBFaceAndTextAMinchoFace)
     }
 }
 
-// A slip whose texts are longer than their boxes: a 40-character name of a product on every line, and a
-// long customer name, telephone and address.
+// A slip whose texts are longer than their boxes: a 40-character name of a product on nine lines and one of
+// 100 characters on the tenth, and a long customer name, telephone and address.
 class OverlongSlipPdf : public PrintTest {
 protected:
     void SetUp() override
     {
         PrintTest::SetUp();
         std::vector<Line> lines;
-        for (int i = 1; i <= 10; ++i)
+        for (int i = 1; i <= 9; ++i)
             lines.push_back({ LongProduct, i * 1000, QStringLiteral("ケース"), 123456, i * 123456000.0 });
+        // The longest name a product can have.
+        lines.push_back({ QString(LongProduct + LongProduct + LongProduct).left(100), 1, U("式"), 1, 1 });
         setLines(lines);
         print::SlipOnScreen slip = PrintTest::slip();
         slip.顧客名 = LongCustomer;
