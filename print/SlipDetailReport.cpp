@@ -41,14 +41,14 @@ const FieldDesign HeaderFields[] = {
 
 const FieldDesign LineFields[] = {
     // Left of the name, where no line field prints, so that a long name cut at its box keeps the mark.
-    { "txt軽減", 100, 0, 240, 283, 12, Align::Center, Mincho, "軽減印" },
-    { "txt商品名", 425, 0, 4323, 283, 12, Align::Left, Mincho, "品名" },
-    { "txt単位", 4800, 0, 550, 283, 12, Align::Center, Mincho, "単位" },
-    { "txt数量", 5360, 0, 960, 283, 12, Align::Right, Mincho, "数量", "#,###" },
-    { "txt数量小数部", 6350, 0, 284, 283, 11.5, Align::Left, Mincho, "数量小数部" },
-    { "txt単価", 6680, 0, 1040, 283, 12, Align::Right, Mincho, "単価", "#,###" },
-    { "txt単価小数部", 7730, 0, 355, 283, 11.5, Align::Left, Mincho, "単価小数部" },
-    { "txt金額", 8120, 0, 1275, 283, 12, Align::Right, Mincho, "金額", "#,###" },
+    { "txt軽減", 100, 0, 240, 283, 12, Align::Center, "ＭＳ Ｐ明朝", "軽減印" },
+    { "txt商品名", 425, 0, 4323, 283, 12, Align::Left, "ＭＳ Ｐ明朝", "品名" },
+    { "txt単位", 4800, 0, 550, 283, 12, Align::Center, "ＭＳ Ｐ明朝", "単位" },
+    { "txt数量", 5360, 0, 960, 283, 12, Align::Right, "ＭＳ Ｐ明朝", "数量", "#,###" },
+    { "txt数量小数部", 6350, 0, 284, 283, 11.5, Align::Left, "ＭＳ Ｐ明朝", "数量小数部" },
+    { "txt単価", 6680, 0, 1040, 283, 12, Align::Right, "ＭＳ Ｐ明朝", "単価", "#,###" },
+    { "txt単価小数部", 7730, 0, 355, 283, 11.5, Align::Left, "ＭＳ Ｐ明朝", "単価小数部" },
+    { "txt金額", 8120, 0, 1275, 283, 12, Align::Right, "ＭＳ Ｐ明朝", "金額", "#,###" },
 };
 
 // Tops as on a page of ten lines; fewer lines move them down by the height of the missing ones.

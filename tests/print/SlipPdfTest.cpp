@@ -221,13 +221,15 @@ TEST_F(OverlongSlipPdf, NoWordOfAFieldReachesIntoAnotherFieldsBox)
         for (const report::PlacedItem* item : entered) {
             joined += item->text;
             names.append(item->name);
-            if (entered.size() > 1)
+            if (entered.size() > 1) {
                 EXPECT_EQ(item->text.size(), 1) << w.text.toStdString() << " in " << item->name.toStdString();
+            }
         }
         ASSERT_FALSE(entered.empty()) << w.text.toStdString() << " outside every box";
-        if (entered.size() > 1)
+        if (entered.size() > 1) {
             EXPECT_EQ(joined, w.text)
                 << w.text.toStdString() << " enters " << names.join(U(", ")).toStdString();
+        }
     }
 }
 
