@@ -24,6 +24,9 @@ struct PrintValues {
     QString 通信欄;
     QString 担当;
     QString 私製承認;
+    QString 地域; // the transfer form's region, holder and account number (display form) as on screen
+    QString 加入者名;
+    QString 口座番号;
     QString メモ;
     QString 敬称;
     QString 伝票タイトル;

@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace print {
@@ -59,6 +61,25 @@ PageLines FillPrintLines(db::Database& work, int start, bool decimals)
     }
     transaction.commit();
     return result;
+}
+
+std::vector<report::Row> KeepSmallNegativeSigns(std::vector<report::Row> rows, db::Database& work)
+{
+    const QString figures[] = { QStringLiteral("数量"), QStringLiteral("単価") };
+    QHash<int, report::Row> sources;
+    auto lines = work.openRecordset(QStringLiteral(
+        "select 行番号, 数量, 単価 from w明細 where (数量 > -1 and 数量 < 0) or (単価 > -1 and 単価 < 0)"));
+    for (; !lines->eof(); lines->moveNext())
+        for (const QString& figure : figures)
+            sources[lines->field(QStringLiteral("行番号")).toInt()].insert(figure, lines->field(figure));
+    for (report::Row& row : rows) {
+        const report::Row source = sources.value(row.value(QStringLiteral("行番号")).toInt());
+        for (const QString& figure : figures)
+            if (source.value(figure).toDouble() < 0 && !row.value(figure).isNull()
+                && row.value(figure).toDouble() == 0)
+                row.insert(figure, QStringLiteral("-0"));
+    }
+    return rows;
 }
 
 SplitNumber Split(const QVariant& value, bool decimals)

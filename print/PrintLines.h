@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/report/Report.h"
+
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Database;
@@ -28,5 +31,9 @@ struct SplitNumber {
     QVariant decimals; // two characters, or NULL
 };
 SplitNumber Split(const QVariant& value, bool decimals);
+
+// The print lines' integer parts are numbers, and a number 0 has no sign: a quantity or unit price between
+// -1 and 0 takes its minus sign back from its line of w明細, as the text "-0".
+std::vector<report::Row> KeepSmallNegativeSigns(std::vector<report::Row> rows, db::Database& work);
 
 } // namespace print

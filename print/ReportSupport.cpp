@@ -13,7 +13,15 @@ QString FormatReportValue(const QVariant& value, const QString& format)
     const double number = value.toDouble(&numeric);
     if (format.isEmpty() || !numeric || value.metaType().id() == QMetaType::QString)
         return value.toString();
-    return core::FormatNumber(number, format);
+    return FormatSigned(number, format);
+}
+
+QString FormatSigned(double number, const QString& format)
+{
+    const QString text = core::FormatNumber(number, format);
+    if (number >= 0 || text.startsWith(QLatin1Char('-')))
+        return text;
+    return QLatin1Char('-') + (text.isEmpty() ? QStringLiteral("0") : text);
 }
 
 std::vector<report::Row> ReportRows(db::Database& database, const QString& sql)
@@ -39,7 +47,15 @@ report::TextField MakeField(const FieldDesign& design)
     field.align = design.align;
     field.dataField = QString::fromUtf8(design.column);
     field.format = QString::fromUtf8(design.format);
+    field.lines = design.lines;
     return field;
+}
+
+void ApplyInk(report::Section& band, std::span<const FieldDesign> designs, const QColor& colourA)
+{
+    for (const FieldDesign& design : designs)
+        if (design.ink == Ink::ColourA)
+            band.field(QString::fromUtf8(design.name)).colour = colourA;
 }
 
 } // namespace print

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <span>
 #include <vector>
 
 namespace db {
@@ -16,10 +17,19 @@ namespace print {
 // program's number formats, everything else as its text; NULL shows nothing.
 QString FormatReportValue(const QVariant& value, const QString& format);
 
+// A number in a display format; a negative number keeps its minus sign even where the format shows no
+// digit for it ("#,###" of -0.4 prints "-0", not nothing).
+QString FormatSigned(double number, const QString& format);
+
 // The rows of a query as a report's data source reads them.
 std::vector<report::Row> ReportRows(db::Database& database, const QString& sql);
 
-// A text field at a twip rectangle of its band, the way the report designs list them.
+// The colour a field prints in: black, or the transfer form's colour A, which the settings choose to
+// match the form's pre-print.
+enum class Ink { Black, ColourA };
+
+// A text field at a twip rectangle of its band, the way the report designs list them: one row holds
+// all a field is.
 struct FieldDesign {
     const char* name;
     int left;
@@ -31,8 +41,13 @@ struct FieldDesign {
     const char* font = "ＭＳ Ｐ明朝";
     const char* column = "";
     const char* format = "";
+    report::Lines lines = report::Lines::One;
+    Ink ink = Ink::Black;
 };
 
 report::TextField MakeField(const FieldDesign& design);
+
+// Gives every field of the band designed in colour A that colour.
+void ApplyInk(report::Section& band, std::span<const FieldDesign> designs, const QColor& colourA);
 
 } // namespace print

@@ -11,6 +11,8 @@ namespace print {
 namespace {
 
 using report::Align;
+constexpr report::Lines Wrap = report::Lines::Wrap;
+const char* const Mincho = "ＭＳ Ｐ明朝";
 
 constexpr int HeaderHeight = 3180;
 constexpr int LineHeight = 310;
@@ -29,10 +31,10 @@ const FieldDesign HeaderFields[] = {
     { "Label2", 4110, 638, 213, 283, 10 },
     { "txtトータルページ", 4323, 638, 567, 283, 10, Align::Left },
     { "txt郵便番号", 425, 780, 1347, 212, 10 },
-    { "txt住所", 425, 992, 4252, 709, 10 },
+    { "txt住所", 425, 992, 4252, 709, 10, Align::Left, Mincho, "", "", Wrap },
     { "txt自社名", 4890, 990, 4575, 420, 14.5 },
-    { "txt自社情報", 4890, 1410, 4575, 1635, 10 },
-    { "txt顧客名", 420, 1772, 4425, 855, 14.5 },
+    { "txt自社情報", 4890, 1410, 4575, 1635, 10, Align::Left, Mincho, "", "", Wrap },
+    { "txt顧客名", 420, 1772, 4425, 855, 14.5, Align::Left, Mincho, "", "", Wrap },
     // The strip between the end of the company details (3045) and the end of the band.
     { "txt登録番号", 4890, 3045, 4575, 135, 6.5 },
 };
@@ -55,7 +57,7 @@ const FieldDesign FooterFields[] = {
     { "txt税計", 5480, 0, 1771, 283, 12, Align::Right },
     { "txt合計", 7630, 0, 1771, 283, 12, Align::Right },
     { "txtメモタイトル", 360, 240, 2160, 285, 12, Align::Center },
-    { "txtメモ", 360, 600, 8505, 1035, 12 },
+    { "txtメモ", 360, 600, 8505, 1035, 12, Align::Left, Mincho, "", "", Wrap },
     // Left of the totals, above the memo title: under the lines and their marks.
     { "txt軽減注記", 360, 0, 2760, 240, 9 },
     // Between the totals and the memo, right of the memo title: the standard rate, then the reduced one.
@@ -104,7 +106,7 @@ QString Total(const QVariant& value, const QString& format)
 {
     if (value.isNull() || value.toString().isEmpty())
         return QString();
-    return core::FormatNumber(value.toDouble(), format);
+    return FormatSigned(value.toDouble(), format);
 }
 
 } // namespace
@@ -121,8 +123,11 @@ rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice)
     report_.groupFooter.format = [this] { GroupFooter1_Format(); };
     report_.formatValue = FormatReportValue;
     // The lines of the page being printed, in the order they were stored.
-    report_.data
-        = [this] { return MarkReducedLines(ReportRows(*core::app().dbWork, RecordSource), invoice_.軽減行); };
+    report_.data = [this] {
+        db::Database& work = *core::app().dbWork;
+        return MarkReducedLines(
+            KeepSmallNegativeSigns(ReportRows(work, RecordSource), work), invoice_.軽減行);
+    };
 }
 
 void rpt売伝明細K::GroupHeader1_Format()

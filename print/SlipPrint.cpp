@@ -84,6 +84,9 @@ void CopyHeaderValues(const SlipOnScreen& slip)
     values.通信欄 = slip.通信欄;
     values.担当 = slip.担当;
     values.私製承認 = slip.私製承認;
+    values.地域 = slip.地域;
+    values.加入者名 = slip.加入者名;
+    values.口座番号 = slip.口座番号;
     values.メモ = slip.メモ;
     values.敬称 = slip.敬称;
     values.伝票タイトル = slip.伝票タイトル;

@@ -30,6 +30,11 @@ struct SlipOnScreen {
     std::optional<double> 合計;
     QString 通信欄;
     QString 私製承認;
+    // The transfer-form page's region, holder and account number (its display form: 13 characters, a
+    // blank for an empty box), which the form prints as the page shows them.
+    QString 地域;
+    QString 加入者名;
+    QString 口座番号;
     QString 登録番号; // "T" and 13 digits; empty when the settings hold none
     std::vector<core::RateTotal> 税率別; // the standard rate first; empty when no line bears tax
 };

@@ -5,7 +5,6 @@
 #include "platform/ui/Twips.h"
 #include "print/ReportSupport.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace print {
@@ -21,74 +20,84 @@ constexpr int MarginBottom = 20;
 constexpr qint64 LargestAmount = 99999999;
 const QRect DetailArea(100, 75, 9705, 7905);
 const char* const Ocrb = "OCRB";
+const char* const Mincho = "ＭＳ Ｐ明朝";
+constexpr report::Lines One = report::Lines::One;
+constexpr report::Lines Wrap = report::Lines::Wrap;
 
-struct Box {
-    int left;
-    int top;
-    int width;
-    int height;
+// Every field of the transfer form: where it prints, in what face, size, alignment and colour, and
+// whether it keeps to one line.
+const FieldDesign FormFields[] = {
+    // The account number, one character a box: the main part.
+    { "txt口座番号0", 20, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号1", 300, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号2", 580, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号3", 870, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号4", 1160, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号5", 1590, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号6", 2030, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号7", 2320, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号8", 2610, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号9", 2880, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号10", 3180, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号11", 3470, 8770, 260, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号12", 3750, 8770, 284, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    // The amount, one digit a box: the main part.
+    { "txt金額0", 4350, 8770, 212, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額1", 4630, 8770, 213, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額2", 4890, 8770, 283, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額3", 5210, 8770, 213, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額4", 5500, 8770, 213, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額5", 5780, 8770, 210, 285, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額6", 6090, 8770, 212, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額7", 6370, 8770, 213, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    // The receipt part: the account number in two rows, then the amount.
+    { "txt口座番号a0", 7520, 8770, 213, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a1", 7810, 8770, 213, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a2", 8060, 8770, 283, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a3", 8380, 8770, 213, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a4", 8660, 8770, 212, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a5", 9100, 8770, 213, 283, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a6", 7810, 9380, 213, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a7", 8090, 9380, 212, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a8", 8350, 9380, 284, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a9", 8630, 9380, 283, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a10", 8910, 9380, 284, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a11", 9200, 9380, 283, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt口座番号a12", 9490, 9380, 284, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::ColourA },
+    { "txt金額a0", 7510, 10580, 213, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額a1", 7800, 10580, 213, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額a2", 8050, 10580, 283, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額a3", 8370, 10580, 213, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額a4", 8670, 10580, 212, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額a5", 8950, 10580, 213, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額a6", 9230, 10580, 212, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    { "txt金額a7", 9540, 10580, 213, 284, 14.5, Align::Center, Ocrb, "", "", One, Ink::Black },
+    // The texts of the payer, the holder and the message column.
+    { "txt地域", 370, 8190, 993, 284, 12, Align::Center, Mincho, "", "", One, Ink::ColourA },
+    { "txt加入者名", 340, 9150, 3614, 520, 11, Align::Left, Mincho, "", "", Wrap, Ink::ColourA },
+    { "txt特殊取扱", 5400, 9142, 1276, 425, 12, Align::Left, Mincho, "", "", One, Ink::Black },
+    { "txt通信欄", 354, 9720, 6307, 1701, 11.5, Align::Left, Mincho, "", "", Wrap, Ink::Black },
+    { "txt郵便番号", 1450, 11780, 1350, 200, 8, Align::Left, Mincho, "", "", One, Ink::Black },
+    { "txt住所", 520, 11940, 5000, 400, 9, Align::Left, Mincho, "", "", Wrap, Ink::Black },
+    { "txt顧客名", 870, 12300, 4600, 320, 10, Align::Left, Mincho, "", "", One, Ink::Black },
+    { "txt電話番号", 2600, 12720, 2300, 220, 9, Align::Left, Mincho, "", "", One, Ink::Black },
+    { "txt承認地域", 3400, 12930, 425, 212, 8, Align::Center, Mincho, "", "", One, Ink::ColourA },
+    { "txt私製承認", 3880, 12930, 1000, 212, 7, Align::Left, Ocrb, "", "", One, Ink::ColourA },
+    { "txt加入者1", 7490, 9730, 2180, 567, 10, Align::Left, Mincho, "", "", Wrap, Ink::ColourA },
+    { "txt受領書住所", 7650, 11110, 2100, 540, 8, Align::Left, Mincho, "", "", Wrap, Ink::Black },
+    { "txt顧客名1", 7611, 11660, 2100, 567, 9, Align::Left, Mincho, "", "", Wrap, Ink::Black },
 };
-
-constexpr Box AccountMain[13] = { { 20, 8770, 260, 283 }, { 300, 8770, 260, 283 }, { 580, 8770, 260, 283 },
-    { 870, 8770, 260, 283 }, { 1160, 8770, 260, 283 }, { 1590, 8770, 260, 283 }, { 2030, 8770, 260, 283 },
-    { 2320, 8770, 260, 283 }, { 2610, 8770, 260, 283 }, { 2880, 8770, 260, 283 }, { 3180, 8770, 260, 283 },
-    { 3470, 8770, 260, 283 }, { 3750, 8770, 284, 283 } };
-
-constexpr Box AmountMain[8] = { { 4350, 8770, 212, 283 }, { 4630, 8770, 213, 283 }, { 4890, 8770, 283, 283 },
-    { 5210, 8770, 213, 283 }, { 5500, 8770, 213, 283 }, { 5780, 8770, 210, 285 }, { 6090, 8770, 212, 283 },
-    { 6370, 8770, 213, 283 } };
-
-constexpr Box AccountReceipt[13] = { { 7520, 8770, 213, 283 }, { 7810, 8770, 213, 283 },
-    { 8060, 8770, 283, 283 }, { 8380, 8770, 213, 283 }, { 8660, 8770, 212, 283 }, { 9100, 8770, 213, 283 },
-    { 7810, 9380, 213, 284 }, { 8090, 9380, 212, 284 }, { 8350, 9380, 284, 284 }, { 8630, 9380, 283, 284 },
-    { 8910, 9380, 284, 284 }, { 9200, 9380, 283, 284 }, { 9490, 9380, 284, 284 } };
-
-constexpr Box AmountReceipt[8] = { { 7510, 10580, 213, 284 }, { 7800, 10580, 213, 284 },
-    { 8050, 10580, 283, 284 }, { 8370, 10580, 213, 284 }, { 8670, 10580, 212, 284 },
-    { 8950, 10580, 213, 284 }, { 9230, 10580, 212, 284 }, { 9540, 10580, 213, 284 } };
-
-const FieldDesign TextFields[] = {
-    { "txt地域", 370, 8190, 993, 284, 12, Align::Center },
-    { "txt加入者名", 340, 9150, 3614, 520, 11 },
-    { "txt特殊取扱", 5400, 9142, 1276, 425, 12 },
-    { "txt通信欄", 354, 9720, 6307, 1701, 11.5 },
-    { "txt郵便番号", 1450, 11780, 1350, 200, 8 },
-    { "txt住所", 520, 11940, 5000, 400, 9 },
-    { "txt顧客名", 870, 12300, 4600, 320, 10 },
-    { "txt電話番号", 2600, 12720, 2300, 220, 9 },
-    { "txt承認地域", 3400, 12930, 425, 212, 8, Align::Center },
-    { "txt私製承認", 3880, 12930, 1000, 212, 7, Align::Left, Ocrb },
-    { "txt加入者1", 7490, 9730, 2180, 567, 10 },
-    { "txt受領書住所", 7650, 11110, 2100, 540, 8 },
-    { "txt顧客名1", 7611, 11660, 2100, 567, 9 },
-};
-
-// The fields printed in the form's own colour besides the 26 account-number boxes.
-const char* const ColourATextFields[]
-    = { "txt地域", "txt承認地域", "txt加入者名", "txt加入者1", "txt私製承認" };
 
 QString BoxName(const char* prefix, int index)
 {
     return QString::fromUtf8(prefix) + QString::number(index);
 }
 
-template <size_t N> void DesignBoxes(report::Section& band, const char* prefix, const Box (&boxes)[N])
-{
-    for (size_t i = 0; i < N; ++i) {
-        const Box& box = boxes[i];
-        report::TextField field;
-        field.name = BoxName(prefix, static_cast<int>(i));
-        field.rect = QRect(box.left, box.top, box.width, box.height);
-        field.font = { QString::fromUtf8(Ocrb), 14.5 };
-        field.align = Align::Center;
-        band.fields.push_back(field);
-    }
-}
-
-// Moves the whole print on the sheet by the margin settings, but never off its edge.
+// The settings calibrate the print to one printer's paper feed, so they move it by the whole amount,
+// negative ones too; what then falls off the sheet does not print.
 int Margin(int designed, double setting)
 {
-    return std::max(0, designed + static_cast<int>(std::lround(setting)));
+    return designed + static_cast<int>(std::lround(setting));
 }
 
 bool CarriesForm(const core::PrintValues& values, const QString& setting)
@@ -152,11 +161,7 @@ rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice)
     report::Section& band = report_.pageHeader;
     band.height = HeaderHeight;
     band.subReports.push_back({ QStringLiteral("SubRpt売伝明細K"), DetailArea, &detail_.report() });
-    DesignBoxes(band, "txt口座番号", AccountMain);
-    DesignBoxes(band, "txt金額", AmountMain);
-    DesignBoxes(band, "txt口座番号a", AccountReceipt);
-    DesignBoxes(band, "txt金額a", AmountReceipt);
-    for (const FieldDesign& design : TextFields)
+    for (const FieldDesign& design : FormFields)
         band.fields.push_back(MakeField(design));
     band.format = [this] { PageHeader_Format(); };
 }
@@ -211,18 +216,20 @@ void rpt売上伝票KN::FillAmount()
     }
 }
 
+// Region, holder and account number as the slip's transfer-form page shows them: the user may have
+// changed them there, and the settings only take the change when the slip is registered.
 void rpt売上伝票KN::FillAccountHolder()
 {
-    const core::Settings& settings = core::app().settings;
-    set(QStringLiteral("txt地域"), settings.地域);
-    set(QStringLiteral("txt加入者名"), settings.加入者名);
-    set(QStringLiteral("txt加入者1"), settings.加入者名);
-    set(QStringLiteral("txt承認地域"), settings.承認地域);
+    const core::PrintValues& values = core::app().SlipPrintValues;
+    set(QStringLiteral("txt地域"), values.地域);
+    set(QStringLiteral("txt加入者名"), values.加入者名);
+    set(QStringLiteral("txt加入者1"), values.加入者名);
+    set(QStringLiteral("txt承認地域"), core::app().settings.承認地域);
 }
 
 void rpt売上伝票KN::FillAccountNumber()
 {
-    const std::array<QString, 13> account = AccountBoxes(core::app().settings.口座番号);
+    const std::array<QString, 13> account = AccountBoxes(core::app().SlipPrintValues.口座番号);
     for (int k = 0; k < 13; ++k) {
         set(BoxName("txt口座番号", k), account[k]);
         set(BoxName("txt口座番号a", k), account[k]);
@@ -231,14 +238,7 @@ void rpt売上伝票KN::FillAccountNumber()
 
 void rpt売上伝票KN::ApplyColourA()
 {
-    report::Section& band = report_.pageHeader;
-    const QColor colourA = ui::BgrColor(core::app().settings.取扱票文字色A);
-    for (int k = 0; k < 13; ++k) {
-        band.field(BoxName("txt口座番号", k)).colour = colourA;
-        band.field(BoxName("txt口座番号a", k)).colour = colourA;
-    }
-    for (const char* name : ColourATextFields)
-        band.field(QString::fromUtf8(name)).colour = colourA;
+    ApplyInk(report_.pageHeader, FormFields, ui::BgrColor(core::app().settings.取扱票文字色A));
 }
 
 } // namespace print

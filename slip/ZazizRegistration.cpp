@@ -148,6 +148,9 @@ print::SlipOnScreen Zaziz::PrintSource() const
     slip.合計 = num合計->value();
     slip.通信欄 = txt通信欄->toPlainText();
     slip.私製承認 = txt私製承認->text();
+    slip.地域 = txt地域->text();
+    slip.加入者名 = lbl加入者名->text();
+    slip.口座番号 = core::AccountDisplayForm(core::StoredAccountNumber(AccountBoxes()));
     slip.登録番号 = core::app().settings.登録番号;
     slip.税率別 = FiguresOnScreen().rates;
     return slip;

@@ -102,6 +102,10 @@ print::SlipOnScreen SampleSlip(int lines)
     s.合計 = sum + tax;
     s.通信欄 = QStringLiteral("3月分のご請求です。");
     s.私製承認 = QStringLiteral("4567");
+    const core::Settings& settings = core::app().settings;
+    s.地域 = settings.地域;
+    s.加入者名 = settings.加入者名;
+    s.口座番号 = settings.口座番号;
     return s;
 }
 

@@ -1,12 +1,14 @@
 #include "platform/report/Painter.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace report {
 
@@ -28,16 +30,105 @@ bool HasRegularStyle(const QString& family)
     return regular;
 }
 
-// A box of several lines wraps its text and cuts off what does not fit. A box of one line keeps its
-// text on that line and lets it run over the edge rather than lose it (a postal code a font draws a
-// little wider than the box was made for).
-int Flags(const PlacedItem& item, const QFont& font)
+// Nothing prints smaller than this to make a text fit its box, unless the design asks for smaller.
+constexpr double SmallestReadablePoints = 6;
+
+struct LaidLine {
+    QString text;
+    double width = 0;
+    double baseline = 0; // from the top of the box
+    double bottom = 0; // of its lowest glyph
+};
+
+// The lines of a text in a box of that width. A one-line box breaks anywhere, so that its one line
+// ends at the last character that fits; a wrapping box breaks between words where it can.
+std::vector<LaidLine> LayOut(const QString& text, const QFont& font, double width, Lines lines)
 {
-    const int horizontal = item.align == Align::Center ? Qt::AlignHCenter
-        : item.align == Align::Right                   ? Qt::AlignRight
-                                                       : Qt::AlignLeft;
-    const bool oneLine = item.rect.height() < 2 * QFontMetricsF(font).lineSpacing();
-    return horizontal | Qt::AlignTop | (oneLine ? Qt::TextDontClip : Qt::TextWordWrap);
+    QString flowing = text;
+    flowing.replace(QLatin1Char('\n'), lines == Lines::One ? QChar(QLatin1Char(' ')) : QChar::LineSeparator);
+    QTextLayout layout(flowing, font);
+    QTextOption option;
+    option.setWrapMode(
+        lines == Lines::One ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<LaidLine> laid;
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        laid.push_back({ flowing.mid(line.textStart(), line.textLength()), line.naturalTextWidth(),
+            y + line.ascent(), y + line.ascent() + line.descent() });
+        y += line.height();
+    }
+    layout.endLayout();
+    return laid;
+}
+
+// How many of the lines print: one of a one-line box; of a wrapping box those above its bottom, but at
+// least the first.
+size_t PrintedLines(const std::vector<LaidLine>& laid, const PlacedItem& item)
+{
+    if (item.lines == Lines::One)
+        return std::min<size_t>(laid.size(), 1);
+    size_t count = std::min<size_t>(laid.size(), 1);
+    while (count < laid.size() && laid[count].bottom <= item.rect.height())
+        ++count;
+    return count;
+}
+
+bool Fits(const std::vector<LaidLine>& laid, const PlacedItem& item)
+{
+    if (item.lines == Lines::One)
+        return laid.size() <= 1;
+    return laid.empty() || laid.back().bottom <= item.rect.height();
+}
+
+// The largest pixel size from the designed one down to the smallest readable one at which the whole
+// text fits its box; the smallest when none does.
+int FittingPixelSize(const PlacedItem& item, QFont font)
+{
+    const int designed = font.pixelSize();
+    const int smallest = std::min(designed, qRound(SmallestReadablePoints * TwipsPerPoint));
+    const auto fits = [&](int pixels) {
+        font.setPixelSize(pixels);
+        return Fits(LayOut(item.text, font, item.rect.width(), item.lines), item);
+    };
+    if (fits(designed))
+        return designed;
+    int low = smallest; // fits, or the last resort
+    int high = designed; // does not fit
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
+double LineLeft(const PlacedItem& item, double width)
+{
+    switch (item.align) {
+    case Align::Center:
+        return item.rect.left() + (item.rect.width() - width) / 2;
+    case Align::Right:
+        return item.rect.left() + item.rect.width() - width;
+    default:
+        return item.rect.left();
+    }
+}
+
+// Draws the text shrunk to fit its box, and what still does not fit is left out: the characters after the
+// box's right edge on a line, the lines below its bottom (the first line always prints).
+void PaintText(const PlacedItem& item, QPainter& painter)
+{
+    QFont font = ToQFont(item.font);
+    font.setPixelSize(FittingPixelSize(item, font));
+    std::vector<LaidLine> laid = LayOut(item.text, font, item.rect.width(), item.lines);
+    laid.resize(PrintedLines(laid, item));
+    painter.setFont(font);
+    painter.setPen(item.colour);
+    for (const LaidLine& line : laid)
+        painter.drawText(QPointF(LineLeft(item, line.width), item.rect.top() + line.baseline), line.text);
 }
 
 void PaintItem(const PlacedItem& item, QPainter& painter)
@@ -47,12 +138,8 @@ void PaintItem(const PlacedItem& item, QPainter& painter)
         painter.drawLine(item.line);
         return;
     }
-    if (item.text.isEmpty())
-        return;
-    const QFont font = ToQFont(item.font);
-    painter.setFont(font);
-    painter.setPen(item.colour);
-    painter.drawText(item.rect, Flags(item, font), item.text);
+    if (!item.text.isEmpty())
+        PaintText(item, painter);
 }
 
 QPageLayout LayoutOf(const Page& page)

@@ -47,6 +47,7 @@ PlacedItem Placed(const QString& report, const TextField& field, QPoint origin, 
     item.font = field.font;
     item.colour = field.colour;
     item.align = field.align;
+    item.lines = field.lines;
     return item;
 }
 

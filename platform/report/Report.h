@@ -34,6 +34,10 @@ private:
 
 enum class Align { Left, Center, Right };
 
+// Whether a text stays on one line of its box or wraps onto the lines below. Either way it never leaves
+// its box: it is shrunk to fit down to a readable size, then cut at the box's edge.
+enum class Lines { One, Wrap };
+
 // A font as the report names it; Windows names reach the installed faces through the font substitutions.
 struct Font {
     QString family;
@@ -55,6 +59,7 @@ struct TextField {
     Font font;
     QColor colour = Qt::black;
     Align align = Align::Left;
+    Lines lines = Lines::One;
     Counter counter = Counter::None;
 };
 
@@ -107,6 +112,7 @@ struct PlacedItem {
     Font font;
     QColor colour = Qt::black;
     Align align = Align::Left;
+    Lines lines = Lines::One;
     int lineWidth = 0;
 };
 

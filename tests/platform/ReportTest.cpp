@@ -207,6 +207,56 @@ TEST(ReportPainter, TextsAreDrawnInsideTheirBoxesInTheirColour)
     EXPECT_NEAR(ink.center().x(), 288 + 28, 3) << "centred";
 }
 
+TEST(ReportPainter, OverlongTextsStayInsideTheirBoxes)
+{
+    ui::InstallFontSubstitutions();
+    const QString longName = QString::fromUtf8("株式会社山田商店大阪支店営業部第一課販売促進係ご担当者様");
+    const QString longWord = QStringLiteral("Supercalifragilisticexpialidocious-Incorporated");
+    struct Case {
+        const char* what;
+        QString text;
+        report::Lines lines;
+        report::Align align;
+        QRect box;
+    };
+    const Case cases[] = {
+        { "one line, left", longName, report::Lines::One, report::Align::Left, { 1000, 1000, 2000, 283 } },
+        { "one line, right", longName, report::Lines::One, report::Align::Right, { 1000, 1000, 2000, 283 } },
+        { "one line, centred", longWord, report::Lines::One, report::Align::Center,
+            { 1000, 1000, 1500, 283 } },
+        { "wrapping, Japanese", longName + longName, report::Lines::Wrap, report::Align::Left,
+            { 1000, 1000, 1500, 600 } },
+        { "wrapping, one long word", longWord, report::Lines::Wrap, report::Align::Left,
+            { 1000, 1000, 1200, 600 } },
+    };
+    for (const Case& c : cases) {
+        report::Page page { QPageSize(QSizeF(250, 250), QPageSize::Point), QPageLayout::Portrait, {} };
+        report::PlacedItem item;
+        item.rect = c.box;
+        item.text = c.text;
+        item.font = { QString::fromUtf8("ＭＳ Ｐ明朝"), 12 };
+        item.colour = QColor(255, 0, 0);
+        item.align = c.align;
+        item.lines = c.lines;
+        page.items = { item };
+
+        const QImage image = report::RenderPage(page, 288);
+
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 100)
+                    ink |= QRect(x, y, 1, 1);
+        const QRect box(c.box.topLeft() / 5, c.box.size() / 5); // 288 dots to the inch: 5 twips a dot
+        ASSERT_FALSE(ink.isNull()) << c.what;
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(ink))
+            << c.what << ": ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height()
+            << " in box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        // Shrunk and cut, not dropped: the text still fills its box's width.
+        EXPECT_GE(ink.width(), box.width() * 9 / 10) << c.what;
+    }
+}
+
 TEST(ReportPainter, OcrBPrintsWithItsRegularFace)
 {
     ui::InstallFontSubstitutions();

@@ -136,6 +136,41 @@ TEST_F(PrintData, PrintLinesCarryTheSplitFiguresAndPrintThem)
     EXPECT_EQ(TextsOf(page, DetailReport, U("txt金額")), QStringList({ U("16"), QString(), U("-4") }));
 }
 
+TEST_F(PrintData, FiguresBetweenMinusOneAndZeroKeepTheirSign)
+{
+    struct Case {
+        const char* decimals;
+        double value; // as quantity, as unit price and as amount of one line
+        const char* integer;
+        const char* decimalPart;
+        const char* amount;
+    };
+    const Case cases[] = {
+        { "使用する", -0.5, "-0", "50", "-1" },
+        { "使用する", -0.05, "-0", "05", "-0" },
+        { "使用する", -0.99, "-0", "99", "-1" },
+        { "使用する", -1.25, "-1", "25", "-1" },
+        { "使用する", 0.5, "", "50", "1" },
+        { "使用しない", -0.5, "-0", "", "-1" },
+        { "使用しない", -0.4, "-0", "", "-0" },
+        { "使用しない", 0.4, "", "", "" },
+    };
+    for (const Case& c : cases) {
+        settings().小数 = U(c.decimals);
+        setLines({ { U("値引"), c.value, U("式"), c.value, c.value } });
+
+        const std::vector<report::Page> printed = pages();
+
+        ASSERT_EQ(printed.size(), 1u);
+        const std::string what = std::string(c.decimals) + " " + std::to_string(c.value);
+        EXPECT_EQ(TextOf(printed[0], DetailReport, U("txt数量")), U(c.integer)) << what;
+        EXPECT_EQ(TextOf(printed[0], DetailReport, U("txt数量小数部")), U(c.decimalPart)) << what;
+        EXPECT_EQ(TextOf(printed[0], DetailReport, U("txt単価")), U(c.integer)) << what;
+        EXPECT_EQ(TextOf(printed[0], DetailReport, U("txt単価小数部")), U(c.decimalPart)) << what;
+        EXPECT_EQ(TextOf(printed[0], DetailReport, U("txt金額")), U(c.amount)) << what;
+    }
+}
+
 TEST_F(PrintData, WithoutDecimalsTheFiguresAreTruncated)
 {
     setLines({ { U("ネジ"), 2.75, U("箱"), 1234.5, 3395 } });

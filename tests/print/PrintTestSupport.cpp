@@ -2,9 +2,6 @@
 
 #include "platform/ui/Fonts.h"
 
-#include <QProcess>
-#include <QRegularExpression>
-
 namespace print_testing {
 
 void PrintTest::SetUp()
@@ -87,6 +84,11 @@ print::SlipOnScreen PrintTest::slip()
     s.合計 = 12345;
     s.通信欄 = QStringLiteral("4月分のお支払いをお願いします。");
     s.私製承認 = QStringLiteral("12345");
+    // The transfer-form page shows the settings' entries until the user changes them.
+    const core::Settings& settings = core::app().settings;
+    s.地域 = settings.地域;
+    s.加入者名 = settings.加入者名;
+    s.口座番号 = settings.口座番号;
     return s;
 }
 

@@ -7,7 +7,6 @@
 #include "support/PdfText.h"
 #include "support/ScriptedPresenter.h"
 
-#include <QRectF>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>

@@ -166,4 +166,95 @@ TEST_F(SlipPdf, DigitsUseTheRegularOcrBFaceAndTextAMinchoFace)
     }
 }
 
+// A slip whose texts are longer than their boxes: a 40-character name of a product on nine lines and one of
+// 100 characters on the tenth, and a long customer name, telephone and address.
+class OverlongSlipPdf : public PrintTest {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        std::vector<Line> lines;
+        for (int i = 1; i <= 9; ++i)
+            lines.push_back({ LongProduct, i * 1000, QStringLiteral("ケース"), 123456, i * 123456000.0 });
+        // The longest name a product can have.
+        lines.push_back({ QString(LongProduct + LongProduct + LongProduct).left(100), 1, U("式"), 1, 1 });
+        setLines(lines);
+        print::SlipOnScreen slip = PrintTest::slip();
+        slip.顧客名 = LongCustomer;
+        slip.電話番号 = QStringLiteral("06-6345-1234 内線 5678 (営業部直通) 携帯 090-1234-5678");
+        slip.顧客住所 = QStringLiteral("大阪府大阪市北区梅田一丁目二番三号 大阪駅前第一ビル十二階 1203号室 "
+                                       "ザジズ商会内 山田商店大阪支店 経理部 御中");
+        printed = pages(slip);
+        report::WritePdf(printed, pdf, U("納品書 123"));
+    }
+
+    const QString LongProduct
+        = U("特製手打ち讃岐うどん詰め合わせ（つゆ付き）贈答用化粧箱入り三十人前業務用お徳用品");
+    const QString LongCustomer = U("株式会社山田商店大阪支店営業部第一課販売促進係ご担当者様");
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("slip.pdf"));
+    std::vector<report::Page> printed;
+};
+
+TEST_F(OverlongSlipPdf, NoWordOfAFieldReachesIntoAnotherFieldsBox)
+{
+    ASSERT_EQ(LongProduct.size(), 40);
+    const report::Page& page = printed.at(0);
+    // Boxes touch in the design; a word only counts as inside a box when it enters it by more than this.
+    constexpr double Margin = 0.3; // mm
+    const auto sideways = [](const QRectF& box) { return box.adjusted(Margin, 0, -Margin, 0); };
+    const std::vector<Word> words = WordsOf(pdf, 1);
+    ASSERT_FALSE(words.empty());
+    for (const Word& w : words) {
+        // The middle of the glyphs' height: their boxes reach above and below the ink.
+        const QRectF body = w.mm.adjusted(0, w.mm.height() / 4, 0, -w.mm.height() / 4);
+        std::vector<const report::PlacedItem*> entered;
+        for (const report::PlacedItem& item : page.items)
+            if (item.kind == report::PlacedItem::Kind::Text && sideways(Mm(item.rect)).intersects(body))
+                entered.push_back(&item);
+        std::sort(entered.begin(), entered.end(),
+            [](const auto* a, const auto* b) { return a->rect.left() < b->rect.left(); });
+        // poppler joins characters of neighbouring boxes into one word (the digits of the form, the page
+        // number and its "/"): each box then holds one character of it.
+        QString joined;
+        QStringList names;
+        for (const report::PlacedItem* item : entered) {
+            joined += item->text;
+            names.append(item->name);
+            if (entered.size() > 1) {
+                EXPECT_EQ(item->text.size(), 1) << w.text.toStdString() << " in " << item->name.toStdString();
+            }
+        }
+        ASSERT_FALSE(entered.empty()) << w.text.toStdString() << " outside every box";
+        if (entered.size() > 1) {
+            EXPECT_EQ(joined, w.text)
+                << w.text.toStdString() << " enters " << names.join(U(", ")).toStdString();
+        }
+    }
+}
+
+TEST_F(OverlongSlipPdf, OverlongOneLineTextsAreShrunkThenCutAtTheirBoxesEnd)
+{
+    const std::vector<Word> words = WordsOf(pdf, 1);
+    struct Case {
+        const char* field;
+        QString full;
+        int atLeast; // characters that still print once the text is shrunk
+    };
+    const Case cases[] = {
+        { "txt商品名", LongProduct, 30 },
+        // On the form the customer's name has one line.
+        { "txt顧客名", LongCustomer, 20 },
+    };
+    for (const Case& c : cases) {
+        const report::PlacedItem& item = ItemOf(
+            printed.at(0), c.field == std::string_view("txt商品名") ? DetailReport : SlipReport, U(c.field));
+        QString read;
+        for (const Word& w : WordsIn(words, Mm(item.rect)))
+            read += w.text;
+        EXPECT_GE(read.size(), c.atLeast) << c.field << ": " << read.toStdString();
+        EXPECT_TRUE(c.full.startsWith(read)) << c.field << ": " << read.toStdString();
+    }
+}
+
 } // namespace

@@ -271,7 +271,7 @@ TEST_F(TransferForm, EveryDigitBoxStandsAtItsBoxOfTheForm)
     }
 }
 
-TEST_F(TransferForm, MarginSettingsNeverPushThePrintOffTheSheet)
+TEST_F(TransferForm, NegativeMarginSettingsMoveThePrintByTheirWholeAmount)
 {
     setNumberedLines(1);
     settings().K770LeftMargin = -400;
@@ -279,7 +279,9 @@ TEST_F(TransferForm, MarginSettingsNeverPushThePrintOffTheSheet)
 
     const report::Page page = pages().at(0);
 
-    EXPECT_EQ(ItemOf(page, SlipReport, U("txt金額0")).rect.topLeft(), QPoint(4350, 8770));
+    EXPECT_EQ(ItemOf(page, SlipReport, U("txt金額0")).rect.topLeft(), QPoint(4350 - 130, 8770 - 90));
+    // Partly off the sheet's left edge: placed where the margin puts it, the sheet cuts it.
+    EXPECT_EQ(ItemOf(page, SlipReport, U("txt口座番号0")).rect.left(), 20 - 130);
 }
 
 TEST_F(TransferForm, ThirtyOneFieldsPrintInColourAAndTheRestInBlack)
