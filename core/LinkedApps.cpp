@@ -74,16 +74,35 @@ bool CheckLink(const QString& application, const QString& path, const QString& f
     return true;
 }
 
+namespace {
+
+// The first named table the file lacks; empty when it has them all.
+QString MissingTable(db::Database& linked, const QStringList& tables)
+{
+    for (const QString& table : tables)
+        if (!linked.hasTable(table))
+            return table;
+    return {};
+}
+
+} // namespace
+
 std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables, QWidget* owner,
     const std::optional<db::RowFilter>& filter)
 {
+    const QString what = QStringLiteral("リンク先のデータを読み込めませんでした。\n"
+                                        "自社情報画面のリンクアプリとリンクパスを確かめてください。");
     try {
-        return db::openForeign(path, tables, filter);
+        auto linked = db::openForeign(path, tables, filter);
+        // A readable file of another program (the wrong file picked) lacks the tables asked for.
+        if (const QString missing = MissingTable(*linked, tables); !missing.isEmpty()) {
+            const QString problem
+                = QStringLiteral("このファイルには「%1」テーブルがありません。").arg(missing);
+            throw db::Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem, 0, problem, path);
+        }
+        return linked;
     } catch (const db::Error& error) {
-        ShowFailure(QStringLiteral("リンク先のデータを読み込めませんでした。\nファイル: %1\n"
-                                   "自社情報画面のリンクパスと、リンク先のファイルを確かめてください。")
-                        .arg(QDir::toNativeSeparators(path)),
-            error.message(), owner);
+        ShowFailure(what, error, owner);
         return nullptr;
     }
 }

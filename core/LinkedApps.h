@@ -45,7 +45,8 @@ bool CheckLink(
     const QString& application, const QString& path, const QString& fileArgument, QWidget* owner = nullptr);
 
 // The linked file opened for reading with the named tables. A file that cannot be read (damaged, not a
-// database) is told to the user and gives null; the linked file is never written.
+// database, a format not known) or that lacks one of the tables is told to the user, naming the file
+// and the cause, and gives null; the linked file is never written.
 // A filter leaves out rows that the caller's condition would not find anyway.
 std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables,
     QWidget* owner = nullptr, const std::optional<db::RowFilter>& filter = {});

@@ -92,6 +92,9 @@ TEST_F(LinkedSalesListTest, ALinkThatCannotBeReadLeavesTheOwnListAsItWas)
             "伝票リンクがありません。確認してください。" },
         { "damaged file", "Orbi販売管理", QStringLiteral(ZAZIZ_FIXTURES_DIR "/jet/truncated.mdb"),
             "リンク先のデータを読み込めませんでした。" },
+        // A customer program's file picked for the ledger.
+        { "no ledger in the file", "Orbi販売管理", QStringLiteral(ZAZIZ_FIXTURES_DIR "/jet/linked_wexa.mdb"),
+            "リンク先のデータを読み込めませんでした。" },
         { "customer program", "Wexa顧客管理", LinkedSales, nullptr },
     };
     for (const auto& c : cases) {
