@@ -107,6 +107,47 @@ std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList&
     }
 }
 
+namespace {
+
+// A longer list of refused rows is cut, with the count of the rest.
+constexpr int ListedRows = 10;
+
+} // namespace
+
+RefusedRows AddLinkedRows(db::Recordset& from, db::Recordset& to,
+    const std::function<void(const db::Recordset& linked, db::Recordset& row)>& fill, const QString& keyField)
+{
+    RefusedRows refused;
+    for (from.moveFirst(); !from.eof(); from.moveNext()) {
+        try {
+            to.addNew();
+            fill(from, to);
+            to.update();
+        } catch (const db::Error& error) {
+            to.cancelUpdate();
+            if (++refused.count <= ListedRows)
+                refused.rows << QStringLiteral("%1「%2」: %3")
+                                    .arg(keyField, LinkedValue(from, keyField).toString(),
+                                        error.summary().isEmpty() ? error.message() : error.summary());
+        }
+    }
+    return refused;
+}
+
+void TellRefusedRows(const RefusedRows& refused, const QString& path, QWidget* owner)
+{
+    if (refused.count == 0)
+        return;
+    QString list = refused.rows.join(QLatin1Char('\n'));
+    if (refused.count > ListedRows)
+        list += QStringLiteral("\nほか %1 行").arg(refused.count - ListedRows);
+    ShowFailure(QStringLiteral("リンク先の次の %1 行は、値が一覧の項目に合わないため読み込みませんでした。"
+                               "ほかの行は読み込みました。\n")
+                    .arg(refused.count)
+            + list,
+        QStringLiteral("ファイル: ") + QDir::toNativeSeparators(path), owner);
+}
+
 QVariant LinkedValue(const db::Recordset& row, const QString& field)
 {
     return row.hasField(field) ? row.field(field) : QVariant();

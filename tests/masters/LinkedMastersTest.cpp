@@ -302,7 +302,7 @@ TEST_F(LinkedMastersTest, ALinkedFileThatCannotServeIsNamedWithItsCauseAndChange
 // A program that keeps prices as text: the product whose price is no number is named, the others come.
 TEST_F(LinkedMastersTest, ARowTheListRefusesIsNamedByItsKeyAndTheOthersAreRead)
 {
-    readProducts("Orbi販売管理", Linked("linked_text_price.mdb"));
+    readProducts("Orbi販売管理", Linked("linked_text_values.mdb"));
     EXPECT_EQ(productRows(),
         (std::vector<QStringList> { { T("Cケーブル"), T("m"), T("80.5"), T("false"), T("けーぶる") },
             { T("Bボルト"), T("本"), T("120"), T("false"), T("ぼると") } }));
