@@ -682,6 +682,7 @@ void ReadSalesList(benchmark::State& state, const QString& ledger, const SalesLi
 struct LinkedFiles {
     QString customers;
     QString ledger;
+    QString zamo;
 };
 
 // The large files of a linked sales program, written once by the repository's script with the Jet
@@ -690,13 +691,17 @@ std::optional<LinkedFiles> CachedLinkedFiles()
 {
     const QString folder = CacheFolder + QStringLiteral("/linked");
     const LinkedFiles files { folder + QStringLiteral("/linked-customers.mdb"),
-        folder + QStringLiteral("/linked-ledger.mdb") };
-    if (!QFileInfo::exists(files.customers) || !QFileInfo::exists(files.ledger)) {
+        folder + QStringLiteral("/linked-ledger.mdb"), folder + QStringLiteral("/linked-zamo.mdb") };
+    const auto written = [&] {
+        return QFileInfo::exists(files.customers) && QFileInfo::exists(files.ledger)
+            && QFileInfo::exists(files.zamo);
+    };
+    if (!written()) {
         std::fprintf(stderr, "Writing the linked files with %s...\n", ZAZIZ_JETWRITER);
         QProcess::execute(QStringLiteral("python3"),
             { QStringLiteral(ZAZIZ_LINKED_FILES_SCRIPT), QStringLiteral(ZAZIZ_JETWRITER), folder });
     }
-    if (!QFileInfo::exists(files.customers) || !QFileInfo::exists(files.ledger))
+    if (!written())
         return std::nullopt;
     return files;
 }
@@ -716,11 +721,12 @@ template <typename Body> void WithFreshDatabases(benchmark::State& state, const 
     });
 }
 
-// "参照" on the customer master: from the click to the grid filled with the linked customers.
-void ReadLinkedCustomers(benchmark::State& state, const QString& file)
+// "参照" on the customer master: from the click to the grid filled with the linked customers (for Zamo
+// with the telephone step, a look-up in the numbers table per customer).
+void ReadLinkedCustomers(benchmark::State& state, const QString& application, const QString& file)
 {
     WithFreshDatabases(state, QStringLiteral("linked-customers"), [&](const QString& folder) {
-        core::app().settings.顧客リンクアプリ = QStringLiteral("Orbi販売管理");
+        core::app().settings.顧客リンクアプリ = application;
         core::app().settings.顧客リンクパス = file;
         auto screen = std::make_unique<masters::顧客情報>(nullptr, masters::CustomerHandOver {}, folder);
         for (auto _ : state)
@@ -889,7 +895,11 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
         "SalesList/customer", ReadSalesList, fixture.largeLedger, SalesListCondition { true, {}, {} })
         ->Unit(benchmark::kMillisecond);
     if (const auto linked = CachedLinkedFiles()) {
-        benchmark::RegisterBenchmark("Linked/customers10000", ReadLinkedCustomers, linked->customers)
+        benchmark::RegisterBenchmark(
+            "Linked/customers10000", ReadLinkedCustomers, QStringLiteral("Orbi販売管理"), linked->customers)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            "Linked/zamo10000", ReadLinkedCustomers, QStringLiteral("Zamo顧客管理"), linked->zamo)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Linked/ledgerMonth", ReadLinkedSalesList, linked->ledger)
             ->Unit(benchmark::kMillisecond);

@@ -3,7 +3,8 @@
 
 Usage: make_linked_files.py path/to/jetwriter.py OUTPUT_FOLDER
 Makes linked-customers.mdb (10,000 customers) and linked-ledger.mdb (100,000 slip headers over
-three years, about 2,800 a month) in the layout of the sales programs, as Jet 4 files.
+three years, about 2,800 a month) in the layout of the sales programs, and linked-zamo.mdb (10,000
+customers, their 16,000 telephone numbers in a table of their own) in Zamo's layout, as Jet 4 files.
 """
 import datetime
 import importlib.util
@@ -51,6 +52,21 @@ def write_customers(jw, path):
     w.save(path)
 
 
+def write_zamo(jw, path):
+    """Every fifth customer has no number; the others two, stored after all customers, out of order."""
+    w = large_writer(jw)
+    columns = [('code', jw.LONG), ('名称', jw.TEXT, 50), ('郵便番号', jw.TEXT, 10), ('住所1', jw.TEXT, 50),
+               ('住所2', jw.TEXT, 50), ('ふりがな', jw.TEXT, 50), ('敬称', jw.TEXT, 10)]
+    rows = [(i, '顧客%05d商店' % i, '530-0001', '大阪府大阪市北区梅田%d丁目' % (i % 9 + 1), '%d番地' % (i % 50),
+             reading(i), '御中') for i in range(1, CUSTOMERS + 1)]
+    w.add_table('顧客マスタ', columns, rows)
+    numbers = [('顧客%05d商店' % i, '06-6345-%04d' % (i % 10000 + no), 1, 2 - no)
+               for no in (0, 1) for i in range(1, CUSTOMERS + 1) if i % 5]
+    w.add_table('電話番号', [('名称', jw.TEXT, 50), ('電話番号', jw.TEXT, 20), ('code', jw.LONG), ('no', jw.LONG)],
+                numbers)
+    w.save(path)
+
+
 def write_ledger(jw, path):
     w = large_writer(jw)
     columns = [('伝票番号', jw.LONG), ('日付', jw.DATETIME), ('名称', jw.TEXT, 50), ('住所1', jw.TEXT, 50),
@@ -71,7 +87,8 @@ def main():
     jw = load_writer(sys.argv[1])
     folder = sys.argv[2]
     os.makedirs(folder, exist_ok=True)
-    for name, write in (('linked-customers.mdb', write_customers), ('linked-ledger.mdb', write_ledger)):
+    for name, write in (('linked-customers.mdb', write_customers), ('linked-ledger.mdb', write_ledger),
+                        ('linked-zamo.mdb', write_zamo)):
         partial = os.path.join(folder, name + '.partial')
         write(jw, partial)
         os.replace(partial, os.path.join(folder, name))

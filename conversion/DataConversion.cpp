@@ -343,7 +343,9 @@ bool Frmデータ変換::ExecChg97to2000()
     // Reading a large old ledger takes a while: the user sees why the screen waits.
     ShowProgress(QStringLiteral("旧形式のデータを読み込んでいます････"));
     std::unique_ptr<db::Database> old;
-    QString unusable;
+    // Why the old file cannot be used; its summary (a damaged or missing table by name, a damaged file,
+    // a format not known) is what the user reads.
+    std::optional<db::Error> unusable;
     try {
         old = db::openForeign(path, OldTables());
         // A file without all the old tables is not the data of an older release: nothing is merged from it.
@@ -351,19 +353,23 @@ bool Frmデータ変換::ExecChg97to2000()
         for (const QString& table : OldTables())
             if (!old->hasTable(table))
                 missing << table;
-        if (!missing.isEmpty())
-            unusable = QStringLiteral("%1\n旧形式の Zaziz のデータではありません (%2 がありません)。")
-                           .arg(QDir::toNativeSeparators(path), missing.join(QStringLiteral("、")));
+        if (!missing.isEmpty()) {
+            const QString problem
+                = QStringLiteral("旧形式の Zaziz のデータではありません (%1 がありません)。")
+                      .arg(missing.join(QStringLiteral("、")));
+            unusable
+                = db::Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem, 0, problem, path);
+        }
     } catch (const db::Error& error) {
-        unusable = error.message();
+        unusable = error;
     }
-    if (!unusable.isEmpty()) {
+    if (unusable) {
         busy.restore();
         Lbl説明->clear();
         core::ShowFailure(QStringLiteral("旧形式のデータ (%1) を読めないため、データ変換を行えません。\n"
                                          "データは何も変更していません。")
                               .arg(OldFileName),
-            unusable, this);
+            *unusable, this);
         return false;
     }
 

@@ -74,18 +74,78 @@ bool CheckLink(const QString& application, const QString& path, const QString& f
     return true;
 }
 
+namespace {
+
+// The first named table the file lacks; empty when it has them all.
+QString MissingTable(db::Database& linked, const QStringList& tables)
+{
+    for (const QString& table : tables)
+        if (!linked.hasTable(table))
+            return table;
+    return {};
+}
+
+} // namespace
+
 std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables, QWidget* owner,
     const std::optional<db::RowFilter>& filter)
 {
+    const QString what = QStringLiteral("リンク先のデータを読み込めませんでした。\n"
+                                        "自社情報画面のリンクアプリとリンクパスを確かめてください。");
     try {
-        return db::openForeign(path, tables, filter);
+        auto linked = db::openForeign(path, tables, filter);
+        // A readable file of another program (the wrong file picked) lacks the tables asked for.
+        if (const QString missing = MissingTable(*linked, tables); !missing.isEmpty()) {
+            const QString problem
+                = QStringLiteral("このファイルには「%1」テーブルがありません。").arg(missing);
+            throw db::Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem, 0, problem, path);
+        }
+        return linked;
     } catch (const db::Error& error) {
-        ShowFailure(QStringLiteral("リンク先のデータを読み込めませんでした。\nファイル: %1\n"
-                                   "自社情報画面のリンクパスと、リンク先のファイルを確かめてください。")
-                        .arg(QDir::toNativeSeparators(path)),
-            error.message(), owner);
+        ShowFailure(what, error, owner);
         return nullptr;
     }
+}
+
+namespace {
+
+// A longer list of refused rows is cut, with the count of the rest.
+constexpr int ListedRows = 10;
+
+} // namespace
+
+RefusedRows AddLinkedRows(db::Recordset& from, db::Recordset& to,
+    const std::function<void(const db::Recordset& linked, db::Recordset& row)>& fill, const QString& keyField)
+{
+    RefusedRows refused;
+    for (from.moveFirst(); !from.eof(); from.moveNext()) {
+        try {
+            to.addNew();
+            fill(from, to);
+            to.update();
+        } catch (const db::Error& error) {
+            to.cancelUpdate();
+            if (++refused.count <= ListedRows)
+                refused.rows << QStringLiteral("%1「%2」: %3")
+                                    .arg(keyField, LinkedValue(from, keyField).toString(),
+                                        error.summary().isEmpty() ? error.message() : error.summary());
+        }
+    }
+    return refused;
+}
+
+void TellRefusedRows(const RefusedRows& refused, const QString& path, QWidget* owner)
+{
+    if (refused.count == 0)
+        return;
+    QString list = refused.rows.join(QLatin1Char('\n'));
+    if (refused.count > ListedRows)
+        list += QStringLiteral("\nほか %1 行").arg(refused.count - ListedRows);
+    ShowFailure(QStringLiteral("リンク先の次の %1 行は、値が一覧の項目に合わないため読み込みませんでした。"
+                               "ほかの行は読み込みました。\n")
+                    .arg(refused.count)
+            + list,
+        QStringLiteral("ファイル: ") + QDir::toNativeSeparators(path), owner);
 }
 
 QVariant LinkedValue(const db::Recordset& row, const QString& field)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -45,10 +46,26 @@ bool CheckLink(
     const QString& application, const QString& path, const QString& fileArgument, QWidget* owner = nullptr);
 
 // The linked file opened for reading with the named tables. A file that cannot be read (damaged, not a
-// database) is told to the user and gives null; the linked file is never written.
+// database, a format not known) or that lacks one of the tables is told to the user, naming the file
+// and the cause, and gives null; the linked file is never written.
 // A filter leaves out rows that the caller's condition would not find anyway.
 std::unique_ptr<db::Database> OpenLinked(const QString& path, const QStringList& tables,
     QWidget* owner = nullptr, const std::optional<db::RowFilter>& filter = {});
+
+// The rows of a linked table that a work table would not take, each named by its key with the reason.
+struct RefusedRows {
+    QStringList rows; // the first few
+    int count = 0;
+};
+
+// Adds a row to `to` for each row of `from`, filled by fill. A row the work table refuses (a text where
+// a number or date belongs) is left out and noted by the linked field keyField; the others are added.
+RefusedRows AddLinkedRows(db::Recordset& from, db::Recordset& to,
+    const std::function<void(const db::Recordset& linked, db::Recordset& row)>& fill,
+    const QString& keyField);
+
+// Tells the user which rows were left out (nothing when none was) and that the others were read.
+void TellRefusedRows(const RefusedRows& refused, const QString& path, QWidget* owner = nullptr);
 
 // A field of the current linked row. Another program's table that lacks the field reads as NULL there,
 // so that the rest of the row is still taken.

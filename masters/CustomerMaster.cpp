@@ -17,10 +17,12 @@
 #include "platform/ui/Twips.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <vector>
 
 namespace masters {
 
@@ -88,20 +90,37 @@ void FillCustomer(const db::Recordset& linked, db::Recordset& row, const QString
     row.setField(QStringLiteral("敬称"), value(QStringLiteral("敬称")));
 }
 
-// Each listed customer gets the first of its numbers by code and no, where it has any.
+// Each listed customer gets the first of its numbers by code and no, where it has any: what a look-up
+// per customer ("select * from 電話番号 where 名称  = '...' order by code,no;") would find. The numbers
+// are read once instead, the first per name kept, and the list updated in one transaction, so that ten
+// thousand customers take a fraction of a second; a failure leaves every number empty.
 void TakeFirstNumbers(db::Database& linked)
 {
-    auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from w顧客マスタ"));
-    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        auto numbers = linked.openRecordset(QStringLiteral("select * from 電話番号 where 名称  = ")
-            + db::quote(rows->text(QStringLiteral("顧客名"))) + QStringLiteral(" order by code,no;"));
-        if (numbers->eof())
-            continue;
-        numbers->moveFirst();
-        rows->edit();
-        rows->setField(QStringLiteral("電話番号"), numbers->field(QStringLiteral("電話番号")));
-        rows->update();
+    QHash<QString, QVariant> firstNumbers;
+    auto numbers
+        = linked.openRecordset(QStringLiteral("select 名称, 電話番号 from 電話番号 order by code,no;"));
+    for (numbers->moveFirst(); !numbers->eof(); numbers->moveNext()) {
+        const QVariant name = numbers->field(QStringLiteral("名称"));
+        if (!name.isNull() && !firstNumbers.contains(name.toString()))
+            firstNumbers.insert(name.toString(), numbers->field(QStringLiteral("電話番号")));
     }
+    db::Database& work = core::WorkDb();
+    db::Transaction transaction(work);
+    std::vector<std::pair<qlonglong, QVariant>> found;
+    db::Statement rows = work.prepare(QStringLiteral("select rowid, 顧客名 from w顧客マスタ"));
+    while (rows.step())
+        if (const auto number = firstNumbers.constFind(rows.column(1).toString());
+            number != firstNumbers.cend())
+            found.emplace_back(rows.column(0).toLongLong(), *number);
+    db::Statement update
+        = work.prepare(QStringLiteral("update w顧客マスタ set 電話番号 = ? where rowid = ?"));
+    for (const auto& [row, number] : found) {
+        update.reset();
+        update.bind(1, number);
+        update.bind(2, row);
+        update.step();
+    }
+    transaction.commit();
 }
 
 } // namespace
@@ -506,10 +525,18 @@ void 顧客情報::ReadLinkedCustomers(const QString& telephoneField)
     const auto linked = ImportLinked(
         { core::app().settings.顧客リンクパス, tables,
             QStringLiteral("select * from 顧客マスタ order by ふりがな;"), WorkTable,
-            [&](const db::Recordset& from, db::Recordset& row) { FillCustomer(from, row, telephoneField); } },
+            [&](const db::Recordset& from, db::Recordset& row) { FillCustomer(from, row, telephoneField); },
+            QStringLiteral("名称") },
         this);
-    if (linked && numbersTable)
-        Skippable([&] { TakeFirstNumbers(*linked); });
+    if (!linked || !numbersTable)
+        return;
+    try {
+        TakeFirstNumbers(*linked);
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("リンク先の電話番号を読み込めませんでした。顧客は電話番号なしで一覧にしました。"),
+            error, this);
+    }
 }
 
 void 顧客情報::cmd郵便番号_Click()

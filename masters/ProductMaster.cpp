@@ -454,7 +454,8 @@ void Frm商品情報::ReadLinkedProducts(const QString& order, const QString& re
                          row.setField(QStringLiteral("ふりがな"), value(readingField));
                          // The sales programs know no reduced rate: their products bear the standard one.
                          row.setField(QStringLiteral("軽減税率"), false);
-                     } },
+                     },
+                     QStringLiteral("名称") },
         this);
 }
 

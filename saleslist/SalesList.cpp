@@ -19,6 +19,7 @@
 #include "saleslist/RateTotals.h"
 #include "saleslist/SalesListReport.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -366,9 +367,8 @@ void Fr売上一覧::ReadLinkedList()
         core::app().settings.伝票リンクパス, { QStringLiteral("顧客元帳ヘッダ") }, this, days);
     if (!linked)
         return;
-    g伝票リンク表示 = true;
-    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
-    Skippable([&] {
+    core::RefusedRows refused;
+    try {
         // A ledger without 顧客名 keeps the customer in 名称; filtering on the absent field would list
         // nothing.
         QString customerField = QStringLiteral("名称");
@@ -377,22 +377,33 @@ void Fr売上一覧::ReadLinkedList()
                 customerField = field.name;
         auto slips = linked->openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ ")
             + Conditions(customerField) + QStringLiteral(" order by 日付,伝票番号;"));
+        // One transaction: the list is replaced whole, or stays as it was.
         db::Transaction transaction(core::WorkDb());
+        core::WorkDb().execute(QStringLiteral("delete * from w売上一覧"));
         auto list = core::WorkDb().openRecordset(QStringLiteral("select * from w売上一覧"));
         const std::pair<const char*, const char*> fields[]
             = { { "日付", "日付" }, { "伝票番号", "伝票番号" }, { "顧客名", "名称" }, { "合計", "金額" } };
-        for (slips->moveFirst(); !slips->eof(); slips->moveNext()) {
-            list->addNew();
-            for (const auto& [to, from] : fields)
-                list->setField(QString::fromUtf8(to), core::LinkedValue(*slips, QString::fromUtf8(from)));
-            list->update();
-        }
+        refused = core::AddLinkedRows(
+            *slips, *list,
+            [&](const db::Recordset& slip, db::Recordset& row) {
+                for (const auto& [to, from] : fields)
+                    row.setField(QString::fromUtf8(to), core::LinkedValue(slip, QString::fromUtf8(from)));
+            },
+            QStringLiteral("伝票番号"));
         transaction.commit();
-    });
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("リンク先の伝票を読み込めませんでした。一覧は前のままです。\nファイル: %1")
+                .arg(QDir::toNativeSeparators(core::app().settings.伝票リンクパス)),
+            error, this);
+        return;
+    }
+    g伝票リンク表示 = true;
     ReadTotal();
     // The linked programs' ledgers keep no figures per rate.
     ShowRateTotals({});
     Skippable([this] { Grid売上一覧->refresh(); });
+    core::TellRefusedRows(refused, core::app().settings.伝票リンクパス, this);
 }
 
 void Fr売上一覧::Print売上一覧()

@@ -26,7 +26,22 @@ QString& configuredReader()
 
 [[noreturn]] void fail(const QString& path, const QString& problem)
 {
-    throw Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem);
+    throw Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem, 0, problem, path);
+}
+
+// The reader's refusal as it wrote it: the problem in plain words, a NUL, then the whole message.
+QByteArray refusalText(const Error& error)
+{
+    const QString problem = error.summary().isEmpty() ? error.message() : error.summary();
+    return problem.toUtf8() + '\0' + error.message().toUtf8();
+}
+
+Error refusal(const QString& path, const QByteArray& text)
+{
+    const qsizetype split = text.indexOf('\0');
+    const QString problem = QString::fromUtf8(split < 0 ? text : text.left(split)).trimmed();
+    const QString message = split < 0 ? problem : QString::fromUtf8(text.mid(split + 1)).trimmed();
+    return Error(message, 0, problem, path);
 }
 
 const QString DatesOption = QStringLiteral("--dates");
@@ -77,7 +92,7 @@ QByteArray runReader(const QString& path, const QStringList& tables, const std::
     if (reader.exitStatus() == QProcess::CrashExit)
         fail(path, QStringLiteral("Access のデータベース (.mdb) が壊れているため読めません。"));
     if (reader.exitCode() == ReaderRefused)
-        throw Error(QString::fromUtf8(reader.readAllStandardError()).trimmed());
+        throw refusal(path, reader.readAllStandardOutput());
     if (reader.exitCode() != 0)
         fail(path, QStringLiteral("Access のデータベース (.mdb) を読めません。"));
     return reader.readAllStandardOutput();
@@ -163,11 +178,20 @@ QByteArray copyJetTables(
             file.copyTable(name, *copy, filter);
     sqlite3_int64 size = 0;
     unsigned char* bytes = sqlite3_serialize(copy->handle(), "main", &size, 0);
+    // A copy that holds no table has no pages: its image is empty.
+    if (!bytes && size == 0)
+        return {};
     if (!bytes)
         throw Error(QStringLiteral("メモリが足りません。"));
     QByteArray image(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
     sqlite3_free(bytes);
     return image;
+}
+
+void writeReaderRefusal(std::FILE* out, const Error& error)
+{
+    const QByteArray text = refusalText(error);
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), out);
 }
 
 std::unique_ptr<Database> databaseFromImage(const QByteArray& image)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,12 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 // mdbtools.h uses glib's types without including glib itself.
 #include <glib.h>
@@ -33,9 +40,13 @@ std::recursive_mutex& libmdbLock()
     return lock;
 }
 
-[[noreturn]] void fail(const QString& path, const QString& problem)
+// problem, in plain words, is what the user reads; details (libmdb's own words) go with the message.
+[[noreturn]] void fail(const QString& path, const QString& problem, const QString& details = QString())
 {
-    throw Error(QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem);
+    QString message = QDir::toNativeSeparators(path) + QLatin1Char('\n') + problem;
+    if (!details.isEmpty())
+        message += QLatin1Char('\n') + details;
+    throw Error(message, 0, problem, path);
 }
 
 QString damaged()
@@ -43,12 +54,82 @@ QString damaged()
     return QStringLiteral("Access のデータベース (.mdb) が壊れています。");
 }
 
+QString damagedTable(const QString& table)
+{
+    return QStringLiteral("テーブル「%1」が壊れています。").arg(table);
+}
+
+// libmdb tells of damage it reads past only by writing warnings to standard error. They are caught
+// while it reads, so that a read it warned about is never taken for a whole one.
+class Warnings {
+public:
+    Warnings()
+    {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        if (file_)
+            saved_ = dup(2);
+        if (saved_ >= 0)
+            dup2(fileno(file_), 2);
+    }
+    ~Warnings()
+    {
+        restore();
+        if (file_)
+            std::fclose(file_);
+    }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+
+    // Ends the capture; what libmdb wrote, empty when nothing.
+    QString text()
+    {
+        restore();
+        if (!file_)
+            return {};
+        QByteArray written;
+        std::rewind(file_);
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;)
+            written.append(chunk, static_cast<qsizetype>(n));
+        return QString::fromLocal8Bit(written).trimmed();
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+    }
+
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+};
+
 int pageSize(FileKind kind)
 {
     return kind == FileKind::Jet3 ? 2048 : 4096;
 }
 
-// Rejects what libmdb should never see: other kinds of file, and files cut off inside a page.
+// The format number in a Jet file's header: Access 97 (0) and 2000 (1) up to the .accdb of 2019 (6).
+constexpr int FormatOffset = 0x14;
+constexpr int LastKnownFormat = MDB_VER_ACCDB_2019;
+
+int formatOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(FormatOffset))
+        return -1;
+    char format = 0;
+    return file.getChar(&format) ? static_cast<unsigned char>(format) : -1;
+}
+
+// Rejects what libmdb should never see: other kinds of file, formats it does not know, and files cut off
+// inside a page.
 void checkOpenable(const QString& path, FileKind kind)
 {
     if (kind == FileKind::Missing)
@@ -57,21 +138,29 @@ void checkOpenable(const QString& path, FileKind kind)
         fail(path, QStringLiteral("ファイルを読めません。"));
     if (kind != FileKind::Jet3 && kind != FileKind::Jet4)
         fail(path, QStringLiteral("Access のデータベース (.mdb) ではありません。"));
+    if (const int format = formatOf(path); format < 0 || format > LastKnownFormat)
+        fail(path,
+            QStringLiteral("この形式の Access のデータベースには対応していません (形式番号 %1)。"
+                           "Access 2000 形式で保存し直したファイルを指定してください。")
+                .arg(format));
     if (QFileInfo(path).size() % pageSize(kind) != 0)
         fail(path, damaged());
 }
 
-MdbHandle* openHandle(const QString& path)
+// The handle with its catalogue read, and what libmdb warned of while reading it.
+MdbHandle* openHandle(const QString& path, QString& catalogWarnings)
 {
     // libmdb's default Jet 3 code page mangles －①㈱髙～; the files of Japanese Access are CP932.
     qputenv("MDB_JET3_CHARSET", "CP932");
+    Warnings warnings;
     MdbHandle* mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!mdb)
-        fail(path, damaged());
+        fail(path, damaged(), warnings.text());
     if (!mdb_read_catalog(mdb, MDB_TABLE)) {
         mdb_close(mdb);
-        fail(path, damaged());
+        fail(path, damaged(), warnings.text());
     }
+    catalogWarnings = warnings.text();
     return mdb;
 }
 
@@ -155,8 +244,20 @@ void bindOleDate(Statement& insert, int index, double days)
     insert.bindUtf8(index, text, length);
 }
 
+// The kinds libmdb turns into text; it warns of any other, as if the file were damaged.
+bool hasText(int mdbType)
+{
+    return mdbType == MDB_TEXT || mdbType == MDB_MEMO || mdbType == MDB_BINARY || mdbType == MDB_REPID
+        || mdbType == MDB_COMPLEX;
+}
+
 void bindText(Statement& insert, int index, MdbHandle* mdb, const MdbColumn& column, const MdbField& field)
 {
+    // OLE objects and decimals have no text form in libmdb (mdb-export leaves them empty too).
+    if (!hasText(column.col_type)) {
+        insert.bind(index, QVariant());
+        return;
+    }
     char* text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, column.col_type, field.siz);
     insert.bindUtf8(index, text ? text : "", text ? static_cast<int>(std::strlen(text)) : 0);
     g_free(text);
@@ -195,6 +296,19 @@ std::vector<MdbColumn*> columnsOf(MdbTableDef* table)
     return columns;
 }
 
+// A definition whose column names are lost or repeated has been damaged; no table can be made of it.
+bool namesAreSound(const std::vector<MdbColumn*>& columns)
+{
+    QSet<QString> seen;
+    for (const MdbColumn* column : columns) {
+        const QString name = foldAscii(QString::fromUtf8(column->name));
+        if (name.isEmpty() || seen.contains(name))
+            return false;
+        seen.insert(name);
+    }
+    return true;
+}
+
 void createTable(
     Database& target, const QString& table, const std::vector<MdbColumn*>& columns, FileKind kind)
 {
@@ -219,15 +333,16 @@ QString insertSql(const QString& table, const std::vector<MdbColumn*>& columns)
         .arg(quoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
-// The fields of the row mdb_fetch_row has just read; the page is still in the handle's buffer.
+// The fields of the row mdb_fetch_row has just read; the page is still in the handle's buffer. A row
+// may hold more columns than the table shows (Access keeps a deleted column's place) or fewer (a row
+// older than an added column, whose fields then read as NULL).
 bool crackCurrentRow(MdbTableDef* table, std::vector<MdbField>& fields)
 {
     int start = 0;
     size_t length = 0;
     if (mdb_find_row(table->entry->mdb, static_cast<int>(table->cur_row) - 1, &start, &length) != 0)
         return false;
-    return mdb_crack_row(table, start & RowOffsetMask, length, fields.data())
-        == static_cast<int>(fields.size());
+    return mdb_crack_row(table, start & RowOffsetMask, length, fields.data()) >= 0;
 }
 
 // Access's day number of midnight of a date.
@@ -290,6 +405,7 @@ private:
 // libmdb's handle is an unnamed struct, so the header cannot name it.
 struct JetFile::Handle {
     MdbHandle* mdb;
+    QString catalogWarnings;
     ~Handle()
     {
         std::lock_guard lock(libmdbLock());
@@ -303,7 +419,9 @@ JetFile::JetFile(const QString& path)
 {
     checkOpenable(path_, kind_);
     std::lock_guard lock(libmdbLock());
-    handle_.reset(new Handle { openHandle(path_) });
+    QString warnings;
+    MdbHandle* mdb = openHandle(path_, warnings);
+    handle_.reset(new Handle { mdb, warnings });
 }
 
 JetFile::~JetFile() = default;
@@ -336,6 +454,9 @@ QString findTable(const QStringList& stored, const QString& name)
 QString JetFile::tableName(const QString& name) const
 {
     const QString stored = findTable(tableNames(), name);
+    // A catalogue that libmdb warned about may have lost the table: that file is damaged, not foreign.
+    if (stored.isEmpty() && !handle_->catalogWarnings.isEmpty())
+        fail(path_, damaged(), handle_->catalogWarnings);
     if (stored.isEmpty())
         fail(path_, QStringLiteral("テーブル「%1」がありません。").arg(name));
     return stored;
@@ -351,31 +472,46 @@ int JetFile::copyTable(const QString& name, Database& target, const std::optiona
     std::lock_guard lock(libmdbLock());
     const QString stored = tableName(name);
     QByteArray storedName = stored.toUtf8();
+    Warnings warnings;
     const TableDef table(
         mdb_read_table_by_name(handle_->mdb, storedName.data(), MDB_TABLE), &mdb_free_tabledef);
     if (!table || !mdb_read_columns(table.get()))
-        fail(path_, damaged());
+        fail(path_, damagedTable(stored), warnings.text());
     const std::vector<MdbColumn*> columns = columnsOf(table.get());
+    if (!namesAreSound(columns))
+        fail(path_, damagedTable(stored), warnings.text());
+    // All or nothing: a table that turns out damaged leaves no part of itself behind.
     Transaction transaction(target);
     createTable(target, stored, columns, kind_);
     Statement insert = target.prepare(insertSql(stored, columns));
     const RowRange range(columns, filter);
     std::vector<MdbField> fields(columns.size());
-    int rows = 0;
+    guint32 read = 0;
+    int copied = 0;
     mdb_rewind_table(table.get());
     while (mdb_fetch_row(table.get())) {
+        ++read;
         if (!crackCurrentRow(table.get(), fields))
-            fail(path_, damaged());
+            fail(path_, damagedTable(stored), warnings.text());
         if (!range.accepts(handle_->mdb, fields))
             continue;
         insert.reset();
         for (size_t i = 0; i < columns.size(); ++i)
             bindField(insert, static_cast<int>(i) + 1, handle_->mdb, *columns[i], fields[i]);
         insert.step();
-        ++rows;
+        ++copied;
     }
+    if (const QString warned = warnings.text(); !warned.isEmpty())
+        fail(path_, damagedTable(stored), warned);
+    // The definition counts the table's rows; pages lost or misread show as a different number.
+    if (read != table->num_rows)
+        fail(path_,
+            QStringLiteral("テーブル「%1」が壊れています (読めた行は %2 行、テーブルの定義では %3 行)。")
+                .arg(stored)
+                .arg(read)
+                .arg(table->num_rows));
     transaction.commit();
-    return rows;
+    return copied;
 }
 
 } // namespace db

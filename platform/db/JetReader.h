@@ -25,7 +25,9 @@ struct RowFilter {
 // SQLite database, so that the same Jet SQL runs on them. The file itself is never written.
 class JetFile {
 public:
-    // Throws Error when the file is missing, is not a Jet file by its content, or is damaged.
+    // Throws Error when the file is missing, is not a Jet file by its content, is of a format libmdb does
+    // not know, or is damaged. Every Error of the reader names the file and holds the problem in plain
+    // words as its summary; libmdb's own words, where it had any, follow in the message.
     explicit JetFile(const QString& path);
     ~JetFile();
     JetFile(const JetFile&) = delete;
@@ -40,7 +42,9 @@ public:
     bool hasTable(const QString& name) const;
     // Creates the table under its stored name in target and copies every row; returns the row count.
     // With a filter, only its rows are copied where the table has that field as a date or a number; a
-    // table without it is copied whole.
+    // table without it is copied whole. Throws Error naming the table when it is missing, or damaged:
+    // libmdb warned while reading it, or read another number of rows than its definition declares.
+    // A damaged table leaves nothing of itself in target.
     int copyTable(const QString& name, Database& target, const std::optional<RowFilter>& filter = {}) const;
 
 private:

@@ -414,20 +414,36 @@ TEST_F(DataConversionTest, AFailingStepIsReportedLeavesItsTableAsItWasAndStopsTh
     EXPECT_EQ(screen->Lbl説明->text(), QString());
 }
 
+// The cause is named where the user reads it: a damaged file, a damaged table by its name, a format not
+// known, a file of another program.
 TEST_F(DataConversionTest, AnUnreadableOldFileIsToldClearlyAndChangesNothing)
 {
     SeedCurrent();
     const auto before = fileState(folder.dataDb());
-    // Other programs' Access file, without any table of ours.
-    for (const char* fixture : { "truncated.mdb", "garbled.mdb", "random.mdb", "plain.mdb", "jet4.mdb" }) {
-        SCOPED_TRACE(fixture);
-        placeOld(fixture);
+    const struct {
+        const char* fixture;
+        const char* cause;
+    } cases[] = {
+        { "truncated.mdb", "壊れています" },
+        { "garbled.mdb", "壊れています" },
+        { "random.mdb", "ではありません" },
+        { "plain.mdb", "ではありません" },
+        // Other programs' Access file, without any table of ours.
+        { "jet4.mdb", "旧形式の Zaziz のデータではありません" },
+        { "unsupported_format.mdb", "対応していません" },
+        // A page of the old ledger's lines claims another owner: libmdb warns and reads none of them.
+        { "damaged_owner.mdb", "テーブル「顧客元帳」が壊れています" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        placeOld(c.fixture);
         presenter.messages.clear();
         run();
         ASSERT_EQ(presenter.messages.size(), 1u);
         const QString text = presenter.messages[0].request.text;
         EXPECT_TRUE(text.contains(T("ZazizData.mdb"))) << text.toStdString();
         EXPECT_TRUE(text.contains(T("変更していません"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(T(c.cause))) << text.toStdString();
         EXPECT_FALSE(presenter.texts().contains(T("コンバートが終了しました")));
         EXPECT_EQ(fileState(folder.dataDb()), before);
         EXPECT_EQ(screen->Lbl説明->text(), QString());

@@ -258,22 +258,81 @@ TEST_F(LinkedMastersTest, ALinkThatCannotBeReadLeavesBothListsAsTheyWere)
     EXPECT_EQ(testing_support::fileState(sales), untouched);
 }
 
-TEST_F(LinkedMastersTest, ADamagedLinkedFileIsToldAndChangesNothing)
+// A file that cannot serve the program (damaged, of an unknown format, or a readable file of another
+// program, picked by mistake) is told, naming the file and the cause; the list stays as it was.
+TEST_F(LinkedMastersTest, ALinkedFileThatCannotServeIsNamedWithItsCauseAndChangesNothing)
 {
-    const QString damaged = Linked("truncated.mdb");
-    readCustomers("Wexa顧客管理", damaged);
-    readProducts("Orbi販売管理", damaged);
-    ASSERT_EQ(presenter.messages.size(), 2u);
-    for (const auto& message : presenter.messages) {
-        EXPECT_EQ(message.request.title, T("エラー"));
-        EXPECT_TRUE(message.request.text.startsWith(T("リンク先のデータを読み込めませんでした。")));
-        EXPECT_TRUE(message.request.text.contains(QDir::toNativeSeparators(damaged)));
-        EXPECT_FALSE(message.request.details.isEmpty()) << "the reader's own words wait in 詳細";
+    const struct {
+        bool customers;
+        const char* application;
+        const char* file;
+        const char* cause;
+    } cases[] = {
+        { true, "Wexa顧客管理", "truncated.mdb", "壊れています" },
+        { false, "Orbi販売管理", "truncated.mdb", "壊れています" },
+        { true, "Wexa顧客管理", "damaged_count.mdb", "テーブル「顧客マスタ」が壊れています" },
+        { false, "Orbi販売管理", "unsupported_format.mdb", "対応していません" },
+        { true, "Orbi販売管理", "linked_rinto.mdb", "「顧客マスタ」テーブルがありません" },
+        { true, "Zamo顧客管理", "linked_wexa.mdb", "「電話番号」テーブルがありません" },
+        { false, "Orbi販売管理", "access_fruit.mdb", "「商品マスタ」テーブルがありません" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        presenter.messages.clear();
+        const QString path = Linked(c.file);
+        if (c.customers)
+            readCustomers(c.application, path);
+        else
+            readProducts(c.application, path);
+        ASSERT_EQ(presenter.messages.size(), 1u);
+        const auto& message = presenter.messages[0].request;
+        EXPECT_EQ(message.title, T("エラー"));
+        EXPECT_TRUE(message.text.startsWith(T("リンク先のデータを読み込めませんでした。")))
+            << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(T(c.cause))) << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(QDir::toNativeSeparators(path))) << message.text.toStdString();
+        EXPECT_FALSE(message.text.contains(T("メモリ")));
+        EXPECT_EQ(listedCustomers(), QStringList { T("自社の顧客") });
+        EXPECT_EQ(productRows().size(), 1u);
+        EXPECT_TRUE(customers->CnKokyakuMsg->isHidden());
+        EXPECT_TRUE(products->CnSyohinMsg->isHidden());
     }
-    EXPECT_EQ(listedCustomers(), QStringList { T("自社の顧客") });
-    EXPECT_EQ(productRows().size(), 1u);
-    EXPECT_TRUE(customers->CnKokyakuMsg->isHidden());
+}
+
+// A program that keeps prices as text: the product whose price is no number is named, the others come.
+TEST_F(LinkedMastersTest, ARowTheListRefusesIsNamedByItsKeyAndTheOthersAreRead)
+{
+    readProducts("Orbi販売管理", Linked("linked_text_values.mdb"));
+    EXPECT_EQ(productRows(),
+        (std::vector<QStringList> { { T("Cケーブル"), T("m"), T("80.5"), T("false"), T("けーぶる") },
+            { T("Bボルト"), T("本"), T("120"), T("false"), T("ぼると") } }));
+    EXPECT_EQ(products->Grid商品マスタ->rowCount(), 2);
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    const QString text = presenter.messages[0].request.text;
+    EXPECT_TRUE(text.contains(T("1 行は"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(T("名称「A印紙」: 数値ではありません: 時価"))) << text.toStdString();
     EXPECT_TRUE(products->CnSyohinMsg->isHidden());
+}
+
+// The list is never emptied without a word.
+TEST_F(LinkedMastersTest, ALinkedTableWithoutRowsEmptiesTheListAndSaysSo)
+{
+    // An old Zaziz file whose masters hold no row.
+    readCustomers("Orbi販売管理", Linked("old_format_slips_jet3.mdb"));
+    EXPECT_TRUE(listedCustomers().isEmpty());
+    EXPECT_EQ(presenter.texts(),
+        QStringList { T("リンク先の「顧客マスタ」には行がありません。一覧は空になりました。\nファイル: ")
+            + QDir::toNativeSeparators(Linked("old_format_slips_jet3.mdb")) });
+}
+
+// A query the linked table cannot answer (no field to order by) reads nothing and says so.
+TEST_F(LinkedMastersTest, AQueryTheLinkedTableCannotAnswerIsToldAndTheListStays)
+{
+    // An old Zaziz file has a 商品マスタ, but not the code the sales programs order it by.
+    readProducts("Orbi販売管理", Linked("old_format_jet3.mdb"));
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_TRUE(presenter.messages[0].request.text.contains(T("一覧は前のままです")));
+    EXPECT_EQ(productRows().size(), 1u);
 }
 
 } // namespace

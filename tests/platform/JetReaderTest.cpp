@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -244,39 +245,93 @@ INSTANTIATE_TEST_SUITE_P(Kinds, JetReaderTest,
         return info.param.kind == db::FileKind::Jet3 ? "Jet3" : "Jet4";
     });
 
-TEST(JetReaderFailures, DamagedOrForeignFilesGiveAClearError)
+// Each failure named as what it is, in the plain words the user reads (the summary), with the file; a
+// damaged table leaves nothing of itself behind.
+TEST(JetReaderFailures, DamagedForeignOrUnknownFilesAndMissingTablesAreNamed)
 {
     QTemporaryDir dir;
     const QString sqlite = dir.filePath(QStringLiteral("ZazizData2K.mdb"));
     db::Database::create(sqlite)->execute(QStringLiteral("create table t (a LONG)"));
     struct Case {
         QString path;
-        QString problem;
+        const char* table;
+        const char* problem;
     };
-    const QString damaged = QStringLiteral("壊れています");
-    const QString foreign = QStringLiteral("ではありません");
+    const char* damaged = "壊れています";
+    const char* foreign = "ではありません";
     const std::vector<Case> cases {
-        { fixture("truncated.mdb"), damaged },
-        { fixture("garbled.mdb"), damaged },
-        { fixture("random.mdb"), foreign },
-        { fixture("plain.mdb"), foreign },
-        { sqlite, foreign },
-        { fixture("missing.mdb"), QStringLiteral("見つかりません") },
-        { dir.path(), QStringLiteral("読めません") },
+        { fixture("truncated.mdb"), "顧客マスタ", damaged },
+        { fixture("garbled.mdb"), "顧客マスタ", damaged },
+        { fixture("random.mdb"), "顧客マスタ", foreign },
+        { fixture("plain.mdb"), "顧客マスタ", foreign },
+        { sqlite, "顧客マスタ", foreign },
+        { fixture("missing.mdb"), "顧客マスタ", "見つかりません" },
+        { dir.path(), "顧客マスタ", "読めません" },
+        { fixture("jet4.mdb"), "仕入先マスタ", "テーブル「仕入先マスタ」がありません。" },
+        { fixture("unsupported_format.mdb"), "顧客マスタ", "対応していません (形式番号 32)" },
+        // libmdb warns that a page of the map belongs to another table, and reads none of its rows.
+        { fixture("damaged_owner.mdb"), "顧客元帳", "テーブル「顧客元帳」が壊れています。" },
+        // libmdb warns of a stray page in the map, yet reads every row: the warning alone fails the read.
+        { fixture("damaged_map.mdb"), "顧客元帳", "テーブル「顧客元帳」が壊れています。" },
+        // libmdb reads two rows fewer than the definition declares, without a word.
+        { fixture("damaged_count.mdb"), "顧客マスタ",
+            "テーブル「顧客マスタ」が壊れています (読めた行は 6 行、テーブルの定義では 8 行)。" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         const testing_support::FileState before = testing_support::fileState(c.path);
         auto memory = db::Database::createInMemory();
         try {
             db::JetFile jet(c.path);
-            jet.copyTable(Customers, *memory);
-            ADD_FAILURE() << "no error for " << c.path.toStdString();
+            jet.copyTable(QString::fromUtf8(c.table), *memory);
+            ADD_FAILURE() << "no error";
         } catch (const db::Error& error) {
-            EXPECT_TRUE(error.message().contains(c.problem)) << error.what();
-            EXPECT_TRUE(error.message().contains(c.path)) << error.what();
+            EXPECT_TRUE(error.summary().contains(QString::fromUtf8(c.problem))) << error.what();
+            EXPECT_FALSE(error.summary().contains(QStringLiteral("メモリ"))) << error.what();
+            EXPECT_EQ(error.file(), c.path);
+            EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(c.path))) << error.what();
         }
-        EXPECT_EQ(testing_support::fileState(c.path), before) << c.path.toStdString();
+        EXPECT_TRUE(memory->tableNames().isEmpty());
+        EXPECT_EQ(testing_support::fileState(c.path), before);
     }
+}
+
+TEST(JetReaderFailures, TheTablesBesideADamagedOneAreStillRead)
+{
+    db::JetFile jet(fixture("damaged_map.mdb"));
+    auto memory = db::Database::createInMemory();
+    EXPECT_EQ(jet.copyTable(QStringLiteral("顧客元帳ヘッダ"), *memory), 2);
+    try {
+        jet.copyTable(QStringLiteral("顧客元帳"), *memory);
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& error) {
+        // libmdb's own words wait in the message.
+        EXPECT_TRUE(error.message().contains(QStringLiteral("doesn't match"))) << error.what();
+    }
+    EXPECT_EQ(memory->tableNames(), QStringList { QStringLiteral("顧客元帳ヘッダ") });
+}
+
+// A file Access itself wrote: every table reads whole, as mdb-export reads it, though the rows of Fruit
+// keep one column more than the table shows.
+TEST(JetReaderAccessFile, EveryTableIsReadWhole)
+{
+    db::JetFile jet(fixture("access_fruit.mdb"));
+    auto memory = db::Database::createInMemory();
+    const std::vector<std::pair<QString, int>> tables { { QStringLiteral("Fruit"), 37 },
+        { QStringLiteral("Fruit Salad"), 18 }, { QStringLiteral("Veggie Salad"), 4 },
+        { QStringLiteral("Muffin/Bread"), 13 }, { QStringLiteral("Dried"), 12 } };
+    QStringList names;
+    for (const auto& [table, rows] : tables) {
+        names << table;
+        EXPECT_EQ(jet.copyTable(table, *memory), rows) << table.toStdString();
+    }
+    EXPECT_EQ(jet.tableNames(), names);
+    QStringList avocado;
+    auto row = memory->openRecordset(QStringLiteral("select * from Fruit where Fruit = 'Avocado'"));
+    ASSERT_FALSE(row->eof());
+    for (const QString& field : row->fieldNames())
+        avocado << row->text(field);
+    EXPECT_EQ(avocado.join(QLatin1Char(',')), QStringLiteral("Avocado,0,10,2,7,20,17,0,0,0,3"));
 }
 
 } // namespace
@@ -317,23 +372,58 @@ TEST(ForeignDatabase, UnreadableFilesAndAFailingReaderGiveAClearError)
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 
-    const auto message = [](const QString& path) {
+    const auto failure = [](const QString& path, const QStringList& tables) {
         try {
-            db::openForeign(path, { Customers });
+            db::openForeign(path, tables);
         } catch (const db::Error& error) {
-            return QString::fromUtf8(error.what());
+            return error;
         }
-        return QString();
+        return db::Error(QString());
     };
-    EXPECT_TRUE(message(fixture("random.mdb")).contains(QStringLiteral("ではありません")));
-    EXPECT_TRUE(message(fixture("truncated.mdb")).contains(QStringLiteral("壊れて")));
-    EXPECT_TRUE(message(dir.filePath(QStringLiteral("none.mdb"))).contains(QStringLiteral("見つかりません")));
+    // The reader's words cross the process whole: the plain summary, the file, the details.
+    const struct {
+        QString path;
+        QStringList tables;
+        const char* problem;
+    } cases[] = {
+        { fixture("random.mdb"), { Customers }, "ではありません" },
+        { fixture("truncated.mdb"), { Customers }, "壊れています" },
+        { dir.filePath(QStringLiteral("none.mdb")), { Customers }, "見つかりません" },
+        { fixture("unsupported_format.mdb"), { Customers }, "対応していません" },
+        { fixture("damaged_owner.mdb"), { Customers, QStringLiteral("顧客元帳") },
+            "テーブル「顧客元帳」が壊れています。" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const db::Error error = failure(c.path, c.tables);
+        EXPECT_TRUE(error.summary().contains(QString::fromUtf8(c.problem))) << error.what();
+        EXPECT_EQ(error.file(), c.path);
+        EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(c.path))) << error.what();
+    }
 
     const QString reader = db::jetReaderProgram();
     db::setJetReaderProgram(crashing);
-    const QString crashed = message(fixture("jet4.mdb"));
+    const db::Error crashed = failure(fixture("jet4.mdb"), { Customers });
     db::setJetReaderProgram(reader);
-    EXPECT_TRUE(crashed.contains(QStringLiteral("壊れている"))) << crashed.toStdString();
+    EXPECT_TRUE(crashed.summary().contains(QStringLiteral("壊れている"))) << crashed.what();
+}
+
+// A file without any of the tables asked for is readable: the copy simply holds none.
+TEST(ForeignDatabase, AFileWithoutTheTablesAskedForGivesAnEmptyCopy)
+{
+    const auto copy = db::openForeign(fixture("jet4.mdb"), { QStringLiteral("仕入先マスタ") });
+    EXPECT_TRUE(copy->tableNames().isEmpty());
+}
+
+// libmdb prints row dumps on standard output when asked to; the image must still arrive alone.
+TEST(ForeignDatabase, WhatLibmdbPrintsNeverReachesTheImage)
+{
+    qputenv("MDBOPTS", "debug_row");
+    std::unique_ptr<db::Database> copy;
+    EXPECT_NO_THROW(copy = db::openForeign(fixture("jet4.mdb"), { Customers }));
+    qunsetenv("MDBOPTS");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->scalar(QStringLiteral("select count(*) from 顧客マスタ")).toInt(), 4);
 }
 
 TEST(ForeignDatabase, ASQLiteFileIsOpenedReadOnly)

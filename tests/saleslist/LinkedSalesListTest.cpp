@@ -78,6 +78,19 @@ TEST_F(LinkedSalesListTest, TheSlipButtonFollowsWhoseSlipsTheListHolds)
     EXPECT_EQ(openedLinked.size(), 1);
 }
 
+// A program that keeps totals as text: the slip whose total is a word is named, the others are listed.
+TEST_F(LinkedSalesListTest, ASlipTheListRefusesIsNamedByItsNumberAndTheOthersAreListed)
+{
+    core::app().settings.伝票リンクパス = QStringLiteral(ZAZIZ_FIXTURES_DIR "/jet/linked_text_values.mdb");
+    readLinked(QString(), {}, {});
+    EXPECT_EQ(listedNumbers(), (QStringList { T("601"), T("603") }));
+    EXPECT_EQ(screen->txt売上合計->text(), T("315"));
+    EXPECT_TRUE(screen->g伝票リンク表示);
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    const QString text = presenter.messages[0].request.text;
+    EXPECT_TRUE(text.contains(T("伝票番号「602」: 数値ではありません: 未定"))) << text.toStdString();
+}
+
 TEST_F(LinkedSalesListTest, ALinkThatCannotBeReadLeavesTheOwnListAsItWas)
 {
     const struct {
@@ -91,6 +104,9 @@ TEST_F(LinkedSalesListTest, ALinkThatCannotBeReadLeavesTheOwnListAsItWas)
         { "no file", "Orbi販売管理", folder.path() + T("/none.mdb"),
             "伝票リンクがありません。確認してください。" },
         { "damaged file", "Orbi販売管理", QStringLiteral(ZAZIZ_FIXTURES_DIR "/jet/truncated.mdb"),
+            "リンク先のデータを読み込めませんでした。" },
+        // A customer program's file picked for the ledger.
+        { "no ledger in the file", "Orbi販売管理", QStringLiteral(ZAZIZ_FIXTURES_DIR "/jet/linked_wexa.mdb"),
             "リンク先のデータを読み込めませんでした。" },
         { "customer program", "Wexa顧客管理", LinkedSales, nullptr },
     };
