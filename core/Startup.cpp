@@ -41,16 +41,6 @@ QString OpenAdvice(const QString& path, const db::Error& error)
     return QStringLiteral("バックアップしておいたファイルを同じ名前で置いてから、") + TryAgain;
 }
 
-// The tables that every release's file holds: the prefecture table came with a later release.
-QStringList MissingTables(db::Database& database, const std::vector<schema::Table>& tables)
-{
-    QStringList missing;
-    for (const schema::Table& table : tables)
-        if (table.name != QStringLiteral("都道府県") && !database.hasTable(table.name))
-            missing << table.name;
-    return missing;
-}
-
 // The plain cause of a file that takes no writes, as far as the file system tells it.
 QString UnwritableCause(const QString& path)
 {
@@ -136,6 +126,16 @@ QString CopyTemplate(const QFileInfo& shipped, const QString& copy)
 }
 
 } // namespace
+
+QStringList MissingTables(db::Database& database, const std::vector<schema::Table>& tables)
+{
+    QStringList missing;
+    // The prefecture table came with a later release.
+    for (const schema::Table& table : tables)
+        if (table.name != QStringLiteral("都道府県") && !database.hasTable(table.name))
+            missing << table.name;
+    return missing;
+}
 
 std::optional<StartupRefusal> PrepareUserData(const DataLocations& paths)
 {

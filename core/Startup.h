@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/Schema.h"
+
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -15,6 +18,10 @@ struct StartupRefusal {
     QString what;
     QString details;
 };
+
+// The tables of this program that every release's file holds and database lacks: a file that lacks any is
+// not this program's database.
+QStringList MissingTables(db::Database& database, const std::vector<schema::Table>& tables);
 
 // Installed, makes the user's data folder from the shipped templates: the data database only when it is
 // missing, the work database and the postal dictionary also when the package brought different ones.

@@ -594,6 +594,53 @@ void Database::rollback()
     check(db_, sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr));
 }
 
+void Database::backupTo(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("ファイルが既にあります: %1").arg(path));
+    auto target = create(path);
+    sqlite3_backup* backup = sqlite3_backup_init(target->db_, "main", db_, "main");
+    if (!backup) {
+        const int code = sqlite3_errcode(target->db_);
+        const QString text = describeFailure(code, engineMessage(target->db_));
+        target.reset();
+        QFile::remove(path);
+        throw Error(text, code, plainFailure(code), path);
+    }
+    // In one step: the copy reads one committed state while writers on other connections wait for it
+    // (a copy in small steps starts again after every change they make, and may never end).
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(10);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        const QString text = describeFailure(rc, engineMessage(target->db_));
+        target.reset();
+        QFile::remove(path);
+        throw Error(text, rc, plainFailure(rc), path);
+    }
+}
+
+QStringList Database::integrityProblems(bool quick)
+{
+    QStringList problems;
+    try {
+        Statement check = prepare(
+            quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check"));
+        while (check.step())
+            problems << check.column(0).toString();
+    } catch (const Error& error) {
+        // A file damaged badly enough stops the check itself.
+        return { error.message() };
+    }
+    if (problems == QStringList { QStringLiteral("ok") })
+        problems.clear();
+    return problems;
+}
+
 // ---------------------------------------------------------------- Transaction
 
 void Database::proveWritable()

@@ -105,6 +105,12 @@ public:
     void commit();
     void rollback();
 
+    // Writes a consistent copy of the whole database to a new file at path through the engine's online
+    // backup, while the database stays open and in use. A copy cut short is removed. Throws Error.
+    void backupTo(const QString& path);
+    // The engine's own check of every page ("ok" or the problems found); quick skips the index contents.
+    QStringList integrityProblems(bool quick);
+
     // Proves that a change can be stored, and stores none: the file and its folder (where the engine
     // keeps its journal) must both take writes. Throws Error when they do not.
     void proveWritable();
