@@ -28,6 +28,16 @@ bool leavesEditor(const QKeyEvent* event)
     }
 }
 
+bool isTab(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+}
+
+bool isBackward(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Backtab || event->modifiers() & Qt::ShiftModifier;
+}
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
@@ -38,6 +48,8 @@ DataGrid::DataGrid(QWidget* parent)
     delegate_->setParent(this);
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid for the next field of the screen; Ctrl+Tab moves from cell to cell.
+    setTabKeyNavigation(false);
     useModel(new GridModel(this));
 }
 
@@ -165,7 +177,10 @@ bool DataGrid::editorKey(QWidget* editor, QKeyEvent* event)
     if (!storeEditor(editor, currentIndex()))
         return true; // refused: the editor stays on the cell
     closeEditor(editor, QAbstractItemDelegate::NoHint);
-    keyPressEvent(event);
+    if (isTab(event) && !(event->modifiers() & Qt::ControlModifier))
+        focusNextPrevChild(!isBackward(event));
+    else
+        keyPressEvent(event);
     return true;
 }
 
@@ -186,6 +201,11 @@ void DataGrid::pickItem(QWidget* editor, int pickedRow)
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     if (onKey && onKey(event)) {
+        event->accept();
+        return;
+    }
+    if (isTab(event) && event->modifiers() & Qt::ControlModifier) {
+        setCurrentIndex(moveCursor(isBackward(event) ? MovePrevious : MoveNext, Qt::NoModifier));
         event->accept();
         return;
     }
