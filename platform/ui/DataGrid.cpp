@@ -4,6 +4,7 @@
 #include "platform/ui/GridDelegate.h"
 #include "platform/ui/Ime.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
@@ -212,6 +213,21 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     openingKey_ = event;
     QTableView::keyPressEvent(event);
     openingKey_ = nullptr;
+}
+
+// A user who tabs into the grid types at once: the cursor must not stay in a column that takes nothing.
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    const QModelIndex current = currentIndex();
+    if (!byTab || !current.isValid() || !model_->column(current.column()).locked)
+        return;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        if (!model_->column(column).locked && !isColumnHidden(column)) {
+            setCurrentCell(current.row(), column);
+            return;
+        }
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

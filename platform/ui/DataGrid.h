@@ -14,7 +14,8 @@ class GridDelegate;
 
 // A grid over the rows of a work table. Every cell the user stores is written to the table at once.
 // Tab and Shift+Tab store the cell being edited and leave the grid for the screen's next or previous
-// field; Ctrl+Tab and Ctrl+Shift+Tab move to the next or previous cell.
+// field; Ctrl+Tab and Ctrl+Shift+Tab move to the next or previous cell. Coming in by Tab, the cursor
+// passes over locked columns to the first cell that takes typing.
 // Events, all optional:
 // - onBeforeCellStore: may change the value or refuse it; a refused cell keeps its editor open on the
 //   cell when the user leaves it by a key (Enter, Tab, arrows) and is dropped when focus or mouse leave it.
@@ -68,6 +69,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

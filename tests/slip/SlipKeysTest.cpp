@@ -98,6 +98,20 @@ TEST_F(SlipKeys, EnterMovesThroughTheHeaderToTheGridsProductColumn)
     EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col品名);
 }
 
+// Tab brings the user into the grid on the first line's product, not on the line number, which takes
+// no typing; what is typed there is the line's product.
+TEST_F(SlipKeys, TabIntoTheGridLandsOnTheProductReadyForTyping)
+{
+    screen->cmb敬称->setFocus();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &grid());
+    EXPECT_EQ(grid().currentRow(), 0);
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col品名);
+    QTest::keyClicks(&grid(), QStringLiteral("a"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(work().scalar(T("select 品名 from w明細 where 行番号 = 1")).toString(), T("a"));
+}
+
 // Tab and Shift+Tab store the cell being typed and leave the grid; Ctrl+Tab stays inside it and moves
 // to the next cell.
 TEST_F(SlipKeys, TabLeavesTheGridWithTheTypedCellStoredCtrlTabMovesWithinIt)
