@@ -417,7 +417,7 @@ bool FmZovazu::Form_KeyDown(QKeyEvent* event)
         cmdクリア_Click();
         return true;
     case Qt::Key_F10:
-        reject();
+        cmd選択_Click();
         return true;
     case Qt::Key_Escape:
         // While the prefecture combo holds typed kana, ESC only empties them (the combo does that).

@@ -1,3 +1,4 @@
+#include "platform/ui/Build.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
 #include "postal/FmZovazu.h"
@@ -121,6 +122,8 @@ void FmZovazu::BuildGrid()
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the results for the buttons; the arrows walk the rows.
+    Grid->setTabKeyNavigation(false);
     Grid->setWordWrap(false);
     Grid->verticalHeader()->hide();
     // Fixed row heights keep a list of thirty thousand rows quick to show.
@@ -150,12 +153,12 @@ void FmZovazu::BuildGrid()
     lbl件数超過->hide();
 }
 
+// As the screen reads: the address frame at the left, then the buttons and the reading frame at the
+// right, then the results below them all.
 void FmZovazu::SetTabOrder()
 {
-    QWidget* const chain[] = { TXT郵便番号, cmb都道府県, cmb市町村, cmb町名, TXT番地, Grid, TXT市町村かな,
-        TXT町名かな, cmd検索, cmdクリア, cmd選択, cmd閉じる };
-    for (size_t i = 1; i < std::size(chain); ++i)
-        setTabOrder(chain[i - 1], chain[i]);
+    ui::SetTabOrder({ TXT郵便番号, cmb都道府県, cmb市町村, cmb町名, TXT番地, cmd検索, cmdクリア, cmd選択,
+        cmd閉じる, TXT市町村かな, TXT町名かな, Grid });
 }
 
 void FmZovazu::NameForAccessibility()

@@ -103,6 +103,8 @@ void Fr売上一覧::BuildConditions()
     Caption(this, QStringLiteral("売上合計"), 120, 645, 1020);
     txt売上合計 = Named(new ui::NumberBox(this), "txt売上合計");
     txt売上合計->setReadOnly(true);
+    // Shown, not typed: Tab passes it by, a click still lets the user copy it.
+    txt売上合計->setFocusPolicy(Qt::ClickFocus);
     txt売上合計->setAlignment(Qt::AlignRight);
     PlaceTwips(txt売上合計, 1200, 600, 1665, 330);
     Grid売上一覧 = Named(new ui::DataGrid(this), "Grid売上一覧");

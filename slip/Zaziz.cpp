@@ -130,6 +130,7 @@ Zaziz::Zaziz(QWidget* parent)
     DD単位参照 = std::make_unique<ui::DropDown>();
     ConnectEvents();
     NameForAccessibility();
+    SetTabOrder();
     setFixedSize(ui::Twips(10275), ui::Twips(8295));
 }
 
@@ -138,12 +139,6 @@ Zaziz::~Zaziz() = default;
 void Zaziz::ConnectEvents()
 {
     txtNo->onLeave = WhileOpen([this] { txtNo_Leave(); });
-    txtNo->onKey = [this](QKeyEvent* event) {
-        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-            return false;
-        cmb担当->setFocus();
-        return true;
-    };
     connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
     connect(cmd前伝票, &QPushButton::clicked, this, [this] { cmd前伝票_Click(); });
     connect(cmd次伝票, &QPushButton::clicked, this, [this] { cmd次伝票_Click(); });
@@ -168,6 +163,7 @@ void Zaziz::ConnectEvents()
     connect(txt私製承認, &QLineEdit::textEdited, this, [this] { transferEdits_.approval = true; });
     for (ui::TextBox* box : txt口座番号)
         connect(box, &QLineEdit::textEdited, this, [this] { transferEdits_.account = true; });
+    ConnectAccountBoxes();
     lbl自社名->installEventFilter(this);
     lbl自社情報->installEventFilter(this);
     ConnectHeaderEvents();
@@ -191,6 +187,8 @@ bool Zaziz::Load(const StartupInputs& inputs)
     core::TellNewerRelease(core::app(), this);
     FormInit();
     StartNewSlip();
+    // A slip is filled in from its date on.
+    dt日付->setFocus();
     return true;
 }
 

@@ -273,6 +273,8 @@ private:
     void BuildCommandColumn(QWidget* tabArea);
     void BuildRegisterPanel(QWidget* page);
     void BuildTransferPage(QWidget* page);
+    void SetTabOrder();
+    void ConnectAccountBoxes();
     void ConnectEvents();
     void ConnectHeaderEvents();
     void ConnectGridEvents();

@@ -254,6 +254,16 @@ void Zaziz::DD商品参照_Picked(const QVariantMap& product)
 
 void Zaziz::ConnectHeaderEvents()
 {
+    // Enter moves on through the header in the order it is filled in, as Tab does.
+    const std::pair<ui::TextBox*, QWidget*> enterMoves[] = { { dt日付, txtNo }, { txtNo, cmb担当 },
+        { txt郵便番号, txt顧客住所 }, { txt顧客住所, txt顧客電話番号 }, { txt顧客電話番号, cmb顧客名 } };
+    for (const auto& [field, next] : enterMoves)
+        field->onKey = [next](QKeyEvent* event) {
+            if (!IsEnter(event))
+                return false;
+            next->setFocus();
+            return true;
+        };
     cmb担当->setFocusColours(true);
     cmb顧客名->onKey = [this](QKeyEvent* event) {
         if (!IsEnter(event))
@@ -279,6 +289,35 @@ void Zaziz::ConnectHeaderEvents()
     dt日付->onLeave = WhileOpen([this] { ProgramFill([this] { dt日付_Leave(); }); });
     // The rates follow the slip's date.
     dt日付->onDateChanged = WhileOpen([this] { Calc明細(); });
+}
+
+// The account number is typed digit by digit, as on the form: a digit typed into a filled box takes
+// the place of the one there, a filled box hands on to the next one, and Backspace in an empty box goes
+// back and takes the digit before.
+void Zaziz::ConnectAccountBoxes()
+{
+    for (size_t i = 0; i < txt口座番号.size(); ++i) {
+        ui::TextBox* box = txt口座番号[i];
+        ui::TextBox* previous = i > 0 ? txt口座番号[i - 1] : nullptr;
+        if (i + 1 < txt口座番号.size())
+            connect(box, &QLineEdit::textEdited, this, [next = txt口座番号[i + 1]](const QString& text) {
+                if (text.isEmpty())
+                    return;
+                next->setFocus();
+                next->selectAll();
+            });
+        box->onKey = [box, previous](QKeyEvent* event) {
+            if (event->key() == Qt::Key_Backspace && box->text().isEmpty() && previous) {
+                previous->setFocus();
+                previous->end(false);
+                previous->backspace(); // as typed there: the change counts as the user's
+                return true;
+            }
+            if (!event->text().isEmpty() && event->text().front().isPrint())
+                box->selectAll();
+            return false;
+        };
+    }
 }
 
 void Zaziz::cmb顧客名_Leave()

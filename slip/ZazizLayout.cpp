@@ -6,6 +6,7 @@
 #include "slip/Zaziz.h"
 
 #include <QHeaderView>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace slip {
@@ -106,8 +107,11 @@ void Zaziz::BuildSlipPage(QWidget* page)
     caption(page, QStringLiteral("合　計"), 6300, 6015, 720);
     num合計 = ui::Named(new ui::NumberBox(page), "num合計");
     PlaceTwips(num合計, 7020, 6030, 1440, 255);
-    for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
+    // The figures follow from the lines: Tab passes them by, a click still lets the user copy one.
+    for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 }) {
         figure->setReadOnly(true);
+        figure->setFocusPolicy(Qt::ClickFocus);
+    }
 
     lblメモタイトル = mirror(page, "lblメモタイトル", 240, 6420, 1635, 255);
     // In the free strip beside the memo caption, under the figures.
@@ -250,6 +254,20 @@ void Zaziz::BuildTransferPage(QWidget* page)
     cmd取扱票クリア = ui::Button(clearFrame, "cmd取扱票クリア", QStringLiteral("クリア"),
         QStringLiteral("払込取扱票画面を消去します"));
     PlaceTwips(cmd取扱票クリア, 60, 60, 735, 765);
+}
+
+// Tab follows each page as it reads, top to bottom and left to right: the tab strip, the buttons above
+// the header, the fields in the order the slip is filled in, then the command column at the right. The
+// register panel's choices come right after the button that opens it.
+void Zaziz::SetTabOrder()
+{
+    std::vector<QWidget*> chain { tab->tabBar(), cmd前伝票, cmd次伝票, cmd郵便番号, dt日付, txtNo, cmb担当,
+        txt郵便番号, txt顧客住所, txt顧客電話番号, cmb顧客名, cmb敬称, Grid明細, txtメモ, cmdマニュアル,
+        cmd閉じる, cmd登録, cmd登録印刷, cmd登録サブ, cmdプレビュー, cmd印刷, cmd登録閉じる, cmd削除,
+        cmdクリア, cmd一覧, cmd自社, cmd顧客, cmd商品, cmdコード, txt地域 };
+    chain.insert(chain.end(), txt口座番号.begin(), txt口座番号.end());
+    chain.insert(chain.end(), { txt特殊取扱, txt通信欄, txt私製承認, cmd取扱票クリア });
+    ui::SetTabOrder(chain);
 }
 
 } // namespace slip

@@ -42,4 +42,10 @@ void ShowMessagePanel(QFrame* panel, QLabel* label, const QString& text)
     panel->repaint();
 }
 
+void SetTabOrder(const std::vector<QWidget*>& chain)
+{
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 } // namespace ui

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <vector>
 
 namespace ui {
 
@@ -25,5 +26,8 @@ QFrame* MessagePanel(QWidget* parent, const char* name, QLabel** label, const ch
 
 // Shows the panel with that text and paints it at once: the step that follows keeps the screen busy.
 void ShowMessagePanel(QFrame* panel, QLabel* label, const QString& text);
+
+// Tab visits the widgets in this order and Shift+Tab goes back along it; the last leads to the first.
+void SetTabOrder(const std::vector<QWidget*>& chain);
 
 } // namespace ui

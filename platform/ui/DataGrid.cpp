@@ -4,6 +4,7 @@
 #include "platform/ui/GridDelegate.h"
 #include "platform/ui/Ime.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
@@ -28,6 +29,16 @@ bool leavesEditor(const QKeyEvent* event)
     }
 }
 
+bool isTab(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+}
+
+bool isBackward(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Backtab || event->modifiers() & Qt::ShiftModifier;
+}
+
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
@@ -38,6 +49,8 @@ DataGrid::DataGrid(QWidget* parent)
     delegate_->setParent(this);
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid for the next field of the screen; Ctrl+Tab moves from cell to cell.
+    setTabKeyNavigation(false);
     useModel(new GridModel(this));
 }
 
@@ -165,7 +178,10 @@ bool DataGrid::editorKey(QWidget* editor, QKeyEvent* event)
     if (!storeEditor(editor, currentIndex()))
         return true; // refused: the editor stays on the cell
     closeEditor(editor, QAbstractItemDelegate::NoHint);
-    keyPressEvent(event);
+    if (isTab(event) && !(event->modifiers() & Qt::ControlModifier))
+        focusNextPrevChild(!isBackward(event));
+    else
+        keyPressEvent(event);
     return true;
 }
 
@@ -189,9 +205,29 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (isTab(event) && event->modifiers() & Qt::ControlModifier) {
+        setCurrentIndex(moveCursor(isBackward(event) ? MovePrevious : MoveNext, Qt::NoModifier));
+        event->accept();
+        return;
+    }
     openingKey_ = event;
     QTableView::keyPressEvent(event);
     openingKey_ = nullptr;
+}
+
+// A user who tabs into the grid types at once: the cursor must not stay in a column that takes nothing.
+void DataGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    const QModelIndex current = currentIndex();
+    if (!byTab || !current.isValid() || !model_->column(current.column()).locked)
+        return;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        if (!model_->column(column).locked && !isColumnHidden(column)) {
+            setCurrentCell(current.row(), column);
+            return;
+        }
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

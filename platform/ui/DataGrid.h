@@ -13,6 +13,9 @@ namespace ui {
 class GridDelegate;
 
 // A grid over the rows of a work table. Every cell the user stores is written to the table at once.
+// Tab and Shift+Tab store the cell being edited and leave the grid for the screen's next or previous
+// field; Ctrl+Tab and Ctrl+Shift+Tab move to the next or previous cell. Coming in by Tab, the cursor
+// passes over locked columns to the first cell that takes typing.
 // Events, all optional:
 // - onBeforeCellStore: may change the value or refuse it; a refused cell keeps its editor open on the
 //   cell when the user leaves it by a key (Enter, Tab, arrows) and is dropped when focus or mouse leave it.
@@ -20,7 +23,7 @@ class GridDelegate;
 // - onAfterCellStore: after the row reached the table.
 // - onCurrentCellChanged: with the previous cell (-1 when there was none).
 // - onKey: every key pressed in the grid or in a cell's editor; true consumes it. A key that leaves an
-//   editor (Enter, Tab, up, down) is reported after the cell was stored, and only when it was.
+//   editor (Enter, Ctrl+Tab, up, down) is reported after the cell was stored, and only when it was.
 // - onItemPicked: a row picked from a cell's drop-down, after its list field was stored into the cell.
 // - onStoreFailed: the database refused a write (disk full, file not writable), with its words. The cell
 //   is treated as refused and keeps the typed value: an editor left by a key stays open with it, and a
@@ -66,6 +69,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

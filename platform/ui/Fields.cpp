@@ -130,6 +130,8 @@ MemoBox::MemoBox(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the next field, as from every other field; a memo has no use for tab characters.
+    setTabChangesFocus(true);
     paintBackground(this, IdleColour);
 }
 

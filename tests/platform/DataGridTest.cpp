@@ -98,17 +98,20 @@ protected:
     std::vector<std::pair<int, int>> stored;
 };
 
-TEST_F(DataGridTest, ALeavingKeyStoresTheCellAtOnceOnlyOnceThenMovesAsTheViewDoes)
+// Ctrl+Tab moves from cell to cell inside the grid; plain Tab leaves it (tested on the screens).
+TEST_F(DataGridTest, ALeavingKeyStoresTheCellAtOnceOnlyOnceThenMovesTheCursor)
 {
     struct Case {
         Qt::Key key;
         int row;
         int column;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     };
     const Case cases[] = {
         { Qt::Key_Return, 5, Quantity },
-        { Qt::Key_Tab, 5, Unit },
-        { Qt::Key_Backtab, 5, Name },
+        { Qt::Key_Tab, 5, Unit, Qt::ControlModifier },
+        { Qt::Key_Tab, 5, Name, Qt::ControlModifier | Qt::ShiftModifier },
+        { Qt::Key_Backtab, 5, Name, Qt::ControlModifier | Qt::ShiftModifier },
         { Qt::Key_Down, 6, Quantity },
         { Qt::Key_Up, 4, Quantity },
     };
@@ -119,7 +122,7 @@ TEST_F(DataGridTest, ALeavingKeyStoresTheCellAtOnceOnlyOnceThenMovesAsTheViewDoe
         stored.clear();
 
         type(5, Quantity, QStringLiteral("1234"));
-        press(c.key);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
 
         EXPECT_EQ(line(5, "数量").toDouble(), 1234);
         EXPECT_EQ(stored, (std::vector<std::pair<int, int>> { { 5, Quantity } }));

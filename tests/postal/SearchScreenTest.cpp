@@ -4,6 +4,7 @@
 #include "platform/ui/Fields.h"
 #include "postal/FmZovazu.h"
 #include "postal/ModZovazu.h"
+#include "support/FocusWalk.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -371,14 +372,10 @@ TEST_F(SearchScreen, EscapeFirstEmptiesTypedKanaThenClosesWithAnEmptyResult)
     EXPECT_EQ(component.gRet住所, QString());
 }
 
-TEST_F(SearchScreen, CloseButtonsAndFunctionKeysLeaveAnEmptyResult)
+TEST_F(SearchScreen, CloseButtonsAndEscapeLeaveAnEmptyResult)
 {
     const std::function<void(postal::FmZovazu&)> closers[] = {
         [](postal::FmZovazu& s) { QTest::mouseClick(s.cmd閉じる, Qt::LeftButton); },
-        [](postal::FmZovazu& s) {
-            s.TXT番地->setFocus();
-            Press(Qt::Key_F10);
-        },
         [](postal::FmZovazu& s) {
             s.TXT番地->setFocus();
             Press(Qt::Key_Escape);
@@ -395,6 +392,75 @@ TEST_F(SearchScreen, CloseButtonsAndFunctionKeysLeaveAnEmptyResult)
         EXPECT_EQ(component.gRet住所, QString());
         screen->Form_Unload();
     }
+}
+
+// Each function key shown under a button does what the button does, from whichever field the user is
+// in: the screen ends in the same state and hands back the same result.
+TEST_F(SearchScreen, EveryFunctionKeyDoesWhatTheButtonAboveItDoes)
+{
+    struct Outcome {
+        bool open = false;
+        QString code;
+        QString address;
+        int rows = 0;
+        QString codeBox;
+        QString focus;
+        bool operator==(const Outcome&) const = default;
+    };
+    const struct {
+        Qt::Key key;
+        QPushButton* postal::FmZovazu::*button;
+        const char* reading; // typed into the reading box for the city
+    } cases[] = {
+        { Qt::Key_F5, &postal::FmZovazu::cmd検索, "ｳﾒﾀﾞ" },
+        { Qt::Key_F9, &postal::FmZovazu::cmdクリア, "" },
+        { Qt::Key_F10, &postal::FmZovazu::cmd選択, "" },
+        { Qt::Key_Escape, &postal::FmZovazu::cmd閉じる, "" },
+    };
+    const auto run = [this](const auto& c, bool byKey) {
+        Load();
+        TypeCode(QStringLiteral("5300001"));
+        screen->TXT町名かな->setText(QString::fromUtf8(c.reading));
+        screen->TXT番地->setFocus();
+        QTest::keyClicks(screen->TXT番地, QStringLiteral("1-2-3"));
+        if (byKey)
+            Press(c.key);
+        else
+            (*screen.*c.button)->click();
+        Outcome outcome { screen->isVisible(), component.gRet郵便番号, component.gRet住所, GridRows(),
+            screen->TXT郵便番号->text() };
+        if (outcome.open && QApplication::focusWidget())
+            outcome.focus = QApplication::focusWidget()->accessibleName();
+        screen->Form_Unload();
+        return outcome;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        component.gRet郵便番号 = QStringLiteral("前の結果");
+        const Outcome byButton = run(c, false);
+        component.gRet郵便番号 = QStringLiteral("前の結果");
+        EXPECT_EQ(run(c, true), byButton);
+    }
+    // F10 stands under 選択: it chooses the row and hands it back.
+    component.gRet郵便番号.clear();
+    const Outcome chosen = run(cases[2], true);
+    EXPECT_FALSE(chosen.open);
+    EXPECT_EQ(chosen.code, QStringLiteral("5300001"));
+    EXPECT_EQ(chosen.address, QStringLiteral("大阪府大阪市北区梅田1-2-3"));
+}
+
+// Tab reads the screen as it is laid out: the address frame at the left, the buttons and the reading
+// frame at the right, the results below; Shift+Tab goes back the same way.
+TEST_F(SearchScreen, TabFollowsTheScreenAsItReads)
+{
+    const std::string chain = "郵便番号 > 都道府県 > 区市町村 > 町名 > 番地 > 検索 > クリア > 選択 > 閉じる "
+                              "> 区市町村かな > 町名かな > "
+                              "検索結果";
+    Load();
+    TypeCode(QStringLiteral("530"));
+    screen->TXT郵便番号->setFocus();
+    EXPECT_EQ(testing_support::TabWalk(), chain);
+    EXPECT_EQ(testing_support::TabWalk(true), testing_support::Backwards(chain));
 }
 
 TEST_F(SearchScreen, F9ClearsTheScreenAndGoesToThePrefecture)
