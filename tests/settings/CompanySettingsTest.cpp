@@ -622,7 +622,7 @@ TEST_F(CompanySettingsTest, EveryControlCarriesAnAccessibleName)
     EXPECT_EQ(screen->txt口座番号[12]->accessibleName(), T("口座番号13"));
 }
 
-TEST_F(CompanySettingsTest, TheAboutBoxShowsTheVersionAndOpensTheManual)
+TEST_F(CompanySettingsTest, TheAboutBoxShowsVersionReleaseDateAndAuthorAndOpensTheManual)
 {
     open();
     QTest::mouseClick(screen->cmd情報, Qt::LeftButton);
@@ -632,7 +632,9 @@ TEST_F(CompanySettingsTest, TheAboutBoxShowsTheVersionAndOpensTheManual)
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
     EXPECT_EQ(about->lblName->text(), T("Zaziz郵便取扱票"));
-    EXPECT_EQ(about->lblVersion->text(), T("Ver 2.02 (2004/11/13)"));
+    EXPECT_EQ(about->lblVersion->text(), T("バージョン 2.02"));
+    EXPECT_EQ(about->lblRelease->text(), T("リリース日 2004/11/13"));
+    EXPECT_EQ(about->lblAuthor->text(), T("作者　Zaziz 開発チーム"));
     emit about->lblManual->linkActivated(T("manual"));
     EXPECT_EQ(presenter.openedDocuments, QStringList { T("/program/Hint/ZazizMan_main.htm") });
     EXPECT_TRUE(presenter.messages.empty());
