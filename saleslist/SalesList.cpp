@@ -173,8 +173,11 @@ void Fr売上一覧::FormInit()
     });
     const bool era = core::app().settings.年号 == QStringLiteral("和暦");
     const QString format = era ? QStringLiteral("ggg ee年mm月dd日") : QStringLiteral("yyyy/mm/dd");
+    const QString titleFormat = era ? QStringLiteral("ggg ee年 mm月") : QStringLiteral("yyyy年 mm月");
     for (ui::DateBox* box : { txt開始, txt終了 }) {
         box->setFormatter([format](const QDate& date) { return core::FormatDate(date, format); });
+        box->setCalendarTitle(
+            [titleFormat](const QDate& month) { return core::FormatDate(month, titleFormat); });
         box->setParser([](const QString& text) { return core::ParseDateText(text); });
     }
     PlacePeriod(era);

@@ -231,6 +231,9 @@ void Zaziz::FormInit()
     const QString dateFormat = era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yyyy/mm/dd");
     dt日付->setFormatter([dateFormat](const QDate& date) { return core::FormatDate(date, dateFormat); });
     dt日付->setParser([](const QString& text) { return core::ParseDateText(text); });
+    const QString titleFormat = era ? QStringLiteral("gggee年mm月") : QStringLiteral("yyyy年mm月");
+    dt日付->setCalendarTitle(
+        [titleFormat](const QDate& month) { return core::FormatDate(month, titleFormat); });
     ui::PlaceTwips(dt日付, 4440, 480, 1515, 255);
     QPalette palette = Grid明細->palette();
     palette.setColor(QPalette::Highlight, ui::BgrColor(GridHighlight));

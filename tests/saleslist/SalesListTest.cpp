@@ -99,6 +99,30 @@ TEST_F(SalesListTest, PeriodBoxesAreLaidOutForTheLengthOfTheDateForm)
     }
 }
 
+TEST_F(SalesListTest, TheCalendarsOfThePeriodNameTheirMonthInTheFormOfTheEraSetting)
+{
+    const struct {
+        const char* era;
+        const char* title;
+    } cases[] = { { "西暦", "2004年 04月" }, { "和暦", "平成 16年 04月" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.era);
+        core::app().settings.年号 = T(c.era);
+        open();
+        for (ui::DateBox* box : { screen->txt開始, screen->txt終了 }) {
+            box->setDate(QDate(2004, 4, 10));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_F4);
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr);
+            auto* title = popup->findChild<QLabel*>(T("calendarTitle"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), T(c.title));
+            popup->close();
+        }
+    }
+}
+
 TEST_F(SalesListTest, OpeningFromASlipListsTheMonthOfTheSlipForItsCustomer)
 {
     store(Ledger);
