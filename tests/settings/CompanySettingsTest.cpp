@@ -643,6 +643,19 @@ TEST_F(CompanySettingsTest, TheAboutBoxShowsVersionReleaseDateAndAuthorAndOpensT
     EXPECT_EQ(presenter.messages.size(), 1u);
 }
 
+TEST_F(CompanySettingsTest, EraseAllStandsInAGroupOfItsOwnWellAwayFromConvert)
+{
+    open();
+    showPageOf(screen->cmd初期化);
+    ASSERT_TRUE(screen->cmd初期化->isVisible());
+    EXPECT_NE(screen->cmd初期化->parentWidget(), screen->cmdデータ変換->parentWidget());
+    const QRect erase(screen->cmd初期化->mapTo(screen, QPoint()), screen->cmd初期化->size());
+    const QRect convert(screen->cmdデータ変換->mapTo(screen, QPoint()), screen->cmdデータ変換->size());
+    // At least a button's width of empty space between the two, whichever side 初期化 stands on.
+    const QRect between = erase.united(convert);
+    EXPECT_GE(between.width() - erase.width() - convert.width(), erase.width());
+}
+
 TEST_F(CompanySettingsTest, TheConvertButtonOpensOneConversionScreenThatOutlivesTheSettings)
 {
     open();
