@@ -392,6 +392,7 @@ void Frm自社情報::BuildRateTable(QWidget* page)
     tbl税率->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbl税率->verticalHeader()->hide();
     tbl税率->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tbl税率->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents); // a whole date
     PlaceTwips(tbl税率, 5700, 4320, 3480, 1920);
     // The table's own corner button selects every cell.
     for (QAbstractButton* button : tbl税率->findChildren<QAbstractButton*>())

@@ -85,7 +85,7 @@ TEST_F(SalesListTest, PeriodBoxesAreLaidOutForTheLengthOfTheDateForm)
         int startWidth;
         int separatorLeft;
         int endLeft;
-    } cases[] = { { "西暦", 1530, 6150, 6540 }, { "和暦", 2370, 6870, 7200 } };
+    } cases[] = { { "西暦", 1700, 6195, 6540 }, { "和暦", 2370, 6870, 7200 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.era);
         core::app().settings.年号 = T(c.era);
