@@ -133,6 +133,7 @@ bool SaveOpenedScreen(QPushButton* button, const QString& path)
     const bool saved = opened && Save(*opened, path);
     if (opened)
         opened->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the next click opens it afresh
     return saved;
 }
 
