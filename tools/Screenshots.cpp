@@ -193,6 +193,7 @@ bool SaveLinkedScreens(slip::Zaziz& screen, const QString& output)
     list->Grid売上一覧->setCurrentCell(0, 2);
     list->cmd伝票リンク->click();
     list->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     saved = Save(screen, output + QStringLiteral("/slip-linked.png")) && saved;
 
     auto* conversion = conversion::Frmデータ変換::Open(&screen);
