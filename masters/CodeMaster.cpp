@@ -155,7 +155,11 @@ void CodeMaster::ConnectGridEvents()
     };
     grid.onKey = [this](QKeyEvent* event) { return Grid_Key(event->key()); };
     grid.onStoreFailed = core::TellCellNotStored(this);
-    connect(&grid, &QAbstractItemView::doubleClicked, this, [this] { ToggleCheck(); });
+    // The first click of a double-click on the check box has toggled it already, as any click there does.
+    connect(&grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) {
+        if (cell.column() != Colチェック)
+            ToggleCheck();
+    });
 }
 
 void CodeMaster::NameForAccessibility()

@@ -134,7 +134,7 @@ void Fr売上一覧::BuildButtons()
     const std::pair<QPushButton*, int> tops[] = { { cmd閉じる, 60 }, { cmd読込, 980 }, { cmd印刷, 1950 },
         { cmdリンク参照, 2955 }, { cmdクリア, 4080 }, { cmd伝票リンク, 4960 } };
     for (const auto& [button, top] : tops)
-        PlaceTwips(button, 60, top, 795, 795);
+        PlaceTwips(button, 0, top, 915, 795); // as wide as the column: 伝票参照 fits
 
     CnMsg = ui::MessagePanel(this, "CnMsg", &lblMsg, "lblMsg");
     PlaceTwips(CnMsg, 3000, 3180, 3180, 525);
@@ -178,8 +178,11 @@ void Fr売上一覧::FormInit()
     });
     const bool era = core::app().settings.年号 == QStringLiteral("和暦");
     const QString format = era ? QStringLiteral("ggg ee年mm月dd日") : QStringLiteral("yyyy/mm/dd");
+    const QString titleFormat = era ? QStringLiteral("ggg ee年 mm月") : QStringLiteral("yyyy年 mm月");
     for (ui::DateBox* box : { txt開始, txt終了 }) {
         box->setFormatter([format](const QDate& date) { return core::FormatDate(date, format); });
+        box->setCalendarTitle(
+            [titleFormat](const QDate& month) { return core::FormatDate(month, titleFormat); });
         box->setParser([](const QString& text) { return core::ParseDateText(text); });
     }
     PlacePeriod(era);
@@ -189,9 +192,9 @@ void Fr売上一覧::FormInit()
 // The era form is longer, so the period boxes widen and the end box moves right.
 void Fr売上一覧::PlacePeriod(bool era)
 {
-    const int width = era ? 2370 : 1530;
+    const int width = era ? 2370 : 1700; // "2026/12/12" whole beside the calendar button
     PlaceTwips(txt開始, 4425, 120, width, 360);
-    PlaceTwips(lbl期間区切り, era ? 6870 : 6150, 165, 300, 255);
+    PlaceTwips(lbl期間区切り, era ? 6870 : 6195, 165, 300, 255);
     PlaceTwips(txt終了, era ? 7200 : 6540, 120, width, 360);
 }
 

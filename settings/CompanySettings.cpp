@@ -331,12 +331,15 @@ void Frm自社情報::BuildPage2()
     PlaceTwips(txt登録番号, 1440, 4800, 3360, 330);
     BuildRateTable(page2);
 
-    cmd初期化 = Button(page2, "cmd初期化", QStringLiteral("初期化"),
-        QStringLiteral("登録済みのすべてのデータを消去し初期状態に戻します。使用には十分注意して下さい。"));
-    PlaceTwips(cmd初期化, 120, 5400, 1155, 450);
     cmdデータ変換 = Button(page2, "cmdデータ変換", QStringLiteral("変換"),
         QStringLiteral("Ver 2.00 より前の旧形式のデータを変換します。"));
-    PlaceTwips(cmdデータ変換, 1440, 5400, 1155, 450);
+    PlaceTwips(cmdデータ変換, 120, 5400, 1155, 450);
+    // Erasing everything stands in a group of its own, well away from 変換, so a slip of the mouse misses it.
+    auto* erase = Named(new QGroupBox(QStringLiteral("すべてのデータの消去"), page2), "fra初期化");
+    PlaceTwips(erase, 2640, 5160, 2160, 900);
+    cmd初期化 = Button(erase, "cmd初期化", QStringLiteral("初期化"),
+        QStringLiteral("登録済みのすべてのデータを消去し初期状態に戻します。使用には十分注意して下さい。"));
+    PlaceTwips(cmd初期化, 885, 330, 1155, 450);
 
     BuildFontGrid(page2);
 }
@@ -389,6 +392,7 @@ void Frm自社情報::BuildRateTable(QWidget* page)
     tbl税率->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbl税率->verticalHeader()->hide();
     tbl税率->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tbl税率->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents); // a whole date
     PlaceTwips(tbl税率, 5700, 4320, 3480, 1920);
     // The table's own corner button selects every cell.
     for (QAbstractButton* button : tbl税率->findChildren<QAbstractButton*>())

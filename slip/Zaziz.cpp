@@ -51,21 +51,21 @@ std::vector<ui::GridColumn> DetailColumns(
 {
     const QString priceFormat = PriceFormat(decimals);
     std::vector<ui::GridColumn> columns(Zaziz::Colふりがな + 1);
-    columns[Zaziz::Col行番号] = { QStringLiteral("行番号"), QStringLiteral("行番号"), 40 };
+    columns[Zaziz::Col行番号] = { QStringLiteral("行番号"), QStringLiteral("行番号"), 44 };
     columns[Zaziz::Col行番号].locked = true;
-    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 148 };
+    columns[Zaziz::Col品名] = { QStringLiteral("品名"), QStringLiteral("品　　　名"), 134 };
     columns[Zaziz::Col品名].dropDown = products;
     columns[Zaziz::Col数量] = { QStringLiteral("数量"), QStringLiteral("数量"), 50, priceFormat };
     columns[Zaziz::Col単位] = { QStringLiteral("単位"), QStringLiteral("単位"), 40 };
     columns[Zaziz::Col単位].dropDown = units;
-    columns[Zaziz::Col単価] = { QStringLiteral("単価"), QStringLiteral("単価"), 65, priceFormat };
+    columns[Zaziz::Col単価] = { QStringLiteral("単価"), QStringLiteral("単価"), 62, priceFormat };
     columns[Zaziz::Col金額]
-        = { QStringLiteral("金額"), QStringLiteral("金 額"), 75, QStringLiteral("#,###") };
-    columns[Zaziz::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 42 };
+        = { QStringLiteral("金額"), QStringLiteral("金 額"), 72, QStringLiteral("#,###") };
+    columns[Zaziz::Col非課税] = { QStringLiteral("非課税"), QStringLiteral("非課税"), 46 };
     columns[Zaziz::Col非課税].checkBox = true;
     columns[Zaziz::Col軽減] = { QStringLiteral("軽減税率"), QStringLiteral("軽減"), 30 };
     columns[Zaziz::Col軽減].checkBox = true;
-    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 58 };
+    columns[Zaziz::Colふりがな] = { QStringLiteral("ふりがな"), QStringLiteral("ふりがな"), 70 };
     for (int column = Zaziz::Col行番号; column <= Zaziz::Colふりがな; ++column) {
         // Japanese is typed into the product and unit columns only.
         columns[column].ime = column == Zaziz::Col品名 || column == Zaziz::Col単位;
@@ -232,7 +232,10 @@ void Zaziz::FormInit()
     const QString dateFormat = era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yyyy/mm/dd");
     dt日付->setFormatter([dateFormat](const QDate& date) { return core::FormatDate(date, dateFormat); });
     dt日付->setParser([](const QString& text) { return core::ParseDateText(text); });
-    ui::PlaceTwips(dt日付, 4440, 480, 1515, 255);
+    const QString titleFormat = era ? QStringLiteral("gggee年mm月") : QStringLiteral("yyyy年mm月");
+    dt日付->setCalendarTitle(
+        [titleFormat](const QDate& month) { return core::FormatDate(month, titleFormat); });
+    ui::PlaceTwips(dt日付, 4440, 480, DateBoxWidth, 255);
     QPalette palette = Grid明細->palette();
     palette.setColor(QPalette::Highlight, ui::BgrColor(GridHighlight));
     palette.setColor(QPalette::AlternateBase, ui::BgrColor(GridHighlight));

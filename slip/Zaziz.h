@@ -82,6 +82,8 @@ public:
 
     // The slip's lines: the rows of w明細.
     static constexpr int WorkLines = 30;
+    // Wide enough for "2026/12/12" and the era form beside the calendar button, up to the slip number.
+    static constexpr int DateBoxWidth = 1700;
 
     // The columns of the detail grid.
     enum DetailColumn {

@@ -5,6 +5,7 @@
 #include "core/ModZaziz.h"
 #include "core/Questions.h"
 #include "core/ScreenParts.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
@@ -473,13 +474,18 @@ void Zaziz::NameForAccessibility()
         { lbl顧客郵便番号, "ご依頼人郵便番号" },
         { lbl顧客電話番号, "ご依頼人電話番号" },
         { lbl特殊取扱, "受領証特殊取扱" },
+        { lbl税率別, "税率別の内訳" },
     };
     for (const auto& [widget, name] : names)
         widget->setAccessibleName(QString::fromUtf8(name));
     for (int i = 0; i < 13; ++i) {
         txt口座番号[i]->setAccessibleName(QStringLiteral("口座番号%1").arg(i + 1));
         lbl口座番号[i]->setAccessibleName(QStringLiteral("受領証口座番号%1").arg(i + 1));
+        ui::ShowsData(lbl口座番号[i]);
     }
+    for (QLabel* data : { lbl自社名, lbl自社情報, lbl加入者名, lbl加入者名1, lbl顧客名, lbl顧客名1, lbl金額,
+             lbl金額1, lbl顧客住所, lbl顧客郵便番号, lbl顧客電話番号, lbl特殊取扱, lbl税率別 })
+        ui::ShowsData(data);
     for (QPushButton* button : findChildren<QPushButton*>())
         if (button->accessibleName().isEmpty())
             button->setAccessibleName(button->text());

@@ -64,7 +64,7 @@ void Zaziz::BuildSlipPage(QWidget* page)
 
     caption(page, QStringLiteral("日　　付"), 4320, 180, 1755);
     dt日付 = ui::Named(new ui::DateBox(page), "dt日付");
-    PlaceTwips(dt日付, 4440, 480, 1515, 255);
+    PlaceTwips(dt日付, 4440, 480, DateBoxWidth, 255);
     caption(page, QStringLiteral("伝票番号"), 6060, 180, 1155);
     txtNo = ui::Named(new ui::TextBox(page), "txtNo");
     PlaceTwips(txtNo, 6180, 480, 855, 255);

@@ -4,6 +4,7 @@
 
 #include "conversion/DataConversion.h"
 #include "core/ModZaziz.h"
+#include "core/Presenter.h"
 #include "core/Translations.h"
 #include "masters/CustomerMaster.h"
 #include "platform/db/Database.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Fonts.h"
 #include "saleslist/SalesList.h"
+#include "settings/CompanySettings.h"
 #include "slip/Zaziz.h"
 
 #include <QApplication>
@@ -92,6 +94,15 @@ void TypeSplitSlip(slip::Zaziz& screen)
     screen.Calc明細();
 }
 
+// No one is there to answer: every question is answered Yes, so the pictures go on.
+class AnsweringPresenter : public core::QtPresenter {
+public:
+    core::MsgAnswer showMessage(QWidget*, const core::MessageBoxRequest& request) override
+    {
+        return request.buttons == core::MsgButtons::YesNo ? core::MsgAnswer::Yes : core::MsgAnswer::Ok;
+    }
+};
+
 // The visible window of that screen class.
 template <typename Screen> Screen* Opened()
 {
@@ -122,6 +133,7 @@ bool SaveOpenedScreen(QPushButton* button, const QString& path)
     const bool saved = opened && Save(*opened, path);
     if (opened)
         opened->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the next click opens it afresh
     return saved;
 }
 
@@ -138,6 +150,25 @@ bool SavePostalSearch(slip::Zaziz& screen, const QString& path)
     screen.txt郵便番号->clear();
     screen.txt顧客住所->clear();
     screen.cmd郵便番号_Click();
+    return saved;
+}
+
+// Both pages of the settings screen and the about box that its 情報 button opens.
+bool SaveSettingsScreens(slip::Zaziz& screen, const QString& output)
+{
+    screen.cmd自社->click();
+    auto* settings = Opened<settings::Frm自社情報>();
+    bool saved = Save(*settings, output + QStringLiteral("/settings.png"));
+    settings->tabs->setCurrentWidget(settings->page2);
+    saved = Save(*settings, output + QStringLiteral("/settings-page2.png")) && saved;
+    settings->tabs->setCurrentIndex(0);
+    settings->cmd情報->click();
+    QApplication::processEvents();
+    if (QWidget* about = settings->findChild<QWidget*>(QStringLiteral("AboutBox")))
+        saved = Save(*about, output + QStringLiteral("/about.png")) && saved;
+    else
+        saved = false;
+    settings->close();
     return saved;
 }
 
@@ -162,6 +193,7 @@ bool SaveLinkedScreens(slip::Zaziz& screen, const QString& output)
     list->Grid売上一覧->setCurrentCell(0, 2);
     list->cmd伝票リンク->click();
     list->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     saved = Save(screen, output + QStringLiteral("/slip-linked.png")) && saved;
 
     auto* conversion = conversion::Frmデータ変換::Open(&screen);
@@ -186,6 +218,8 @@ int main(int argc, char** argv)
     const QString output = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(output);
     QTemporaryDir folder;
+    AnsweringPresenter presenter;
+    core::setPresenter(&presenter);
     db::setJetReaderProgram(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/ZazizJetRead"));
     LayOutSampleFolder(folder.path(), QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
 
@@ -207,8 +241,14 @@ int main(int argc, char** argv)
     saved = SaveOpenedScreen(screen.cmd商品, output + QStringLiteral("/product-master.png")) && saved;
     saved = SaveOpenedScreen(screen.cmd顧客, output + QStringLiteral("/customer-master.png")) && saved;
     saved = SaveOpenedScreen(screen.cmd一覧, output + QStringLiteral("/sales-list.png")) && saved;
-    saved = SaveOpenedScreen(screen.cmd自社, output + QStringLiteral("/settings.png")) && saved;
+    saved = SaveSettingsScreens(screen, output) && saved;
     saved = SaveLinkedScreens(screen, output) && saved;
+    // The Western form of the dates, on the widest date of a year.
+    core::app().settings.年号 = QStringLiteral("西暦");
+    screen.FormInit();
+    screen.dt日付->setDate(QDate(2026, 12, 12));
+    saved = Save(screen, output + QStringLiteral("/slip-western.png")) && saved;
+    saved = SaveOpenedScreen(screen.cmd一覧, output + QStringLiteral("/sales-list-western.png")) && saved;
     screen.close();
     return saved ? 0 : 1;
 }

@@ -3,8 +3,10 @@
 #include "platform/ui/Twips.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QStyle>
 #include <QToolButton>
@@ -25,6 +27,43 @@ void paintBackground(QWidget* widget, const QColor& colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, colour);
     widget->setPalette(palette);
+}
+
+// The calendar's own bar names the month on the Western calendar only; this bar shows the screen's
+// title form (the era form when the setting asks for it) between the month buttons.
+QWidget* CalendarTitleBar(QCalendarWidget* calendar, const std::function<QString(const QDate&)>& title)
+{
+    auto* bar = new QWidget(calendar);
+    auto* previous = new QToolButton(bar);
+    previous->setArrowType(Qt::LeftArrow);
+    previous->setAccessibleName(QStringLiteral("前の月"));
+    auto* next = new QToolButton(bar);
+    next->setArrowType(Qt::RightArrow);
+    next->setAccessibleName(QStringLiteral("次の月"));
+    auto* label = new QLabel(bar);
+    label->setObjectName(QStringLiteral("calendarTitle"));
+    label->setAlignment(Qt::AlignCenter);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->addWidget(previous);
+    row->addWidget(label, 1);
+    row->addWidget(next);
+    for (QToolButton* button : { previous, next }) {
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus); // the keys stay with the days
+    }
+    QObject::connect(previous, &QToolButton::clicked, calendar, &QCalendarWidget::showPreviousMonth);
+    QObject::connect(next, &QToolButton::clicked, calendar, &QCalendarWidget::showNextMonth);
+    const auto showTitle = [calendar, label, title] {
+        const QDate month(calendar->yearShown(), calendar->monthShown(), 1);
+        label->setText(title
+                ? title(month)
+                : QStringLiteral("%1年%2月").arg(month.year()).arg(month.month(), 2, 10, QLatin1Char('0')));
+        label->setAccessibleName(label->text());
+    };
+    QObject::connect(calendar, &QCalendarWidget::currentPageChanged, label, showTitle);
+    showTitle();
+    return bar;
 }
 
 } // namespace
@@ -227,6 +266,10 @@ void DateBox::showCalendar()
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setSelectedDate(date_.value_or(QDate::currentDate()));
+    if (auto* rows = qobject_cast<QBoxLayout*>(calendar->layout())) {
+        calendar->setNavigationBarVisible(false);
+        rows->insertWidget(0, CalendarTitleBar(calendar, calendarTitle_));
+    }
     connect(calendar, &QCalendarWidget::activated, this, [this, calendar](const QDate& picked) {
         take(picked);
         calendar->close();
@@ -250,6 +293,11 @@ void DateBox::setFormatter(std::function<QString(const QDate&)> formatter)
 {
     formatter_ = std::move(formatter);
     show();
+}
+
+void DateBox::setCalendarTitle(std::function<QString(const QDate&)> title)
+{
+    calendarTitle_ = std::move(title);
 }
 
 void DateBox::setParser(std::function<std::optional<QDate>(const QString&)> parser)

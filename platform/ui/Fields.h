@@ -97,6 +97,9 @@ public:
     std::optional<QDate> date() const { return date_; }
     void setFormatter(std::function<QString(const QDate&)> formatter);
     void setParser(std::function<std::optional<QDate>(const QString&)> parser);
+    // The title of the drop-down calendar, given the first day of the month it shows; "yyyy年mm月" unless
+    // set.
+    void setCalendarTitle(std::function<QString(const QDate&)> title);
     // The drop-down calendar: F4, Alt+Down or the arrow at the right end open it; a picked day is taken.
     void showCalendar();
     // Called when the user changes the date: typing it and leaving the box, or picking it.
@@ -113,6 +116,7 @@ private:
     std::optional<QDate> date_;
     std::function<QString(const QDate&)> formatter_;
     std::function<std::optional<QDate>(const QString&)> parser_;
+    std::function<QString(const QDate&)> calendarTitle_;
 };
 
 } // namespace ui

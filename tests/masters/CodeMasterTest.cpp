@@ -310,7 +310,9 @@ TEST_F(CodeMasterTest, TypingInThePositionColumnChangesNothing)
     EXPECT_EQ(codes, allCodes());
 }
 
-TEST_F(CodeMasterTest, ADoubleClickTogglesTheCheckMarkWhicheverColumnItIsIn)
+// A double-click as the window system delivers it (press, release, press with the double-click, release)
+// toggles the check mark once, on the check box as on any other cell of the row.
+TEST_F(CodeMasterTest, ADoubleClickTogglesTheCheckMarkOnceWhicheverColumnItIsIn)
 {
     open();
     ui::DataGrid& grid = *screen->Gridコードマスタ;
@@ -318,12 +320,10 @@ TEST_F(CodeMasterTest, ADoubleClickTogglesTheCheckMarkWhicheverColumnItIsIn)
         { masters::CodeMaster::Colcode, masters::CodeMaster::Col名称, masters::CodeMaster::Colチェック }) {
         SCOPED_TRACE(column);
         const QRect cell = grid.visualRect(grid.model()->index(3, column));
+        const QPoint at = grid.viewport()->mapTo(screen->window(), cell.center());
         const bool before = grid.value(3, QStringLiteral("チェック")).toBool();
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-        // The first click of a check cell toggles on its own; elsewhere only the double-click does.
-        const int toggles = column == masters::CodeMaster::Colチェック ? 2 : 1;
-        EXPECT_EQ(grid.value(3, QStringLiteral("チェック")).toBool(), toggles % 2 ? !before : before);
+        QTest::mouseDClick(screen->window()->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(grid.value(3, QStringLiteral("チェック")).toBool(), !before);
     }
 }
 

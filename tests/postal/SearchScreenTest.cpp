@@ -5,6 +5,7 @@
 #include "postal/FmZovazu.h"
 #include "postal/ModZovazu.h"
 #include "support/FocusWalk.h"
+#include "support/TextFits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -525,6 +526,16 @@ TEST_F(SearchScreen, EveryControlCarriesAnAccessibleName)
     EXPECT_EQ(screen->TXT郵便番号->accessibleName(), QStringLiteral("郵便番号"));
     EXPECT_EQ(screen->cmb町名->accessibleName(), QStringLiteral("町名"));
     EXPECT_EQ(screen->cmd選択->accessibleName(), QStringLiteral("選択"));
+}
+
+TEST_F(SearchScreen, EveryCaptionAndValueFitsItsControlWithTheProgramsFont)
+{
+    testing_support::ProgramFont font;
+    Load();
+    TypeCode(QStringLiteral("5300001"));
+    ASSERT_GT(GridRows(), 0);
+    const QStringList clipped = testing_support::ClippedTexts(screen.get());
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -86,7 +86,7 @@ TEST_F(SalesListTest, PeriodBoxesAreLaidOutForTheLengthOfTheDateForm)
         int startWidth;
         int separatorLeft;
         int endLeft;
-    } cases[] = { { "西暦", 1530, 6150, 6540 }, { "和暦", 2370, 6870, 7200 } };
+    } cases[] = { { "西暦", 1700, 6195, 6540 }, { "和暦", 2370, 6870, 7200 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.era);
         core::app().settings.年号 = T(c.era);
@@ -112,6 +112,30 @@ TEST_F(SalesListTest, TabFollowsTheScreenAsItReads)
         = "顧客名 > 期間開始 > 期間終了 > 売上一覧 > 閉じる > 読込 > 印刷 > 伝票参照 > クリア > 伝票";
     EXPECT_EQ(testing_support::TabWalk(), chain);
     EXPECT_EQ(testing_support::TabWalk(true), testing_support::Backwards(chain));
+}
+
+TEST_F(SalesListTest, TheCalendarsOfThePeriodNameTheirMonthInTheFormOfTheEraSetting)
+{
+    const struct {
+        const char* era;
+        const char* title;
+    } cases[] = { { "西暦", "2004年 04月" }, { "和暦", "平成 16年 04月" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.era);
+        core::app().settings.年号 = T(c.era);
+        open();
+        for (ui::DateBox* box : { screen->txt開始, screen->txt終了 }) {
+            box->setDate(QDate(2004, 4, 10));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_F4);
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr);
+            auto* title = popup->findChild<QLabel*>(T("calendarTitle"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), T(c.title));
+            popup->close();
+        }
+    }
 }
 
 TEST_F(SalesListTest, OpeningFromASlipListsTheMonthOfTheSlipForItsCustomer)

@@ -622,7 +622,7 @@ TEST_F(CompanySettingsTest, EveryControlCarriesAnAccessibleName)
     EXPECT_EQ(screen->txt口座番号[12]->accessibleName(), T("口座番号13"));
 }
 
-TEST_F(CompanySettingsTest, TheAboutBoxShowsTheVersionAndOpensTheManual)
+TEST_F(CompanySettingsTest, TheAboutBoxShowsVersionReleaseDateAndAuthorAndOpensTheManual)
 {
     open();
     QTest::mouseClick(screen->cmd情報, Qt::LeftButton);
@@ -632,13 +632,28 @@ TEST_F(CompanySettingsTest, TheAboutBoxShowsTheVersionAndOpensTheManual)
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
     EXPECT_EQ(about->lblName->text(), T("Zaziz郵便取扱票"));
-    EXPECT_EQ(about->lblVersion->text(), T("Ver 2.02 (2004/11/13)"));
+    EXPECT_EQ(about->lblVersion->text(), T("バージョン 2.02"));
+    EXPECT_EQ(about->lblRelease->text(), T("リリース日 2004/11/13"));
+    EXPECT_EQ(about->lblAuthor->text(), T("作者　Zaziz 開発チーム"));
     emit about->lblManual->linkActivated(T("manual"));
     EXPECT_EQ(presenter.openedDocuments, QStringList { T("/program/Hint/ZazizMan_main.htm") });
     EXPECT_TRUE(presenter.messages.empty());
     presenter.documentsOpen = false;
     about->OpenManual();
     EXPECT_EQ(presenter.messages.size(), 1u);
+}
+
+TEST_F(CompanySettingsTest, EraseAllStandsInAGroupOfItsOwnWellAwayFromConvert)
+{
+    open();
+    showPageOf(screen->cmd初期化);
+    ASSERT_TRUE(screen->cmd初期化->isVisible());
+    EXPECT_NE(screen->cmd初期化->parentWidget(), screen->cmdデータ変換->parentWidget());
+    const QRect erase(screen->cmd初期化->mapTo(screen, QPoint()), screen->cmd初期化->size());
+    const QRect convert(screen->cmdデータ変換->mapTo(screen, QPoint()), screen->cmdデータ変換->size());
+    // At least a button's width of empty space between the two, whichever side 初期化 stands on.
+    const QRect between = erase.united(convert);
+    EXPECT_GE(between.width() - erase.width() - convert.width(), erase.width());
 }
 
 TEST_F(CompanySettingsTest, TheConvertButtonOpensOneConversionScreenThatOutlivesTheSettings)

@@ -1,12 +1,15 @@
 #include "SlipTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 
 namespace {
@@ -20,8 +23,10 @@ protected:
     {
         folder.addDictionary();
         data.execute(QStringLiteral("delete * from 自社情報")); // this row in place of the shipped one
-        data.execute(QStringLiteral("insert into 自社情報 (税区分, 税端数, 行端数, 小数) values ('外税', "
-                                    "'四捨五入', '四捨五入', '使用する')"));
+        data.execute(
+            QStringLiteral("insert into 自社情報 (税区分, 税端数, 行端数, 小数, 自社名, 自社情報, "
+                           "加入者名, 口座番号) values ('外税', '四捨五入', '四捨五入', '使用する', "
+                           "'梅田文具店', '大阪市北区梅田1-1', 'ウメダブングテン', '0012340000567')"));
         data.execute(QStringLiteral("insert into 商品マスタ (品名, 単位, 単価, 非課税, ふりがな) values "
                                     "('りんご', '個', 120, 0, 'ﾘﾝｺﾞ'), ('切手', '枚', 84, 1, 'ｷｯﾃ')"));
         data.execute(QStringLiteral("insert into 顧客マスタ (顧客名, 住所, 電話番号, 郵便番号, 敬称) values "
@@ -331,6 +336,35 @@ TEST_F(Editing, EveryControlHasAnAccessibleNameAndTheManualOpens)
     for (const auto& [widget, name] : expected)
         EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(name));
 
+    // A label that shows data is read as its caption and, as description, what it shows at that moment.
+    typeInto(screen->cmb顧客名, QStringLiteral("山田商会"));
+    press(Qt::Key_Return); // leaving the customer fills the transfer form's mirrors
+    setLines({ { QStringLiteral("りんご"), 3, QStringLiteral("個"), 120, 360 } });
+    const std::pair<QLabel*, const char*> dataLabels[]
+        = { { screen->lbl自社名, "自社名" }, { screen->lbl自社情報, "自社情報" },
+              { screen->lbl加入者名, "加入者名" }, { screen->lbl加入者名1, "受領証加入者名" },
+              { screen->lbl顧客名, "おなまえ" }, { screen->lbl顧客名1, "受領証おなまえ" },
+              { screen->lbl顧客住所, "おところ" }, { screen->lbl顧客郵便番号, "ご依頼人郵便番号" },
+              { screen->lbl顧客電話番号, "ご依頼人電話番号" }, { screen->lbl金額, "金額" },
+              { screen->lbl金額1, "受領証金額" }, { screen->lbl口座番号[2], "受領証口座番号3" } };
+    for (const auto& [label, caption] : dataLabels) {
+        SCOPED_TRACE(caption);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->text(QAccessible::Name), QString::fromUtf8(caption));
+        EXPECT_FALSE(label->text().isEmpty());
+        EXPECT_EQ(reader->text(QAccessible::Description), label->text());
+    }
+    const auto described = [](QLabel* label) {
+        return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Description);
+    };
+    EXPECT_EQ(described(screen->lbl顧客名), QStringLiteral("山田商会"));
+    EXPECT_EQ(described(screen->lbl自社名), QStringLiteral("梅田文具店"));
+    const QString amountBefore = described(screen->lbl金額1);
+    setLines({ { QStringLiteral("りんご"), 5, QStringLiteral("個"), 120, 600 } });
+    EXPECT_NE(described(screen->lbl金額1), amountBefore);
+    EXPECT_EQ(described(screen->lbl金額1), screen->lbl金額1->text()); // follows what is shown
+
     screen->cmdマニュアル->click();
     EXPECT_EQ(presenter->openedDocuments, QStringList { core::app().paths.helpPagePath });
 }
@@ -363,6 +397,38 @@ TEST_F(Editing, TheDateIsTypedInItsEraFormOrPickedFromTheCalendar)
     QTest::keyClick(calendar->findChild<QTableView*>(), Qt::Key_Return);
     EXPECT_EQ(screen->dt日付->date(), QDate(2019, 5, 1));
     EXPECT_EQ(screen->dt日付->text(), QStringLiteral("R01/05/01"));
+}
+
+TEST_F(Editing, TheCalendarTitleNamesTheMonthShownInTheFormOfTheEraSetting)
+{
+    const struct {
+        const char* era;
+        const char* shown;
+        const char* next; // the era changed on 2019/05/01
+    } cases[] = { { "和暦", "平成31年04月", "令和01年05月" }, { "西暦", "2019年04月", "2019年05月" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.era);
+        core::app().settings.年号 = QString::fromUtf8(c.era);
+        screen->FormInit();
+        screen->dt日付->setDate(QDate(2019, 4, 30));
+        screen->dt日付->setFocus();
+        press(Qt::Key_F4);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        auto* title = popup->findChild<QLabel*>(QStringLiteral("calendarTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(title->accessibleName(), title->text());
+        const auto buttons = title->parentWidget()->findChildren<QToolButton*>();
+        const auto next = std::find_if(buttons.begin(), buttons.end(),
+            [](QToolButton* b) { return b->accessibleName() == QStringLiteral("次の月"); });
+        ASSERT_NE(next, buttons.end());
+        QTest::mouseClick(*next, Qt::LeftButton);
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.next));
+        QTest::keyClick(popup->findChild<QTableView*>(), Qt::Key_PageUp); // the keys turn the month too
+        EXPECT_EQ(title->text(), QString::fromUtf8(c.shown));
+        popup->close();
+    }
 }
 
 } // namespace
