@@ -1,7 +1,9 @@
 #include "core/Startup.h"
 
+#include "core/Backup.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
+#include "core/Questions.h"
 #include "core/Schema.h"
 #include "core/Upgrade.h"
 
@@ -165,6 +167,83 @@ std::optional<StartupRefusal> PrepareUserData(const DataLocations& paths)
                 {} };
     }
     return std::nullopt;
+}
+
+namespace {
+
+QString RunningMarker(const DataLocations& paths)
+{
+    return paths.dataDbPath + QStringLiteral(".running");
+}
+
+// The newest copy that may take the data's place.
+std::optional<BackupCopy> NewestGoodBackup(const DataLocations& paths)
+{
+    for (const BackupCopy& copy : ListBackups(BackupFolder(paths, ReadBackupSettings(paths))))
+        if (CheckBackupCopy(copy.path).isEmpty())
+            return copy;
+    return std::nullopt;
+}
+
+StartupRefusal DamagedDataRefusal(const DataLocations& paths, const QString& why, const QStringList& problems)
+{
+    return { QStringLiteral("データのファイルが壊れているため、プログラムを起動できません。\n"
+                            "ファイル: %1\n%2\nファイルには何も書き込んでいません。")
+                 .arg(paths.dataDbPath, why),
+        problems.join(QLatin1Char('\n')) };
+}
+
+} // namespace
+
+std::optional<StartupRefusal> CheckAfterUncleanStop(const DataLocations& paths, QWidget* owner)
+{
+    if (!QFile::exists(RunningMarker(paths)) || !QFile::exists(paths.dataDbPath))
+        return std::nullopt;
+    QStringList problems;
+    try {
+        problems = db::Database::openReadOnly(paths.dataDbPath)->integrityProblems(true);
+    } catch (const db::Error& error) {
+        // A file another program holds is refused by the opening itself, with its cause.
+        if (error.isBusy())
+            return std::nullopt;
+        problems = QStringList { error.message() };
+    }
+    if (problems.isEmpty())
+        return std::nullopt;
+    const std::optional<BackupCopy> copy = NewestGoodBackup(paths);
+    if (!copy)
+        return DamagedDataRefusal(paths, QStringLiteral("戻せるバックアップがありません。"), problems);
+    const QString keptAs
+        = QDir(paths.dataFolder)
+              .filePath(QStringLiteral("ZazizData2K-damaged-%1.mdb")
+                            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    if (!AskQNo(
+            QStringLiteral("前回、プログラムが正しく終了しませんでした。データのファイルを確かめたところ、"
+                           "壊れていました。\nファイル: %1\n\n"
+                           "%2 のバックアップ (伝票 %3 件) に戻しますか。\n"
+                           "壊れたファイルは %4 として残します。")
+                .arg(paths.dataDbPath, copy->taken.toString(QStringLiteral("yyyy/MM/dd HH:mm")))
+                .arg(copy->slips)
+                .arg(QFileInfo(keptAs).fileName()),
+            owner))
+        return DamagedDataRefusal(paths, QStringLiteral("バックアップには戻しませんでした。"), problems);
+    try {
+        ReplaceDataFile(copy->path, paths.dataDbPath, keptAs);
+    } catch (const db::Error& error) {
+        return DamagedDataRefusal(paths, error.summary(), problems << error.message());
+    }
+    return std::nullopt;
+}
+
+void MarkRunning(const DataLocations& paths)
+{
+    QFile marker(RunningMarker(paths));
+    marker.open(QIODevice::WriteOnly);
+}
+
+void MarkCleanStop(const DataLocations& paths)
+{
+    QFile::remove(RunningMarker(paths));
 }
 
 std::optional<StartupRefusal> OpenRunDatabases(ModZaziz& run)

@@ -28,6 +28,14 @@ QStringList MissingTables(db::Database& database, const std::vector<schema::Tabl
 // Does nothing for a portable program folder.
 std::optional<StartupRefusal> PrepareUserData(const DataLocations& paths);
 
+// After a run that did not close cleanly, checks the data database without writing to it. A damaged file
+// is told; the newest intact backup is offered in its place (the damaged file is kept beside it under
+// another name). Refuses the start when the damaged file stays.
+std::optional<StartupRefusal> CheckAfterUncleanStop(const DataLocations& paths, QWidget* owner);
+// The mark of a run using the data database, left behind when the program does not close cleanly.
+void MarkRunning(const DataLocations& paths);
+void MarkCleanStop(const DataLocations& paths);
+
 // Opens the run's data and work databases at run.paths. A file that is missing, damaged, in use, not
 // this program's database or not writable is refused and left exactly as it was; then both databases
 // stay closed.

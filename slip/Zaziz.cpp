@@ -2,6 +2,7 @@
 #include "core/ScreenParts.h"
 #include "platform/ui/Build.h"
 
+#include "core/Backup.h"
 #include "core/Format.h"
 #include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace slip {
 
@@ -180,16 +182,61 @@ bool Zaziz::Load(const StartupInputs& inputs)
     core::app().paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
     if (!OpenDatabases())
         return false;
+    ShowOpenedData();
+    core::TellNewerRelease(core::app(), this);
+    QTimer::singleShot(0, this, WhileOpen([this] { DailyBackup(); }));
+    return true;
+}
+
+void Zaziz::ShowOpenedData()
+{
     core::app().settings = {}; // a file without a settings row leaves them empty, whatever ran before
     core::Read自社情報(core::DataDb(), core::app().settings);
     core::CreateNewTable(core::DataDb(), core::WorkDb());
     AddMissingSchema();
-    core::TellNewerRelease(core::app(), this);
     FormInit();
     StartNewSlip();
     // A slip is filled in from its date on.
     dt日付->setFocus();
-    return true;
+}
+
+bool Zaziz::RestoreData(const QString& copy)
+{
+    core::CloseOtherScreens(this);
+    CloseDatabases();
+    bool replaced = true;
+    try {
+        core::ReplaceDataFile(copy, core::app().paths.dataDbPath);
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("バックアップから戻せませんでした。データのファイルはそのままです。"), error,
+            this);
+        replaced = false;
+    }
+    if (!OpenDatabases()) {
+        // Without its databases the program cannot go on; the user was told why.
+        close();
+        return false;
+    }
+    ShowOpenedData();
+    return replaced;
+}
+
+void Zaziz::DailyBackup()
+{
+    const core::DataLocations& paths = core::app().paths;
+    const core::BackupSettings settings = core::ReadBackupSettings(paths);
+    const QString folder = core::BackupFolder(paths, settings);
+    if (!core::BackupDue(folder, QDate::currentDate()))
+        return;
+    try {
+        core::TakeBackup(core::DataDb(), folder, settings.keep, QDateTime::currentDateTime());
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("今日のバックアップを取れませんでした。作業はこのまま続けられます。\n"
+                           "自社情報画面の「バックアップ」で保存先を確かめてください。"),
+            error, this);
+    }
 }
 
 std::function<void()> Zaziz::WhileOpen(std::function<void()> handler)
@@ -204,6 +251,8 @@ bool Zaziz::OpenDatabases()
 {
     auto refusal = core::PrepareUserData(core::app().paths);
     if (!refusal)
+        refusal = core::CheckAfterUncleanStop(core::app().paths, this);
+    if (!refusal)
         refusal = core::OpenRunDatabases(core::app());
     if (refusal) {
         core::ShowFailure(refusal->what, refusal->details, this);
@@ -211,6 +260,7 @@ bool Zaziz::OpenDatabases()
     }
     // The work database holds scratch copies only: waiting for the disk on each of its writes buys nothing.
     Skippable([] { core::WorkDb().execute(QStringLiteral("PRAGMA synchronous = OFF")); });
+    core::MarkRunning(core::app().paths);
     return true;
 }
 
@@ -254,6 +304,7 @@ void Zaziz::CloseDatabases()
 {
     core::app().dbData.reset();
     core::app().dbWork.reset();
+    core::MarkCleanStop(core::app().paths);
 }
 
 void Zaziz::keyPressEvent(QKeyEvent* event)

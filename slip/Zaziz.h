@@ -105,6 +105,9 @@ public:
     // upgrade the schema, prepare the screen and start a new slip. False (after telling the user)
     // when a database cannot be opened; then nothing has been written anywhere.
     bool Load(const StartupInputs& inputs);
+    // Puts a checked copy of the data in the data database's place and shows it: the other screens
+    // close, the databases reopen and an empty slip starts. False (and told) when the file stays.
+    bool RestoreData(const QString& copy);
     void FormInit();
 
     // The slip on screen.
@@ -325,7 +328,11 @@ private:
     QStringList AccountBoxes() const;
     void CloseRegisterPanel();
     bool OpenDatabases();
+    // The steps after the databases open, at start-up and after a restore.
+    void ShowOpenedData();
     void CloseDatabases();
+    // Once a day, after the screen is ready: a failure is told once and the program goes on.
+    void DailyBackup();
     void ShowNotice(const QString& text);
     void HideNotice();
     void StoreLines(int number);
