@@ -106,8 +106,13 @@ QString TakeBackup(db::Database& data, const QString& folder, int keep, const QD
     if (!QDir().mkpath(folder))
         throw db::Error(QStringLiteral("バックアップのフォルダ %1 を作れません。").arg(folder), 0,
             QStringLiteral("バックアップのフォルダを作れません。"), folder);
-    const QString copy
-        = QDir(folder).filePath(CopyPrefix + now.toString(StampFormat) + QStringLiteral(".mdb"));
+    // Two copies within one second: the later one takes the next free second, and none is overwritten.
+    QDateTime stamp = now;
+    QString copy;
+    do {
+        copy = QDir(folder).filePath(CopyPrefix + stamp.toString(StampFormat) + QStringLiteral(".mdb"));
+        stamp = stamp.addSecs(1);
+    } while (QFileInfo::exists(copy));
     data.backupTo(copy);
     KeepNewest(folder, keep);
     return copy;

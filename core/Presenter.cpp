@@ -87,6 +87,12 @@ std::optional<QString> QtPresenter::chooseSaveFile(QWidget* owner, const SaveFil
     return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 
+std::optional<QString> QtPresenter::chooseFolder(QWidget* owner, const QString& title, const QString& folder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(owner, title, folder);
+    return chosen.isEmpty() ? std::nullopt : std::optional(chosen);
+}
+
 bool QtPresenter::choosePrinter(QWidget* owner, QPrinter& printer, const PrinterRequest& request)
 {
     QPrintDialog dialog(&printer, owner);

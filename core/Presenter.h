@@ -76,6 +76,9 @@ public:
     virtual bool openDocument(const QString& path) = 0;
     // The file dialog for a file to write; it asks before replacing one.
     virtual std::optional<QString> chooseSaveFile(QWidget* owner, const SaveFileRequest& request) = 0;
+    // An existing folder, starting at folder; nothing when the user cancels.
+    virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& folder)
+        = 0;
     // The printer dialog: true when the user chose a printer, which is then set up in printer with the
     // pages, copies and paper chosen.
     virtual bool choosePrinter(QWidget* owner, QPrinter& printer, const PrinterRequest& request) = 0;
@@ -91,6 +94,7 @@ public:
     std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
     std::optional<QString> chooseSaveFile(QWidget* owner, const SaveFileRequest& request) override;
+    std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& folder) override;
     bool choosePrinter(QWidget* owner, QPrinter& printer, const PrinterRequest& request) override;
     void showPreview(QWidget* owner, const PreviewRequest& request) override;
 };

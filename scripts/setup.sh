@@ -12,6 +12,8 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-ocr-b
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils
+  # the Debian package: its dependencies worked out from the libraries, and its check
+  dpkg-dev lintian
   # printing through CUPS: Qt's plugin for it, and the scheduler the printing tests start privately
   libqt6printsupport6 cups-daemon cups-client
 )

@@ -147,7 +147,8 @@ QPointer<Frm自社情報> openScreen;
 
 } // namespace
 
-Frm自社情報::Frm自社情報(QWidget* parent, CompanyLabels showCompany, SettingsStored stored)
+Frm自社情報::Frm自社情報(
+    QWidget* parent, CompanyLabels showCompany, SettingsStored stored, DataRestore restore)
     : QWidget(parent, Qt::Window)
     , showCompany_(std::move(showCompany))
     , stored_(std::move(stored))
@@ -161,6 +162,13 @@ Frm自社情報::Frm自社情報(QWidget* parent, CompanyLabels showCompany, Set
     resize(ui::Twips(9435), ui::Twips(6735));
     BuildPage1();
     BuildPage2();
+    page3 = new BackupPage(nullptr, std::move(restore));
+    tabs->addTab(page3, QStringLiteral("データとバックアップ"));
+    // The copies change while the screen stays open (the daily copy, a restore elsewhere).
+    connect(tabs, &QTabWidget::currentChanged, this, [this] {
+        if (tabs->currentWidget() == page3)
+            page3->ShowBackups();
+    });
     SetFocusOrder();
     ConnectEvents();
     ConnectKeys();
@@ -172,10 +180,11 @@ Frm自社情報::Frm自社情報(QWidget* parent, CompanyLabels showCompany, Set
 
 Frm自社情報::~Frm自社情報() = default;
 
-Frm自社情報* Frm自社情報::Open(QWidget* parent, CompanyLabels showCompany, SettingsStored stored)
+Frm自社情報* Frm自社情報::Open(
+    QWidget* parent, CompanyLabels showCompany, SettingsStored stored, DataRestore restore)
 {
     if (!openScreen)
-        openScreen = new Frm自社情報(parent, std::move(showCompany), std::move(stored));
+        openScreen = new Frm自社情報(parent, std::move(showCompany), std::move(stored), std::move(restore));
     openScreen->show();
     openScreen->raise();
     openScreen->activateWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/BackupPage.h"
+
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -35,11 +37,13 @@ using SettingsStored = std::function<void()>;
 // it loads the row, and offers deleting the row and emptying all data. Modeless, one instance.
 class Frm自社情報 : public QWidget {
 public:
-    Frm自社情報(QWidget* parent, CompanyLabels showCompany, SettingsStored stored = {});
+    Frm自社情報(
+        QWidget* parent, CompanyLabels showCompany, SettingsStored stored = {}, DataRestore restore = {});
     ~Frm自社情報() override;
 
     // Opens the screen, or brings the open one to the front without loading the row again.
-    static Frm自社情報* Open(QWidget* parent, CompanyLabels showCompany, SettingsStored stored = {});
+    static Frm自社情報* Open(
+        QWidget* parent, CompanyLabels showCompany, SettingsStored stored = {}, DataRestore restore = {});
 
     // For the double-clicks on the main screen's company labels.
     void FocusCompanyName();
@@ -55,6 +59,7 @@ public:
     QTabWidget* tabs = nullptr;
     QFrame* page1 = nullptr;
     QFrame* page2 = nullptr;
+    BackupPage* page3 = nullptr;
 
     ui::TextBox* txt自社名 = nullptr;
     ui::MemoBox* txt自社情報 = nullptr;

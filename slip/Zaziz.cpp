@@ -671,7 +671,13 @@ settings::Frm自社情報* OpenSettings(Zaziz* slipScreen)
             slipScreen->lbl自社名->setText(name);
             slipScreen->lbl自社情報->setText(details);
         },
-        [slipScreen] { slipScreen->Show払込取扱票設定(); });
+        [slipScreen] { slipScreen->Show払込取扱票設定(); },
+        [slipScreen](const QString& copy, const QString& done) {
+            const bool restored = slipScreen->RestoreData(copy);
+            if (restored)
+                core::Tell(done, slipScreen);
+            return restored;
+        });
 }
 
 } // namespace

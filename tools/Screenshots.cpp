@@ -161,6 +161,8 @@ bool SaveSettingsScreens(slip::Zaziz& screen, const QString& output)
     bool saved = Save(*settings, output + QStringLiteral("/settings.png"));
     settings->tabs->setCurrentWidget(settings->page2);
     saved = Save(*settings, output + QStringLiteral("/settings-page2.png")) && saved;
+    settings->tabs->setCurrentWidget(settings->page3);
+    saved = Save(*settings, output + QStringLiteral("/settings-backup.png")) && saved;
     settings->tabs->setCurrentIndex(0);
     settings->cmd情報->click();
     QApplication::processEvents();

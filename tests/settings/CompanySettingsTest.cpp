@@ -7,6 +7,7 @@
 #include "support/Fixtures.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
@@ -611,9 +612,11 @@ TEST_F(CompanySettingsTest, EveryControlCarriesAnAccessibleName)
     open();
     for (QWidget* widget : screen->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget)
-            || qobject_cast<QAbstractButton*>(widget) || qobject_cast<QPlainTextEdit*>(widget);
+            || qobject_cast<QAbstractButton*>(widget) || qobject_cast<QPlainTextEdit*>(widget)
+            || qobject_cast<QAbstractSpinBox*>(widget);
         if (!control || qobject_cast<QLineEdit*>(widget->parentWidget())
-            || qobject_cast<QComboBox*>(widget->parentWidget()))
+            || qobject_cast<QComboBox*>(widget->parentWidget())
+            || qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
             continue;
         EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
     }

@@ -60,6 +60,11 @@ std::optional<QString> ScriptedPresenter::chooseSaveFile(QWidget* owner, const c
     return TakeFirst<std::optional<QString>>(saveFiles, std::nullopt);
 }
 
+std::optional<QString> ScriptedPresenter::chooseFolder(QWidget*, const QString&, const QString&)
+{
+    return TakeFirst<std::optional<QString>>(folders, std::nullopt);
+}
+
 bool ScriptedPresenter::choosePrinter(QWidget* owner, QPrinter& printer, const core::PrinterRequest& request)
 {
     printerRequests.push_back({ owner, request });

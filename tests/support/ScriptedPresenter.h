@@ -30,6 +30,7 @@ public:
     std::optional<QString> chooseOpenFile(QWidget* owner, const core::OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
     std::optional<QString> chooseSaveFile(QWidget* owner, const core::SaveFileRequest& request) override;
+    std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& folder) override;
     bool choosePrinter(QWidget* owner, QPrinter& printer, const core::PrinterRequest& request) override;
     void showPreview(QWidget* owner, const core::PreviewRequest& request) override;
 
@@ -41,6 +42,7 @@ public:
     std::deque<std::optional<QString>> files;
     bool documentsOpen = true;
     std::deque<std::optional<QString>> saveFiles;
+    std::deque<std::optional<QString>> folders;
     // Each answer of the printer dialog: the PDF file that stands in for the chosen printer, or nullopt
     // for Cancel.
     std::deque<std::optional<QString>> printers;

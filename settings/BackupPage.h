@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFrame>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace ui {
+class TextBox;
+}
+
+namespace settings {
+
+// Puts a checked copy in the data's place and shows it on every screen; done is told once it worked.
+// False when the data stayed as it was.
+using DataRestore = std::function<bool(const QString& copy, const QString& done)>;
+
+// The settings screen's page for the data: where it lives, where its backups go and how many are kept,
+// a backup taken now, and the copies to restore from.
+class BackupPage : public QFrame {
+public:
+    BackupPage(QWidget* parent, DataRestore restore);
+
+    // Reads where the copies go and lists them.
+    void ShowBackups();
+    void cmdバックアップ_Click();
+    void cmd復元_Click();
+
+    QLabel* lblデータの場所 = nullptr;
+    ui::TextBox* txtバックアップ先 = nullptr;
+    QPushButton* cmdバックアップ先 = nullptr;
+    QLabel* lbl同じディスク = nullptr;
+    QSpinBox* numバックアップ数 = nullptr;
+    QPushButton* cmdバックアップ = nullptr;
+    QListWidget* lstバックアップ = nullptr;
+    QPushButton* cmd復元 = nullptr;
+
+private:
+    void Build();
+    void NameForAccessibility();
+    void ConnectEvents();
+    void StoreBackupSettings();
+    void ChooseBackupFolder();
+    void ShowSameDiskWarning();
+    QString CurrentBackupFolder() const;
+
+    DataRestore restore_;
+};
+
+} // namespace settings
