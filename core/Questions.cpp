@@ -4,15 +4,29 @@
 
 namespace core {
 
-bool AskQNo(const QString& text, QWidget* owner)
+namespace {
+
+bool AskYesNo(const QString& text, MsgAnswer defaultAnswer, QWidget* owner)
 {
     MessageBoxRequest request;
     request.title = QStringLiteral("確認");
     request.text = text;
     request.icon = MsgIcon::Question;
     request.buttons = MsgButtons::YesNo;
-    request.defaultButton = MsgAnswer::No;
+    request.defaultButton = defaultAnswer;
     return presenter().showMessage(owner, request) == MsgAnswer::Yes;
+}
+
+} // namespace
+
+bool AskQNo(const QString& text, QWidget* owner)
+{
+    return AskYesNo(text, MsgAnswer::No, owner);
+}
+
+bool Offer(const QString& text, QWidget* owner)
+{
+    return AskYesNo(text, MsgAnswer::Yes, owner);
 }
 
 void Tell(const QString& text, QWidget* owner)

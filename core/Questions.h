@@ -10,6 +10,9 @@ namespace core {
 // true only when the user answers Yes.
 bool AskQNo(const QString& text, QWidget* owner = nullptr);
 
+// An offer the user may take or leave, Yes by default: true when the user answers Yes.
+bool Offer(const QString& text, QWidget* owner = nullptr);
+
 // A notice with an OK button, for what the user must know but need not decide.
 void Tell(const QString& text, QWidget* owner = nullptr);
 

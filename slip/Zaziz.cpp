@@ -184,7 +184,10 @@ bool Zaziz::Load(const StartupInputs& inputs)
         return false;
     ShowOpenedData();
     core::TellNewerRelease(core::app(), this);
-    QTimer::singleShot(0, this, WhileOpen([this] { DailyBackup(); }));
+    QTimer::singleShot(0, this, WhileOpen([this] {
+        GuideFirstStart();
+        DailyBackup();
+    }));
     return true;
 }
 
@@ -220,6 +223,16 @@ bool Zaziz::RestoreData(const QString& copy)
     }
     ShowOpenedData();
     return replaced;
+}
+
+void Zaziz::GuideFirstStart()
+{
+    if (!core::app().settings.自社名.isEmpty())
+        return;
+    if (core::Offer(QStringLiteral("はじめに、自社名、払込取扱票の口座番号、適格請求書の登録番号を"
+                                   "自社情報画面で設定してください。\n自社情報画面を開きますか"),
+            this))
+        cmd自社_Click();
 }
 
 void Zaziz::DailyBackup()

@@ -333,6 +333,8 @@ private:
     void CloseDatabases();
     // Once a day, after the screen is ready: a failure is told once and the program goes on.
     void DailyBackup();
+    // Until a company name is stored, each start offers the settings screen where it is set.
+    void GuideFirstStart();
     void ShowNotice(const QString& text);
     void HideNotice();
     void StoreLines(int number);

@@ -5,6 +5,7 @@
 #include "support/Fixtures.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -18,6 +19,12 @@ using testing_support::ProgramFolder;
 // Starts and stops of the slip screen on one program folder, with scripted answers.
 class DataSafety : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        db::Database::open(folder.dataDb())
+            ->execute(QStringLiteral("update 自社情報 set 自社名 = 'テスト商店'"));
+    }
+
     bool start()
     {
         screen = std::make_unique<slip::Zaziz>();
@@ -108,6 +115,27 @@ TEST_F(DataSafety, ADamagedFileAfterABrokenRunIsReplacedByTheNewestGoodBackupOnl
         = QDir(folder.dataFolder()).entryList({ QStringLiteral("ZazizData2K-damaged-*.mdb") }, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(fileState(folder.dataFolder() + kept[0]).bytes, damaged.bytes);
+    stop();
+}
+
+TEST_F(DataSafety, UntilACompanyNameIsStoredEachStartOffersTheSettingsScreen)
+{
+    db::Database::open(folder.dataDb())->execute(QStringLiteral("update 自社情報 set 自社名 = null"));
+    presenter.answers = { core::MsgAnswer::Yes };
+    ASSERT_TRUE(start());
+    ASSERT_EQ(presenter.texts().size(), 1);
+    EXPECT_TRUE(presenter.texts()[0].contains(QStringLiteral("自社情報画面を開きますか")));
+    QWidget* settings = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == QStringLiteral("自社情報"))
+            settings = widget;
+    ASSERT_NE(settings, nullptr);
+    stop();
+
+    db::Database::open(folder.dataDb())->execute(QStringLiteral("update 自社情報 set 自社名 = '梅田文具店'"));
+    presenter.messages.clear();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(presenter.messages.empty());
     stop();
 }
 
