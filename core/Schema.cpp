@@ -45,6 +45,13 @@ Index index(const char* name, std::initializer_list<const char*> fields, bool un
     return { QString::fromUtf8(name), list, unique };
 }
 
+Index readingIndex(const char* name, std::initializer_list<const char*> fields)
+{
+    Index made = index(name, fields);
+    made.readingOrder = true;
+    return made;
+}
+
 // The rates of consumption tax as the law set them, fractions of one; reduced rates exist since 2019-10-01.
 std::vector<ShippedRate> makeShippedRates()
 {
@@ -65,7 +72,9 @@ std::vector<Table> makeDataAdditions()
         { "税率", { date("適用開始日"), dbl("標準税率"), dbl("軽減税率") },
             { index("税率_適用開始日", { "適用開始日" }) } },
         { "自社情報", { text("登録番号", 14) }, {} },
-        { "商品マスタ", { yesNo("軽減税率") }, {} },
+        { "顧客マスタ", {}, { readingIndex("顧客マスタ_読み順", { "ふりがな", "顧客名" }) } },
+        { "商品マスタ", { yesNo("軽減税率") },
+            { readingIndex("商品マスタ_読み順", { "ふりがな", "品名" }) } },
         { "顧客元帳", { yesNo("軽減税率") }, {} },
         // The rates a slip was registered with and the sum and tax of each, rounded once per rate. The
         // sums are what the tax was worked out from: without tax under 外税, tax included under 内税.
@@ -233,11 +242,11 @@ std::vector<Table> makeDictionaryTables()
     };
 }
 
-QString fieldList(const QStringList& fields)
+QString fieldList(const QStringList& fields, bool readingOrder)
 {
     QStringList quoted;
     for (const QString& f : fields)
-        quoted << QStringLiteral("[%1]").arg(f);
+        quoted << QStringLiteral("[%1]").arg(f) + (readingOrder ? QStringLiteral(" COLLATE ja") : QString());
     return quoted.join(QLatin1Char(','));
 }
 
@@ -285,6 +294,13 @@ const std::vector<Table>& dictionaryTables()
     return tables;
 }
 
+QString createIndexSql(const QString& table, const Index& index)
+{
+    return QStringLiteral("create %1index if not exists [%2] on [%3] (%4)")
+        .arg(index.unique ? QStringLiteral("unique ") : QString(), index.name, table,
+            fieldList(index.fields, index.readingOrder));
+}
+
 void createTables(db::Database& db, const std::vector<Table>& tables)
 {
     db::Transaction transaction(db);
@@ -294,9 +310,7 @@ void createTables(db::Database& db, const std::vector<Table>& tables)
             columns << QStringLiteral("[%1] %2").arg(field.name, db::columnType(field));
         db.execute(QStringLiteral("create table [%1] (%2)").arg(table.name, columns.join(QLatin1Char(','))));
         for (const Index& idx : table.indexes)
-            db.execute(QStringLiteral("create %1index [%2] on [%3] (%4)")
-                           .arg(idx.unique ? QStringLiteral("unique ") : QString(), idx.name, table.name,
-                               fieldList(idx.fields)));
+            db.execute(createIndexSql(table.name, idx));
     }
     transaction.commit();
 }

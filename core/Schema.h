@@ -13,7 +13,12 @@ struct Index {
     QString name;
     QStringList fields;
     bool unique = false;
+    // Kept in Japanese reading order, so that lists ordered by these texts need no sorting.
+    bool readingOrder = false;
 };
+
+// The statement that makes the index on table, if it is not there yet.
+QString createIndexSql(const QString& table, const Index& index);
 
 struct Table {
     QString name;

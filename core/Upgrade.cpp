@@ -145,6 +145,8 @@ void AddMissing(db::Database& database, const std::vector<schema::Table>& additi
         for (const db::FieldDef& field : addition.fields)
             if (!present.contains(field.name))
                 database.appendField(addition.name, field);
+        for (const schema::Index& index : addition.indexes)
+            database.execute(schema::createIndexSql(addition.name, index));
     }
 }
 

@@ -173,6 +173,14 @@ TEST_F(UpgradeTest, LaterTablesAndFieldsAreAddedWithoutTouchingTheStamp)
         for (const auto& field : addition.fields)
             EXPECT_TRUE(present.contains(field.name))
                 << addition.name.toStdString() << "." << field.name.toStdString();
+        // Indexes too, such as the reading order that spares the masters' lists a sort.
+        for (const auto& index : addition.indexes)
+            EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' "
+                                                  "and name = ")
+                              + db::quote(index.name))
+                          .toInt(),
+                1)
+                << index.name.toStdString();
     }
     for (const auto& addition : core::schema::workAdditions())
         for (const auto& field : addition.fields)
