@@ -88,6 +88,22 @@ TEST_F(DataSafety, OneBackupADayIsTakenOnceTheScreenIsReady)
     EXPECT_TRUE(presenter.messages.empty());
 }
 
+TEST_F(DataSafety, ABackupThatCannotBeTakenIsToldAndTheProgramGoesOn)
+{
+    QFile blocker(folder.dataFolder() + QStringLiteral("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    core::DataLocations paths = core::DecideLocations(folder.path(), false);
+    core::StoreBackupSettings(paths, { blocker.fileName() + QStringLiteral("/copies"), 10 });
+
+    ASSERT_TRUE(start());
+    ASSERT_EQ(presenter.texts().size(), 1);
+    EXPECT_TRUE(presenter.texts()[0].startsWith(QStringLiteral("今日のバックアップを取れませんでした。")));
+    addSlip(1);
+    EXPECT_EQ(slips(), 1);
+    stop();
+}
+
 TEST_F(DataSafety, ADamagedFileAfterABrokenRunIsReplacedByTheNewestGoodBackupOnlyWhenTheUserSaysSo)
 {
     ASSERT_TRUE(start());
