@@ -79,9 +79,10 @@ std::vector<Table> makeDataAdditions()
         // The rates a slip was registered with and the sum and tax of each, rounded once per rate. The
         // sums are what the tax was worked out from: without tax under 外税, tax included under 内税.
         // 軽減税率 stays NULL for a slip without reduced-rate lines; all six stay NULL without any tax.
+        // 入金済: the customer has paid the slip; NULL, as on slips stored before the mark, is unpaid.
         { "顧客元帳ヘッダ",
             { dbl("標準税率"), money("標準対象額"), money("標準消費税"), dbl("軽減税率"), money("軽減対象額"),
-                money("軽減消費税") },
+                money("軽減消費税"), yesNo("入金済") },
             {} },
     };
 }
@@ -92,6 +93,7 @@ std::vector<Table> makeWorkAdditions()
         { "w明細", { yesNo("軽減税率") }, {} },
         { "w商品参照", { yesNo("軽減税率") }, {} },
         { "w商品マスタ", { yesNo("軽減税率") }, {} },
+        { "w売上一覧", { yesNo("入金済") }, {} },
     };
 }
 

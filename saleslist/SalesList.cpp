@@ -7,6 +7,7 @@
 #include "core/Msg.h"
 #include "core/Presenter.h"
 #include "core/Printing.h"
+#include "core/Questions.h"
 #include "core/ScreenParts.h"
 #include "core/Screens.h"
 #include "platform/db/Database.h"
@@ -19,6 +20,7 @@
 #include "saleslist/RateTotals.h"
 #include "saleslist/SalesListReport.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -39,18 +41,22 @@ const QString WorkTable = QStringLiteral("w売上一覧");
 const QString StoredDate = QStringLiteral("yyyy/MM/dd");
 // A zero total is a figure like any other: "#,###" would show it as an empty box.
 const QString TotalFormat = QStringLiteral("#,##0");
+// NULL, as on slips stored before the mark existed, counts as unpaid.
+const QString Unpaid = QStringLiteral(" (isnull(入金済) or 入金済 = false)");
 
 std::vector<ui::GridColumn> Columns()
 {
-    std::vector<ui::GridColumn> columns(5);
+    std::vector<ui::GridColumn> columns(6);
     columns[Fr売上一覧::Colチェック] = { QStringLiteral("チェック"), QString(), 30 };
     columns[Fr売上一覧::Colチェック].checkBox = true;
+    columns[Fr売上一覧::Col入金済] = { QStringLiteral("入金済"), QStringLiteral("入金済"), 50 };
+    columns[Fr売上一覧::Col入金済].checkBox = true;
     columns[Fr売上一覧::Col日付] = { QStringLiteral("日付"), QStringLiteral("日付"), 100, ListDateFormat() };
     columns[Fr売上一覧::Col伝票番号] = { QStringLiteral("伝票番号"), QStringLiteral("伝票番号"), 80 };
-    columns[Fr売上一覧::Col顧客名] = { QStringLiteral("顧客名"), QStringLiteral("顧客名"), 200 };
+    columns[Fr売上一覧::Col顧客名] = { QStringLiteral("顧客名"), QStringLiteral("顧客名"), 170 };
     columns[Fr売上一覧::Col合計] = { QStringLiteral("合計"), QStringLiteral("合計"), 95, TotalFormat };
     columns[Fr売上一覧::Col合計].alignment = Qt::AlignRight | Qt::AlignVCenter;
-    // The list shows registered slips: only the check column is the user's to change.
+    // The list shows registered slips: only the two check columns are the user's to change.
     for (int column = Fr売上一覧::Col日付; column <= Fr売上一覧::Col合計; ++column)
         columns[column].locked = true;
     return columns;
@@ -107,6 +113,15 @@ void Fr売上一覧::BuildConditions()
     txt売上合計->setFocusPolicy(Qt::ClickFocus);
     txt売上合計->setAlignment(Qt::AlignRight);
     PlaceTwips(txt売上合計, 1200, 600, 1665, 330);
+    Caption(this, QStringLiteral("売掛残"), 3000, 645, 720);
+    txt売掛残 = Named(new ui::NumberBox(this), "txt売掛残");
+    txt売掛残->setReadOnly(true);
+    txt売掛残->setFocusPolicy(Qt::ClickFocus);
+    txt売掛残->setAlignment(Qt::AlignRight);
+    PlaceTwips(txt売掛残, 3780, 600, 1665, 330);
+    chk未入金のみ = Named(new QCheckBox(QStringLiteral("未入金のみ"), this), "chk未入金のみ");
+    chk未入金のみ->setToolTip(QStringLiteral("読込で、入金済でない伝票だけを表示します。"));
+    PlaceTwips(chk未入金のみ, 5640, 615, 1800, 300);
     Grid売上一覧 = Named(new ui::DataGrid(this), "Grid売上一覧");
     PlaceTwips(Grid売上一覧, 360, 1020, 8175, 5940);
     Grid売上一覧->onStoreFailed = core::TellCellNotStored(this);
@@ -148,6 +163,14 @@ void Fr売上一覧::ConnectEvents()
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear売上一覧(); });
     connect(cmdリンク参照, &QPushButton::clicked, this, [this] { Read伝票リンク(); });
     connect(cmd伝票リンク, &QPushButton::clicked, this, [this] { Open伝票(); });
+    Grid売上一覧->onBeforeCellStore = [this](int row, int column, QVariant& value, bool& cancel) {
+        if (column == Col入金済)
+            Mark入金済(row, value, cancel);
+    };
+    Grid売上一覧->onAfterCellStore = [this](int, int column) {
+        if (column == Col入金済)
+            Read売掛残();
+    };
 }
 
 void Fr売上一覧::NameForAccessibility()
@@ -157,6 +180,8 @@ void Fr売上一覧::NameForAccessibility()
         { txt開始, "期間開始" },
         { txt終了, "期間終了" },
         { txt売上合計, "売上合計" },
+        { txt売掛残, "売掛残" },
+        { chk未入金のみ, "未入金のみ" },
         { lbl税率別, "税率別の合計" },
         { Grid売上一覧, "売上一覧" },
         { CnButtons, "操作" },
@@ -186,7 +211,8 @@ void Fr売上一覧::FormInit()
         box->setParser([](const QString& text) { return core::ParseDateText(text); });
     }
     PlacePeriod(era);
-    txt売上合計->setFormatter([](double value) { return core::FormatNumber(value, TotalFormat); });
+    for (ui::NumberBox* box : { txt売上合計, txt売掛残 })
+        box->setFormatter([](double value) { return core::FormatNumber(value, TotalFormat); });
 }
 
 // The era form is longer, so the period boxes widen and the end box moves right.
@@ -205,6 +231,7 @@ void Fr売上一覧::Clear売上一覧()
     txt開始->setDate(std::nullopt);
     txt終了->setDate(std::nullopt);
     txt売上合計->setValue(std::nullopt);
+    txt売掛残->setValue(std::nullopt);
     ShowRateTotals({});
     AddCmb顧客名();
     ClearGrid売上一覧();
@@ -234,13 +261,15 @@ void Fr売上一覧::AddCmb顧客名()
 
 QString Fr売上一覧::ReadStatement() const
 {
-    return QStringLiteral("insert into w売上一覧 select 日付,伝票番号,顧客名,合計 from 顧客元帳ヘッダ  in ")
-        + db::quote(core::DataDb().path()) + Conditions(QStringLiteral("顧客名"))
+    return QStringLiteral(
+               "insert into w売上一覧 select 日付,伝票番号,顧客名,合計,入金済 from 顧客元帳ヘッダ  in ")
+        + db::quote(core::DataDb().path()) + Conditions(QStringLiteral("顧客名"), true)
         + QStringLiteral(" order by 日付,伝票番号;");
 }
 
-// Both dates are inclusive: the start from the beginning of its day, the end to the end of its day.
-QString Fr売上一覧::Conditions(const QString& customerField) const
+// Both dates are inclusive: the start from the beginning of its day, the end to the end of its day. Only
+// this program's own ledger keeps the paid mark.
+QString Fr売上一覧::Conditions(const QString& customerField, bool ownLedger) const
 {
     QStringList conditions;
     if (!cmb顧客名->text().isEmpty())
@@ -249,6 +278,8 @@ QString Fr売上一覧::Conditions(const QString& customerField) const
         conditions << DateCondition(">=", *txt開始->date(), "00:00:00");
     if (txt終了->date())
         conditions << DateCondition("<=", *txt終了->date(), "23:59:59");
+    if (ownLedger && chk未入金のみ->isChecked())
+        conditions << Unpaid;
     return conditions.isEmpty() ? QString()
                                 : QStringLiteral(" where") + conditions.join(QStringLiteral(" and"));
 }
@@ -259,6 +290,7 @@ void Fr売上一覧::Read売上一覧()
     Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
     Skippable([this] { core::WorkDb().execute(ReadStatement()); });
     ReadTotal();
+    Read売掛残();
     ReadRateTotals();
     Skippable([this] { Grid売上一覧->refresh(); });
 }
@@ -272,10 +304,59 @@ void Fr売上一覧::ReadTotal()
     });
 }
 
+void Fr売上一覧::Read売掛残()
+{
+    txt売掛残->setValue(std::nullopt);
+    if (g伝票リンク表示) // the linked programs' ledgers keep no paid mark
+        return;
+    Skippable([this] {
+        const QVariant owed
+            = core::WorkDb().scalar(QStringLiteral("select sum([合計]) from w売上一覧 where") + Unpaid);
+        txt売掛残->setValue(owed.isNull() ? 0.0 : owed.toDouble());
+    });
+}
+
+// Whether a slip is paid is stored with the slip at once, and only after the user confirmed it; the grid
+// then shows the new mark.
+void Fr売上一覧::Mark入金済(int row, const QVariant& paid, bool& cancel)
+{
+    cancel = true;
+    if (g伝票リンク表示) {
+        core::Tell(QStringLiteral("他のアプリの伝票には入金済の印を付けられません。"), this);
+        return;
+    }
+    const int slip = Grid売上一覧->value(row, Col伝票番号).toInt();
+    const bool agreed = paid.toBool()
+        ? core::Offer(QStringLiteral("伝票 %1 を入金済にします。よろしいですか？").arg(slip), this)
+        : core::AskQNo(
+            QStringLiteral("伝票 %1 の入金済を取り消して、未入金に戻します。よろしいですか？").arg(slip),
+            this);
+    cancel = !agreed || !Store入金済(slip, paid.toBool());
+}
+
+bool Fr売上一覧::Store入金済(int slip, bool paid)
+{
+    try {
+        if (core::DataDb().execute(QStringLiteral("update 顧客元帳ヘッダ set 入金済 = %1 where 伝票番号 = %2")
+                                       .arg(paid ? QStringLiteral("true") : QStringLiteral("false"))
+                                       .arg(slip))
+            > 0)
+            return true;
+        core::Tell(QStringLiteral("伝票 %1 は登録されていません。削除された伝票かもしれません。\n"
+                                  "読込で一覧を新しくしてください。")
+                       .arg(slip),
+            this);
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("伝票 %1 の入金済を保存できませんでした。").arg(slip), error, this);
+    }
+    return false;
+}
+
 void Fr売上一覧::ReadRateTotals()
 {
     ShowRateTotals({});
-    Skippable([this] { ShowRateTotals(SumRates(core::DataDb(), Conditions(QStringLiteral("顧客名")))); });
+    Skippable(
+        [this] { ShowRateTotals(SumRates(core::DataDb(), Conditions(QStringLiteral("顧客名"), true))); });
 }
 
 void Fr売上一覧::ShowRateTotals(std::vector<core::RateTotal> totals)
@@ -381,7 +462,7 @@ void Fr売上一覧::ReadLinkedList()
             if (field.name == QStringLiteral("顧客名"))
                 customerField = field.name;
         auto slips = linked->openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ ")
-            + Conditions(customerField) + QStringLiteral(" order by 日付,伝票番号;"));
+            + Conditions(customerField, false) + QStringLiteral(" order by 日付,伝票番号;"));
         // One transaction: the list is replaced whole, or stays as it was.
         db::Transaction transaction(core::WorkDb());
         core::WorkDb().execute(QStringLiteral("delete * from w売上一覧"));
@@ -405,6 +486,7 @@ void Fr売上一覧::ReadLinkedList()
     }
     g伝票リンク表示 = true;
     ReadTotal();
+    Read売掛残();
     // The linked programs' ledgers keep no figures per rate.
     ShowRateTotals({});
     Skippable([this] { Grid売上一覧->refresh(); });

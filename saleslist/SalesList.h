@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -57,18 +58,21 @@ public:
     // The list holds slips of the linked program rather than this program's own.
     bool g伝票リンク表示 = false;
 
-    // Grid columns, counted from 0.
+    // Grid columns, counted from 0. The check column is the user's own note; 入金済 is stored with the slip.
     static constexpr int Colチェック = 0;
-    static constexpr int Col日付 = 1;
-    static constexpr int Col伝票番号 = 2;
-    static constexpr int Col顧客名 = 3;
-    static constexpr int Col合計 = 4;
+    static constexpr int Col入金済 = 1;
+    static constexpr int Col日付 = 2;
+    static constexpr int Col伝票番号 = 3;
+    static constexpr int Col顧客名 = 4;
+    static constexpr int Col合計 = 5;
 
     ui::ComboBox* cmb顧客名 = nullptr;
     ui::DateBox* txt開始 = nullptr;
     QLabel* lbl期間区切り = nullptr;
     ui::DateBox* txt終了 = nullptr;
     ui::NumberBox* txt売上合計 = nullptr;
+    ui::NumberBox* txt売掛残 = nullptr; // the listed slips not yet paid
+    QCheckBox* chk未入金のみ = nullptr;
     QLabel* lbl税率別 = nullptr; // the listed slips' taxable sums and tax per rate, one line each
     ui::DataGrid* Grid売上一覧 = nullptr;
     QFrame* CnButtons = nullptr;
@@ -88,7 +92,10 @@ private:
     void NameForAccessibility();
     void PlacePeriod(bool era);
     QString ReadStatement() const;
-    QString Conditions(const QString& customerField) const;
+    QString Conditions(const QString& customerField, bool ownLedger) const;
+    void Mark入金済(int row, const QVariant& paid, bool& cancel);
+    bool Store入金済(int slip, bool paid);
+    void Read売掛残();
     void ReadLinkedList();
     void ReadTotal();
     void ReadRateTotals();

@@ -338,7 +338,8 @@ private:
     void ShowNotice(const QString& text);
     void HideNotice();
     void StoreLines(int number);
-    void StoreHeader(int number);
+    QVariant StoredPaidMark(int number) const;
+    void StoreHeader(int number, const QVariant& paid);
     void ShowFigure(ui::NumberBox* box, std::optional<db::Money> value);
     void ShowRateSplit(const SlipFigures& figures);
     void AddMissingSchema();

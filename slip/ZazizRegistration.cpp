@@ -242,11 +242,12 @@ bool Zaziz::Entry売伝()
         AutoEntry顧客マスタ(customer);
         AutoEntry商品();
         AutoEntry払込取扱票();
+        const QVariant paid = StoredPaidMark(slip);
         core::DataDb().execute(
             QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
         core::DataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(slip));
         StoreLines(slip);
-        StoreHeader(slip);
+        StoreHeader(slip, paid);
         Proc管理(core::DataDb(), CounterName, QStringLiteral("Set"), slip);
         transaction.commit();
     } catch (const db::Error& e) {
@@ -263,6 +264,16 @@ bool Zaziz::Entry売伝()
     StartNewSlip();
     cmb顧客名->setFocus();
     return true;
+}
+
+// A slip read and registered again is the same sale and stays paid or unpaid as it was; another slip put in
+// place of a stored one is a new sale, not yet paid.
+QVariant Zaziz::StoredPaidMark(int slip) const
+{
+    if (!shown_.stored || shown_.number != slip)
+        return {};
+    return core::DataDb().scalar(
+        QStringLiteral("select 入金済 from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
 }
 
 // Every line with a product name is stored, in screen order; empty lines between them close up.
@@ -296,7 +307,7 @@ void Zaziz::StoreLines(int slip)
 
 // The figures are worked out from the lines just stored, so the header always agrees with them whatever
 // the screen's boxes show.
-void Zaziz::StoreHeader(int slip)
+void Zaziz::StoreHeader(int slip, const QVariant& paid)
 {
     const core::Settings& settings = core::app().settings;
     const SlipFigures figures = ComputeSlipFigures(ReadStoredLineSums(core::DataDb(), slip),
@@ -321,6 +332,7 @@ void Zaziz::StoreHeader(int slip)
         if (value)
             header->setField(QString::fromUtf8(field), value->toVariant());
     StoreRateTotals(*header, figures.rates);
+    header->setField(QStringLiteral("入金済"), paid);
     header->update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QTest>
 
 using namespace saleslist_testing;
 
@@ -128,6 +129,18 @@ TEST_F(LinkedSalesListTest, ALinkThatCannotBeReadLeavesTheOwnListAsItWas)
         }
         EXPECT_TRUE(screen->CnMsg->isHidden());
     }
+}
+
+// The linked program's ledger is only read: its slips take no paid mark and show no balance.
+TEST_F(LinkedSalesListTest, LinkedSlipsTakeNoPaidMark)
+{
+    readLinked(QString(), {}, {});
+    ASSERT_EQ(listedNumbers().size(), 4);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {},
+        grid().visualRect(grid().model()->index(0, Screen::Col入金済)).center());
+    EXPECT_EQ(presenter.texts(), QStringList { T("他のアプリの伝票には入金済の印を付けられません。") });
+    EXPECT_FALSE(grid().value(0, T("入金済")).toBool());
+    EXPECT_EQ(screen->txt売掛残->text(), QString());
 }
 
 } // namespace

@@ -25,6 +25,7 @@ struct Slip {
     QDateTime date;
     QString customer;
     QVariant total;
+    QVariant paid {}; // 入金済; NULL as on slips stored before the mark
 };
 
 // The conditions of one read and the slips and total it lists.
@@ -88,6 +89,7 @@ protected:
             table->setField(T("日付"), s.date);
             table->setField(T("顧客名"), s.customer);
             table->setField(T("合計"), s.total);
+            table->setField(T("入金済"), s.paid);
             table->update();
         }
     }

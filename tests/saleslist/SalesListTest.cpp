@@ -100,16 +100,17 @@ TEST_F(SalesListTest, PeriodBoxesAreLaidOutForTheLengthOfTheDateForm)
     }
 }
 
-// Tab reads the conditions along the top, the list, then the buttons at the right; the total is shown,
-// not typed, and Tab passes it by. The list itself is no trap: Tab leaves it, Shift+Tab goes back.
+// Tab reads the conditions along the top (未入金のみ is one), the list, then the buttons at the right; the
+// total is shown, not typed, and Tab passes it by. The list itself is no trap: Tab leaves it, Shift+Tab goes
+// back.
 TEST_F(SalesListTest, TabFollowsTheScreenAsItReads)
 {
     store(Ledger);
     open();
     read(QString(), std::nullopt, std::nullopt);
     screen->cmb顧客名->setFocus();
-    const std::string chain
-        = "顧客名 > 期間開始 > 期間終了 > 売上一覧 > 閉じる > 読込 > 印刷 > 伝票参照 > クリア > 伝票";
+    const std::string chain = "顧客名 > 期間開始 > 期間終了 > 未入金のみ > 売上一覧 > 閉じる > 読込 > 印刷 > "
+                              "伝票参照 > クリア > 伝票";
     EXPECT_EQ(testing_support::TabWalk(), chain);
     EXPECT_EQ(testing_support::TabWalk(true), testing_support::Backwards(chain));
 }

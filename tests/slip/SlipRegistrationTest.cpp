@@ -310,6 +310,36 @@ TEST_F(Registration, ReplacingAStoredSlipThatWasNotReadAsksFirst)
             QStringLiteral("別の客  を登録しました。") }));
 }
 
+// Whether the customer paid is kept with the slip, not on the screen: registering the read slip again must
+// not lose it, while another slip typed over its number is a new sale.
+TEST_F(Registration, ASlipReadAndRegisteredAgainStaysPaidAndANewSlipInItsPlaceStartsUnpaid)
+{
+    const auto paid = [this] {
+        return data().scalar(QStringLiteral("select 入金済 from 顧客元帳ヘッダ where 伝票番号 = 7"));
+    };
+    screen->txtNo->setText(QStringLiteral("7"));
+    fillHeader(QStringLiteral("O'Hara"));
+    setLines({ { QStringLiteral("品"), 1, QString(), 100, 100 } });
+    registerSlip();
+    data().execute(QStringLiteral("update 顧客元帳ヘッダ set 入金済 = true where 伝票番号 = 7"));
+
+    screen->txtNo->setText(QStringLiteral("7"));
+    screen->txtNo_Leave();
+    ASSERT_EQ(screen->cmb顧客名->currentText(), QStringLiteral("O'Hara"));
+    setLines({ { QStringLiteral("品"), 2, QString(), 100, 200 } });
+    registerSlip();
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from 顧客元帳ヘッダ where 伝票番号 = 7 and 合計 = 210")), 1);
+    EXPECT_TRUE(paid().toBool());
+
+    screen->txtNo->setText(QStringLiteral("7")); // typed over the proposed number, never left
+    fillHeader(QStringLiteral("別の客"));
+    setLines({ { QStringLiteral("新しい品"), 1, QString(), 5, 5 } });
+    registerSlip();
+    ASSERT_EQ(ledgerProducts(7), QStringList { QStringLiteral("新しい品") });
+    EXPECT_FALSE(paid().toBool());
+}
+
 // The counter is part of the registration: when it cannot be stored, nothing of the slip is.
 TEST_F(Registration, ACounterThatCannotBeStoredRollsTheRegistrationBack)
 {
