@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 #include <vector>
 
 namespace testing_support {
@@ -24,3 +25,9 @@ CsvFile ReadCsvFile(const QString& path, const char* encoding);
 std::vector<QStringList> ParseCsv(const QString& text, bool* crlfLines = nullptr);
 
 } // namespace testing_support
+
+// Fields in failure reports as text rather than bytes.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
