@@ -108,8 +108,8 @@ TEST_F(SalesListTest, TabFollowsTheScreenAsItReads)
     open();
     read(QString(), std::nullopt, std::nullopt);
     screen->cmb顧客名->setFocus();
-    const std::string chain
-        = "顧客名 > 期間開始 > 期間終了 > 売上一覧 > 閉じる > 読込 > 印刷 > 伝票参照 > クリア > 伝票";
+    const std::string chain = "顧客名 > 期間開始 > 期間終了 > 売上一覧 > 閉じる > 読込 > 印刷 > 伝票参照 > "
+                              "クリア > 伝票 > CSV出力";
     EXPECT_EQ(testing_support::TabWalk(), chain);
     EXPECT_EQ(testing_support::TabWalk(true), testing_support::Backwards(chain));
 }
