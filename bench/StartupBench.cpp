@@ -54,6 +54,10 @@ public:
     std::optional<QString> chooseOpenFile(QWidget*, const core::OpenFileRequest&) override { return {}; }
     bool openDocument(const QString&) override { return false; }
     std::optional<QString> chooseSaveFile(QWidget*, const core::SaveFileRequest&) override { return {}; }
+    std::optional<core::SavedFile> chooseSaveFileAndType(QWidget*, const core::SaveFileRequest&) override
+    {
+        return {};
+    }
     std::optional<QString> chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool choosePrinter(QWidget*, QPrinter&, const core::PrinterRequest&) override { return false; }
     void showPreview(QWidget*, const core::PreviewRequest&) override { }

@@ -87,6 +87,14 @@ std::optional<QString> QtPresenter::chooseSaveFile(QWidget* owner, const SaveFil
     return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 
+std::optional<SavedFile> QtPresenter::chooseSaveFileAndType(QWidget* owner, const SaveFileRequest& request)
+{
+    QString selectedFilter;
+    const QString path
+        = QFileDialog::getSaveFileName(owner, request.title, request.path, request.filter, &selectedFilter);
+    return path.isEmpty() ? std::nullopt : std::optional(SavedFile { path, selectedFilter });
+}
+
 std::optional<QString> QtPresenter::chooseFolder(QWidget* owner, const QString& title, const QString& folder)
 {
     const QString chosen = QFileDialog::getExistingDirectory(owner, title, folder);

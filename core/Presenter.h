@@ -47,6 +47,12 @@ struct SaveFileRequest {
     bool operator==(const SaveFileRequest&) const = default;
 };
 
+// A file to write and the entry of the filter the user left chosen (the file type, e.g. an encoding).
+struct SavedFile {
+    QString path;
+    QString filter;
+};
+
 // The pages of a printed document, for the preview window and the printer.
 struct PreviewRequest {
     QString title;
@@ -76,6 +82,9 @@ public:
     virtual bool openDocument(const QString& path) = 0;
     // The file dialog for a file to write; it asks before replacing one.
     virtual std::optional<QString> chooseSaveFile(QWidget* owner, const SaveFileRequest& request) = 0;
+    // The same dialog where the chosen file type matters as well as the name.
+    virtual std::optional<SavedFile> chooseSaveFileAndType(QWidget* owner, const SaveFileRequest& request)
+        = 0;
     // An existing folder, starting at folder; nothing when the user cancels.
     virtual std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& folder)
         = 0;
@@ -94,6 +103,7 @@ public:
     std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
     std::optional<QString> chooseSaveFile(QWidget* owner, const SaveFileRequest& request) override;
+    std::optional<SavedFile> chooseSaveFileAndType(QWidget* owner, const SaveFileRequest& request) override;
     std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& folder) override;
     bool choosePrinter(QWidget* owner, QPrinter& printer, const PrinterRequest& request) override;
     void showPreview(QWidget* owner, const PreviewRequest& request) override;

@@ -16,15 +16,6 @@ namespace core {
 
 namespace {
 
-// The title as a file name: characters that no file system takes become "_".
-QString ProposedPdf(const QString& title)
-{
-    QString name = title.trimmed();
-    name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf"));
-}
-
 // The pages of the range chosen in the printer dialog (numbered from 1), last first when asked: Qt
 // leaves both to the application.
 std::vector<const report::Page*> ChosenPages(const std::vector<report::Page>& pages, const QPrinter& printer)
@@ -91,10 +82,20 @@ bool PrintReport(QWidget* owner, const PreviewRequest& document)
     return true;
 }
 
+// The title as a file name: characters that no file system takes become "_".
+QString ProposedSavePath(const QString& title, const QString& suffix)
+{
+    QString name = title.trimmed();
+    name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath((name.isEmpty() ? QStringLiteral("report") : name) + u'.' + suffix);
+}
+
 void SaveReportAsPdf(QWidget* owner, const std::vector<report::Page>& pages, const QString& title)
 {
-    const std::optional<QString> path = presenter().chooseSaveFile(
-        owner, { QStringLiteral("PDF保存"), ProposedPdf(title), QStringLiteral("PDF (*.pdf)") });
+    const std::optional<QString> path = presenter().chooseSaveFile(owner,
+        { QStringLiteral("PDF保存"), ProposedSavePath(title, QStringLiteral("pdf")),
+            QStringLiteral("PDF (*.pdf)") });
     if (!path)
         return;
     try {

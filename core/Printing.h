@@ -21,6 +21,10 @@ QPageSize DefaultPrinterPaper();
 // or the document cannot be laid out.
 bool PrintReport(QWidget* owner, const PreviewRequest& document);
 
+// Where a save dialog first proposes to put a document of that title: the documents folder, the title
+// made fit for a file name, the suffix given (without its dot).
+QString ProposedSavePath(const QString& title, const QString& suffix);
+
 // Asks for a file and writes the pages there as one PDF document; tells the user when it cannot.
 void SaveReportAsPdf(QWidget* owner, const std::vector<report::Page>& pages, const QString& title);
 

@@ -94,6 +94,9 @@ void CodeMaster::BuildControls()
     cmd読込 = Button(
         this, "cmd読込", QStringLiteral("読込"), QStringLiteral("区分で指定されたコードデータを読込します"));
     PlaceTwips(cmd読込, 2340, 90, 1035, 390);
+    cmdCSV出力 = Button(this, "cmdCSV出力", QStringLiteral("CSV出力"),
+        QStringLiteral("すべての区分のコードを CSV ファイルに書き出します"));
+    PlaceTwips(cmdCSV出力, 3480, 90, 1155, 390);
 
     Gridコードマスタ = new ui::DataGrid(this);
     Gridコードマスタ->setObjectName(QStringLiteral("Gridコードマスタ"));
@@ -126,6 +129,10 @@ void CodeMaster::BuildControls()
 void CodeMaster::ConnectEvents()
 {
     connect(cmd読込, &QPushButton::clicked, this, [this] { cmd読込_Click(); });
+    connect(cmdCSV出力, &QPushButton::clicked, this, [this] {
+        ExportMaster(
+            QStringLiteral("コードマスタ"), QStringLiteral("kcode, code"), QStringLiteral("コード表"), this);
+    });
     connect(cmd登録, &QPushButton::clicked, this, [this] { Entryコードマスタ(true, Kind()); });
     connect(cmd削除, &QPushButton::clicked, this, [this] { Deleteコードマスタ(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { cmdクリア_Click(); });

@@ -36,6 +36,7 @@ public:
     ui::DataGrid* Gridコードマスタ = nullptr;
     QLabel* lblMsg = nullptr;
     QPushButton* cmd読込 = nullptr;
+    QPushButton* cmdCSV出力 = nullptr;
     QPushButton* cmd登録 = nullptr;
     QPushButton* cmd削除 = nullptr;
     QPushButton* cmdクリア = nullptr;

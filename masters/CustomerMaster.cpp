@@ -153,6 +153,9 @@ void 顧客情報::BuildListPanel()
     cmd読込 = Button(this, "cmd読込", QStringLiteral("読込"),
         QStringLiteral("顧客情報を明細に読込みます。顧客名や「かな」の一部でも絞り込めます。"));
     PlaceTwips(cmd読込, 10380, 90, 1035, 390);
+    cmdCSV出力 = Button(this, "cmdCSV出力", QStringLiteral("CSV出力"),
+        QStringLiteral("登録済みの顧客情報をすべて CSV ファイルに書き出します"));
+    PlaceTwips(cmdCSV出力, 11520, 90, 1155, 390);
     BuildGrid();
 
     CnKokyakuMsg = ui::MessagePanel(this, "CnKokyakuMsg", &LblKokyakuMsg, "LblKokyakuMsg", QFrame::Box);
@@ -246,6 +249,9 @@ void 顧客情報::BuildDetailPanel()
 void 顧客情報::ConnectEvents()
 {
     connect(cmd読込, &QPushButton::clicked, this, [this] { Read顧客マスタ(); });
+    connect(cmdCSV出力, &QPushButton::clicked, this, [this] {
+        ExportMaster(Customers.master, QStringLiteral("ふりがな, 顧客名"), QStringLiteral("顧客情報"), this);
+    });
     connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
     connect(cmd削除, &QPushButton::clicked, this, [this] { Delete顧客(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear顧客情報(); });

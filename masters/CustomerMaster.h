@@ -72,6 +72,7 @@ public:
     QFrame* CnKokyakuMsg = nullptr;
     QLabel* LblKokyakuMsg = nullptr;
     QPushButton* cmd読込 = nullptr;
+    QPushButton* cmdCSV出力 = nullptr;
     QPushButton* cmd登録 = nullptr;
     QPushButton* cmd削除 = nullptr;
     QPushButton* cmdクリア = nullptr;

@@ -1,5 +1,6 @@
 #include "masters/MasterList.h"
 
+#include "core/Csv.h"
 #include "core/Msg.h"
 #include "core/ScreenParts.h"
 #include "platform/ui/DataGrid.h"
@@ -76,6 +77,22 @@ bool AskDeleteRow(const MasterList& list, const QString& key, QWidget* owner)
         return false;
     }
     return true;
+}
+
+void ExportMaster(const QString& master, const QString& order, const QString& what, QWidget* owner)
+{
+    core::CsvTable table;
+    try {
+        auto rows
+            = core::DataDb().openRecordset(QStringLiteral("select * from %1 order by %2").arg(master, order));
+        table = core::CsvTableOf(*rows);
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("%1を読み込めなかったため、CSV ファイルは作りませんでした。").arg(what), error,
+            owner);
+        return;
+    }
+    core::ExportCsv(owner, what, table);
 }
 
 } // namespace masters

@@ -39,4 +39,8 @@ bool AskDeleteCheckedRows(const MasterList& list, const QString& what, QWidget* 
 // failure. True only when the row is gone.
 bool AskDeleteRow(const MasterList& list, const QString& key, QWidget* owner);
 
+// The screen's "CSV出力": every stored row of the master, in the order given, under its field names (what
+// the master's own CSV files are matched by), to a CSV file the user chooses.
+void ExportMaster(const QString& master, const QString& order, const QString& what, QWidget* owner);
+
 } // namespace masters

@@ -98,6 +98,9 @@ void Frm商品情報::BuildListPanel()
     cmd読込 = Button(this, "cmd読込", QStringLiteral("読込"),
         QStringLiteral("商品情報を読込みます。品名や「かな」の一部を指定して絞り込むこともできます。"));
     PlaceTwips(cmd読込, 6480, 90, 1035, 390);
+    cmdCSV出力 = Button(this, "cmdCSV出力", QStringLiteral("CSV出力"),
+        QStringLiteral("登録済みの商品情報をすべて CSV ファイルに書き出します"));
+    PlaceTwips(cmdCSV出力, 7620, 90, 1155, 390);
 
     Grid商品マスタ = Named(new ui::DataGrid(this), "Grid商品マスタ");
     PlaceTwips(Grid商品マスタ, 120, 600, 9360, 5640);
@@ -169,6 +172,9 @@ void Frm商品情報::BuildDetailPanel()
 void Frm商品情報::ConnectEvents()
 {
     connect(cmd読込, &QPushButton::clicked, this, [this] { Read商品マスタ(); });
+    connect(cmdCSV出力, &QPushButton::clicked, this, [this] {
+        ExportMaster(Products.master, QStringLiteral("ふりがな, 品名"), QStringLiteral("商品情報"), this);
+    });
     connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
     connect(cmd削除, &QPushButton::clicked, this, [this] { Delete商品(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear商品情報(); });

@@ -70,6 +70,7 @@ public:
     QFrame* CnSyohinMsg = nullptr;
     QLabel* LblSyohinMsg = nullptr;
     QPushButton* cmd読込 = nullptr;
+    QPushButton* cmdCSV出力 = nullptr;
     QPushButton* cmd登録 = nullptr;
     QPushButton* cmd削除 = nullptr;
     QPushButton* cmdクリア = nullptr;

@@ -1,5 +1,7 @@
 #include "saleslist/SalesList.h"
 
+#include "core/Csv.h"
+
 #include "core/Conversions.h"
 #include "core/Format.h"
 #include "core/LinkedApps.h"
@@ -150,6 +152,10 @@ void Fr売上一覧::BuildButtons()
         { cmdリンク参照, 2955 }, { cmdクリア, 4080 }, { cmd伝票リンク, 4960 } };
     for (const auto& [button, top] : tops)
         PlaceTwips(button, 0, top, 915, 795); // as wide as the column: 伝票参照 fits
+    // Below the column, beside the lines per rate: the column has no room left.
+    cmdCSV出力 = Button(this, "cmdCSV出力", QStringLiteral("CSV出力"),
+        QStringLiteral("一覧の行を CSV ファイルに書き出します"));
+    PlaceTwips(cmdCSV出力, 8640, 7035, 1020, 450);
 
     CnMsg = ui::MessagePanel(this, "CnMsg", &lblMsg, "lblMsg");
     PlaceTwips(CnMsg, 3000, 3180, 3180, 525);
@@ -160,6 +166,7 @@ void Fr売上一覧::ConnectEvents()
     connect(cmd閉じる, &QPushButton::clicked, this, &QWidget::close);
     connect(cmd読込, &QPushButton::clicked, this, [this] { Read売上一覧(); });
     connect(cmd印刷, &QPushButton::clicked, this, [this] { Print売上一覧(); });
+    connect(cmdCSV出力, &QPushButton::clicked, this, [this] { Export売上一覧(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear売上一覧(); });
     connect(cmdリンク参照, &QPushButton::clicked, this, [this] { Read伝票リンク(); });
     connect(cmd伝票リンク, &QPushButton::clicked, this, [this] { Open伝票(); });
@@ -513,6 +520,21 @@ void Fr売上一覧::Print売上一覧()
     } catch (const report::Error& e) {
         core::ShowFailure(QStringLiteral("売上一覧を印刷できませんでした。"), e, this);
     }
+}
+
+void Fr売上一覧::Export売上一覧()
+{
+    core::CsvTable table { { QStringLiteral("日付"), QStringLiteral("伝票番号"), QStringLiteral("顧客名"),
+                               QStringLiteral("合計") },
+        {} };
+    for (int row = 0; row < Grid売上一覧->rowCount(); ++row) {
+        const QVariant date = Grid売上一覧->value(row, Col日付);
+        table.rows.push_back({ date.isNull() ? QString() : FormatListValue(date, ListDateFormat()),
+            core::CsvValue(Grid売上一覧->value(row, Col伝票番号)),
+            core::CsvValue(Grid売上一覧->value(row, Col顧客名)),
+            core::CsvValue(Grid売上一覧->value(row, Col合計)) });
+    }
+    core::ExportCsv(this, windowTitle(), table);
 }
 
 } // namespace saleslist

@@ -45,6 +45,8 @@ public:
     void AddCmb顧客名();
     void Read売上一覧();
     void Print売上一覧();
+    // The rows as listed, dates as shown and totals as plain numbers, to a CSV file.
+    void Export売上一覧();
     void Open伝票();
 
     // The slips of the sales program named in the settings, by the same conditions.
@@ -82,6 +84,7 @@ public:
     QPushButton* cmdリンク参照 = nullptr;
     QPushButton* cmdクリア = nullptr;
     QPushButton* cmd伝票リンク = nullptr;
+    QPushButton* cmdCSV出力 = nullptr;
     QFrame* CnMsg = nullptr;
     QLabel* lblMsg = nullptr;
 

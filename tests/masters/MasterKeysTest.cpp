@@ -69,13 +69,14 @@ TEST_F(MasterKeys, TabFollowsEachScreenAsItReads)
                 return Show<masters::CodeMaster>(
                     new masters::CodeMaster(), [](auto& s) { s.cmb区分->setFocus(); });
             },
-            "区分 > 読込 > コード表 > 登録 > 行削除 > クリア > 閉じる" },
+            "区分 > 読込 > CSV出力 > コード表 > 登録 > 行削除 > クリア > 閉じる" },
         { "customer master",
             [&] {
                 return Show<masters::顧客情報>(new masters::顧客情報(nullptr, noPick, folder.path()),
                     [](auto& s) { s.txt顧客名->setFocus(); });
             },
-            "顧客名 > かな > 住所 > 読込 > 顧客一覧 > 顧客一覧の住所と連絡先 > 登録 > 削除 > クリア > 参照 > "
+            "顧客名 > かな > 住所 > 読込 > CSV出力 > 顧客一覧 > 顧客一覧の住所と連絡先 > 登録 > 削除 > "
+            "クリア > 参照 > "
             "選択 > 詳細 > 閉じる" },
         { "customer details",
             [&] {
@@ -90,7 +91,7 @@ TEST_F(MasterKeys, TabFollowsEachScreenAsItReads)
                 return Show<masters::Frm商品情報>(
                     new masters::Frm商品情報(nullptr, noPick), [](auto& s) { s.txt品名->setFocus(); });
             },
-            "品名 > かな > 読込 > 商品一覧 > 登録 > 削除 > クリア > 参照 > 選択 > 詳細 > 閉じる" },
+            "品名 > かな > 読込 > CSV出力 > 商品一覧 > 登録 > 削除 > クリア > 参照 > 選択 > 詳細 > 閉じる" },
         { "product details",
             [&] {
                 return Show<masters::Frm商品情報>(

@@ -110,7 +110,7 @@ TEST_F(SalesListTest, TabFollowsTheScreenAsItReads)
     read(QString(), std::nullopt, std::nullopt);
     screen->cmb顧客名->setFocus();
     const std::string chain = "顧客名 > 期間開始 > 期間終了 > 未入金のみ > 売上一覧 > 閉じる > 読込 > 印刷 > "
-                              "伝票参照 > クリア > 伝票";
+                              "伝票参照 > クリア > 伝票 > CSV出力";
     EXPECT_EQ(testing_support::TabWalk(), chain);
     EXPECT_EQ(testing_support::TabWalk(true), testing_support::Backwards(chain));
 }

@@ -60,6 +60,17 @@ std::optional<QString> ScriptedPresenter::chooseSaveFile(QWidget* owner, const c
     return TakeFirst<std::optional<QString>>(saveFiles, std::nullopt);
 }
 
+std::optional<core::SavedFile> ScriptedPresenter::chooseSaveFileAndType(
+    QWidget* owner, const core::SaveFileRequest& request)
+{
+    const std::optional<QString> path = chooseSaveFile(owner, request);
+    const QString filter
+        = TakeFirst<QString>(saveFilters, request.filter.section(QStringLiteral(";;"), 0, 0));
+    if (!path)
+        return std::nullopt;
+    return core::SavedFile { *path, filter };
+}
+
 std::optional<QString> ScriptedPresenter::chooseFolder(QWidget*, const QString&, const QString&)
 {
     return TakeFirst<std::optional<QString>>(folders, std::nullopt);

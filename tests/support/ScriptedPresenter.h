@@ -30,6 +30,9 @@ public:
     std::optional<QString> chooseOpenFile(QWidget* owner, const core::OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
     std::optional<QString> chooseSaveFile(QWidget* owner, const core::SaveFileRequest& request) override;
+    // Answers from saveFiles, with the file type from saveFilters (the filter's first entry when empty).
+    std::optional<core::SavedFile> chooseSaveFileAndType(
+        QWidget* owner, const core::SaveFileRequest& request) override;
     std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& folder) override;
     bool choosePrinter(QWidget* owner, QPrinter& printer, const core::PrinterRequest& request) override;
     void showPreview(QWidget* owner, const core::PreviewRequest& request) override;
@@ -42,6 +45,7 @@ public:
     std::deque<std::optional<QString>> files;
     bool documentsOpen = true;
     std::deque<std::optional<QString>> saveFiles;
+    std::deque<QString> saveFilters;
     std::deque<std::optional<QString>> folders;
     // Each answer of the printer dialog: the PDF file that stands in for the chosen printer, or nullopt
     // for Cancel.
