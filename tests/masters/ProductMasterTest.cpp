@@ -167,8 +167,8 @@ protected:
 TEST_F(ProductMasterTest, OpeningListsEveryProductInReadingOrderAndOnlyTheNamedUnits)
 {
     // Readings in three forms: sorted by code point, リンゴ would come before ﾐｶﾝ.
-    store({ { T("みかん"), T("個"), 80, false, T("ﾐｶﾝ") }, { T("いちご"), T("パック"), 500, true, T("いちご") },
-        { T("りんご"), {}, {}, {}, T("リンゴ") } });
+    store({ { T("みかん"), T("個"), 80, false, T("ﾐｶﾝ") },
+        { T("いちご"), T("パック"), 500, true, T("いちご") }, { T("りんご"), {}, {}, {}, T("リンゴ") } });
     storeUnits({ { "03", T("箱") }, { "01", T("個") }, { "02", QVariant() }, { "04", T("パック") } });
     open();
     EXPECT_EQ(listed(), (QStringList { T("いちご"), T("みかん"), T("りんご") }));
