@@ -120,6 +120,11 @@ QString CopyTemplate(const QFileInfo& shipped, const QString& copy)
     QFile::remove(copy);
     if (!QFile::rename(partial, copy))
         return QStringLiteral("%1 を置けません。").arg(copy);
+    return {};
+}
+
+QString RememberTemplate(const QFileInfo& shipped, const QString& copy)
+{
     QFile identity(IdentityFile(copy));
     if (!identity.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || identity.write(TemplateIdentity(shipped).toUtf8()) < 0)
@@ -159,7 +164,11 @@ std::optional<StartupRefusal> PrepareUserData(const DataLocations& paths)
         const QFileInfo shipped(paths.templateFolder + copy.fileName());
         if (copy.exists() && (!file.refreshed || IsCurrentCopy(copy, shipped)))
             continue;
-        if (const QString failure = CopyTemplate(shipped, copy.filePath()); !failure.isEmpty())
+        QString failure = CopyTemplate(shipped, copy.filePath());
+        // Only the files a later package replaces need to know which template they came from.
+        if (failure.isEmpty() && file.refreshed)
+            failure = RememberTemplate(shipped, copy.filePath());
+        if (!failure.isEmpty())
             return StartupRefusal { QStringLiteral(
                                         "データのフォルダを用意できないため、プログラムを起動できません。\n"
                                         "ファイル: %1\n%2")
