@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <stdexcept>
@@ -98,6 +99,122 @@ void WriteFile(QWidget* owner, const QString& path, const QByteArray& bytes)
         QStringLiteral("%1: %2").arg(path, file.errorString()), owner);
 }
 
+// The text of bytes in one encoding, or nothing when some bytes are not valid there; a sequence cut off at
+// the end counts as invalid too.
+std::optional<QString> DecodedAs(const QByteArray& bytes, const char* encoding)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        throw std::runtime_error(std::string(encoding) + " is not available");
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The length of the line break at i (CR LF, LF or CR), 0 when there is none.
+qsizetype BreakAt(const QString& text, qsizetype i)
+{
+    if (text.at(i) == u'\n')
+        return 1;
+    if (text.at(i) != u'\r')
+        return 0;
+    return i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+}
+
+// Reads a text character by character, the way RFC 4180 describes a file.
+class CsvParser {
+public:
+    explicit CsvParser(const QString& text)
+        : text_(text)
+    {
+    }
+
+    CsvRecords parse()
+    {
+        while (i_ < text_.size() && !parsed_.fault)
+            state_ == State::Quoted ? readQuoted() : readUnquoted();
+        if (parsed_.fault)
+            return parsed_;
+        if (state_ == State::Quoted)
+            parsed_.fault = CsvFault { quoteLine_,
+                QStringLiteral("引用符 \" で始まった欄が、引用符で閉じられていません。") };
+        else if (state_ != State::FieldStart || !record_.fields.isEmpty())
+            endRecord(); // the last line without its line break
+        return parsed_;
+    }
+
+private:
+    enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
+
+    void readQuoted()
+    {
+        const QChar c = text_.at(i_);
+        if (c == u'"') {
+            const bool doubled = i_ + 1 < text_.size() && text_.at(i_ + 1) == u'"';
+            if (doubled)
+                field_ += u'"';
+            else
+                state_ = State::AfterQuote;
+            i_ += doubled ? 2 : 1;
+            return;
+        }
+        const qsizetype lineBreak = BreakAt(text_, i_);
+        if (lineBreak > 0)
+            ++line_;
+        field_ += text_.mid(i_, std::max<qsizetype>(lineBreak, 1));
+        i_ += std::max<qsizetype>(lineBreak, 1);
+    }
+
+    void readUnquoted()
+    {
+        const QChar c = text_.at(i_);
+        if (c == u',') {
+            record_.fields.append(field_);
+            field_.clear();
+            state_ = State::FieldStart;
+            ++i_;
+        } else if (const qsizetype lineBreak = BreakAt(text_, i_); lineBreak > 0) {
+            endRecord();
+            ++line_;
+            i_ += lineBreak;
+        } else if (state_ == State::AfterQuote) {
+            parsed_.fault = CsvFault { line_,
+                QStringLiteral("引用符 \" で囲んだ欄の後に、区切りのカンマを挟まずに文字が続いています。") };
+        } else if (c == u'"' && state_ == State::Unquoted) {
+            parsed_.fault = CsvFault { line_,
+                QStringLiteral("引用符 \" で囲んでいない欄に引用符があります。引用符を含む欄は全体を \" "
+                               "で囲み、中の \" は \"\" と二つ重ねてください。") };
+        } else if (c == u'"') {
+            state_ = State::Quoted;
+            quoteLine_ = line_;
+            ++i_;
+        } else {
+            field_ += c;
+            state_ = State::Unquoted;
+            ++i_;
+        }
+    }
+
+    void endRecord()
+    {
+        record_.fields.append(field_);
+        parsed_.records.push_back(record_);
+        field_.clear();
+        record_ = CsvRecord { line_ + 1, {} };
+        state_ = State::FieldStart;
+    }
+
+    const QString& text_;
+    qsizetype i_ = 0;
+    int line_ = 1;
+    int quoteLine_ = 0;
+    State state_ = State::FieldStart;
+    QString field_;
+    CsvRecord record_ { 1, {} };
+    CsvRecords parsed_;
+};
+
 } // namespace
 
 QString CsvValue(const QVariant& value)
@@ -161,6 +278,22 @@ QByteArray EncodeCsv(const QString& text, CsvEncoding encoding)
     if (encoder.hasError())
         throw std::runtime_error("a character does not fit Shift_JIS");
     return bytes;
+}
+
+std::optional<QString> DecodeCsv(const QByteArray& bytes)
+{
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    if (bytes.startsWith(byteOrderMark))
+        return DecodedAs(bytes.mid(byteOrderMark.size()), "UTF-8");
+    // Code page 932 text is almost never valid UTF-8, so UTF-8 is tried first.
+    if (std::optional<QString> text = DecodedAs(bytes, "UTF-8"))
+        return text;
+    return DecodedAs(bytes, Cp932);
+}
+
+CsvRecords ParseCsv(const QString& text)
+{
+    return CsvParser(text).parse();
 }
 
 void ExportCsv(QWidget* owner, const QString& title, const CsvTable& table)

@@ -50,6 +50,34 @@ std::optional<CsvMisfit> FirstShiftJisMisfit(const CsvTable& table);
 // Shift_JIS converter is missing or a character does not fit (check FirstShiftJisMisfit first).
 QByteArray EncodeCsv(const QString& text, CsvEncoding encoding);
 
+// The text of a CSV file: UTF-8 after its byte-order mark, else UTF-8 when every byte is valid UTF-8, else
+// code page 932 as Windows writes it. Nothing when the bytes are valid in neither.
+std::optional<QString> DecodeCsv(const QByteArray& bytes);
+
+// A record of a CSV file and the line it starts on, counting from 1 and counting every line break, those
+// inside quoted fields too, as a text editor numbers the lines.
+struct CsvRecord {
+    int line = 0;
+    QStringList fields;
+};
+
+// A place in a CSV file that cannot be read as it stands, and why, in words for the user.
+struct CsvFault {
+    int line = 0;
+    QString reason;
+
+    bool operator==(const CsvFault&) const = default;
+};
+
+struct CsvRecords {
+    std::vector<CsvRecord> records; // up to the fault, if there is one
+    std::optional<CsvFault> fault; // a quote out of place, which leaves the rest of the file unreadable
+};
+
+// Splits RFC 4180 text into records. Quoted fields keep their commas and line breaks and take "" as one
+// quote; a record ends at CR LF, LF or CR. An empty line is a record with one empty field.
+CsvRecords ParseCsv(const QString& text);
+
 // The CSV出力 button: asks where and in which encoding, writes the table there and tells the user when
 // it cannot. A Shift_JIS file that would lose a character is not written; UTF-8 is offered instead.
 void ExportCsv(QWidget* owner, const QString& title, const CsvTable& table);

@@ -1,5 +1,6 @@
 #include "masters/CustomerMaster.h"
 #include "core/ScreenParts.h"
+#include "masters/MasterImport.h"
 #include "masters/MasterList.h"
 #include "platform/ui/Build.h"
 
@@ -145,17 +146,20 @@ void 顧客情報::BuildListPanel()
 {
     PlaceTwips(this, 0, 0, 13260, 7140);
     Caption(this, QStringLiteral("顧客名"), 120, 165, 720);
-    txt顧客名 = Box(this, "txt顧客名", 840, 120, 2520);
-    Caption(this, QStringLiteral("かな"), 3540, 165, 540);
-    txtかな = Box(this, "txtかな", 4080, 120, 2160);
-    Caption(this, QStringLiteral("住所"), 6420, 165, 540);
-    txt住所 = Box(this, "txt住所", 6960, 120, 3240);
+    txt顧客名 = Box(this, "txt顧客名", 840, 120, 2160);
+    Caption(this, QStringLiteral("かな"), 3120, 165, 540);
+    txtかな = Box(this, "txtかな", 3660, 120, 1800);
+    Caption(this, QStringLiteral("住所"), 5580, 165, 540);
+    txt住所 = Box(this, "txt住所", 6120, 120, 2760);
     cmd読込 = Button(this, "cmd読込", QStringLiteral("読込"),
         QStringLiteral("顧客情報を明細に読込みます。顧客名や「かな」の一部でも絞り込めます。"));
-    PlaceTwips(cmd読込, 10380, 90, 1035, 390);
+    PlaceTwips(cmd読込, 9000, 90, 1035, 390);
     cmdCSV出力 = Button(this, "cmdCSV出力", QStringLiteral("CSV出力"),
         QStringLiteral("登録済みの顧客情報をすべて CSV ファイルに書き出します"));
-    PlaceTwips(cmdCSV出力, 11520, 90, 1155, 390);
+    PlaceTwips(cmdCSV出力, 10140, 90, 1155, 390);
+    cmdCSV取込 = Button(this, "cmdCSV取込", QStringLiteral("CSV取込"),
+        QStringLiteral("CSV ファイルの顧客情報を登録します。同じ顧客名の顧客は上書きします"));
+    PlaceTwips(cmdCSV取込, 11400, 90, 1155, 390);
     BuildGrid();
 
     CnKokyakuMsg = ui::MessagePanel(this, "CnKokyakuMsg", &LblKokyakuMsg, "LblKokyakuMsg", QFrame::Box);
@@ -252,6 +256,7 @@ void 顧客情報::ConnectEvents()
     connect(cmdCSV出力, &QPushButton::clicked, this, [this] {
         ExportMaster(Customers.master, QStringLiteral("ふりがな, 顧客名"), QStringLiteral("顧客情報"), this);
     });
+    connect(cmdCSV取込, &QPushButton::clicked, this, [this] { Import顧客CSV(); });
     connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
     connect(cmd削除, &QPushButton::clicked, this, [this] { Delete顧客(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear顧客情報(); });
@@ -456,6 +461,16 @@ void 顧客情報::Select顧客()
         putCustomer_(grid.value(row, Col顧客名).toString(), grid.value(row, Col住所).toString(),
             grid.value(row, Col郵便番号).toString(), grid.value(row, Col電話番号).toString());
     close();
+}
+
+void 顧客情報::Import顧客CSV()
+{
+    if (!ImportMaster(Customers, QStringLiteral("顧客情報"), this))
+        return;
+    // The whole master, so that no search text hides a customer just stored.
+    for (ui::TextBox* box : { txt顧客名, txtかな, txt住所 })
+        box->clear();
+    Read顧客マスタ();
 }
 
 void 顧客情報::Read顧客リンク()

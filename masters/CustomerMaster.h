@@ -41,6 +41,8 @@ public:
     void Clear顧客詳細();
     void Close顧客詳細();
     void Select顧客();
+    // Stores the customers of a CSV file into the master, then lists the whole master.
+    void Import顧客CSV();
 
     // Reading customers from the other program named in the settings, in place of the list; the master
     // itself changes only when the list is stored with 登録.
@@ -73,6 +75,7 @@ public:
     QLabel* LblKokyakuMsg = nullptr;
     QPushButton* cmd読込 = nullptr;
     QPushButton* cmdCSV出力 = nullptr;
+    QPushButton* cmdCSV取込 = nullptr;
     QPushButton* cmd登録 = nullptr;
     QPushButton* cmd削除 = nullptr;
     QPushButton* cmdクリア = nullptr;

@@ -7,6 +7,17 @@
 
 namespace masters {
 
+std::unique_ptr<db::Recordset> OpenEntry(const MasterList& list, const QString& key, bool* added)
+{
+    auto entry = core::DataDb().openRecordset(
+        QStringLiteral("select * from %1 where %2 =  %3").arg(list.master, list.key, db::quote(key)));
+    const bool none = entry->eof();
+    none ? entry->addNew() : entry->edit();
+    if (added)
+        *added = none;
+    return entry;
+}
+
 void StoreRows(const MasterList& list, std::initializer_list<const char*> fields)
 {
     db::Transaction transaction(core::DataDb());
@@ -15,9 +26,7 @@ void StoreRows(const MasterList& list, std::initializer_list<const char*> fields
         const QString key = rows->text(list.key);
         if (key.isEmpty())
             continue;
-        auto entry = core::DataDb().openRecordset(
-            QStringLiteral("select * from %1 where %2 =  %3").arg(list.master, list.key, db::quote(key)));
-        entry->eof() ? entry->addNew() : entry->edit();
+        auto entry = OpenEntry(list, key);
         for (const char* field : fields)
             entry->setField(QString::fromUtf8(field), rows->field(QString::fromUtf8(field)));
         entry->update();

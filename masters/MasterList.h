@@ -2,8 +2,13 @@
 
 #include <QString>
 #include <initializer_list>
+#include <memory>
 
 class QWidget;
+
+namespace db {
+class Recordset;
+}
 
 namespace ui {
 class DataGrid;
@@ -17,6 +22,10 @@ struct MasterList {
     QString work;
     QString key;
 };
+
+// The master row of that key, being edited, or a new row being added when there is none: how the master
+// stores a row whatever brings it. added tells which. Throws db::Error.
+std::unique_ptr<db::Recordset> OpenEntry(const MasterList& list, const QString& key, bool* added = nullptr);
 
 // Stores the whole edited list in one transaction: each work row with a key replaces, or becomes, the
 // master row of that key. Rows without a key are no entries and are passed over. Throws db::Error,

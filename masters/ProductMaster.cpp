@@ -1,5 +1,6 @@
 #include "masters/ProductMaster.h"
 #include "core/ScreenParts.h"
+#include "masters/MasterImport.h"
 #include "masters/MasterList.h"
 #include "platform/ui/Build.h"
 
@@ -91,16 +92,19 @@ void Frm商品情報::BuildListPanel()
     PlaceTwips(this, 0, 0, 9600, 7140);
     Caption(this, QStringLiteral("品名"), 120, 165, 600);
     txt品名 = Named(new ui::TextBox(this), "txt品名");
-    PlaceTwips(txt品名, 720, 120, 2760, 330);
-    Caption(this, QStringLiteral("かな"), 3600, 165, 600);
+    PlaceTwips(txt品名, 720, 120, 2400, 330);
+    Caption(this, QStringLiteral("かな"), 3240, 165, 600);
     txtかな = Named(new ui::TextBox(this), "txtかな");
-    PlaceTwips(txtかな, 4200, 120, 2160, 330);
+    PlaceTwips(txtかな, 3840, 120, 1800, 330);
     cmd読込 = Button(this, "cmd読込", QStringLiteral("読込"),
         QStringLiteral("商品情報を読込みます。品名や「かな」の一部を指定して絞り込むこともできます。"));
-    PlaceTwips(cmd読込, 6480, 90, 1035, 390);
+    PlaceTwips(cmd読込, 5760, 90, 1035, 390);
     cmdCSV出力 = Button(this, "cmdCSV出力", QStringLiteral("CSV出力"),
         QStringLiteral("登録済みの商品情報をすべて CSV ファイルに書き出します"));
-    PlaceTwips(cmdCSV出力, 7620, 90, 1155, 390);
+    PlaceTwips(cmdCSV出力, 6900, 90, 1155, 390);
+    cmdCSV取込 = Button(this, "cmdCSV取込", QStringLiteral("CSV取込"),
+        QStringLiteral("CSV ファイルの商品情報を登録します。同じ品名の商品は上書きします"));
+    PlaceTwips(cmdCSV取込, 8160, 90, 1155, 390);
 
     Grid商品マスタ = Named(new ui::DataGrid(this), "Grid商品マスタ");
     PlaceTwips(Grid商品マスタ, 120, 600, 9360, 5640);
@@ -175,6 +179,7 @@ void Frm商品情報::ConnectEvents()
     connect(cmdCSV出力, &QPushButton::clicked, this, [this] {
         ExportMaster(Products.master, QStringLiteral("ふりがな, 品名"), QStringLiteral("商品情報"), this);
     });
+    connect(cmdCSV取込, &QPushButton::clicked, this, [this] { Import商品CSV(); });
     connect(cmd登録, &QPushButton::clicked, this, [this] { cmd登録_Click(); });
     connect(cmd削除, &QPushButton::clicked, this, [this] { Delete商品(); });
     connect(cmdクリア, &QPushButton::clicked, this, [this] { Clear商品情報(); });
@@ -399,6 +404,16 @@ void Frm商品情報::Select商品()
     putProduct_(grid.value(row, Col品名).toString(), grid.value(row, Col単位).toString(),
         grid.value(row, Col単価), grid.value(row, Col非課税), grid.value(row, Colふりがな).toString(),
         grid.value(row, Col軽減));
+}
+
+void Frm商品情報::Import商品CSV()
+{
+    if (!ImportMaster(Products, QStringLiteral("商品情報"), this))
+        return;
+    // The whole master, so that no search text hides a product just stored.
+    txt品名->clear();
+    txtかな->clear();
+    Read商品マスタ();
 }
 
 void Frm商品情報::Read商品リンク()

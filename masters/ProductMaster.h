@@ -45,6 +45,8 @@ public:
     void Open商品詳細();
     void Clear商品詳細();
     void Select商品();
+    // Stores the products of a CSV file into the master, then lists the whole master.
+    void Import商品CSV();
 
     // Reading products from the sales program named in the settings, in place of the list; the master
     // itself changes only when the list is stored with 登録.
@@ -71,6 +73,7 @@ public:
     QLabel* LblSyohinMsg = nullptr;
     QPushButton* cmd読込 = nullptr;
     QPushButton* cmdCSV出力 = nullptr;
+    QPushButton* cmdCSV取込 = nullptr;
     QPushButton* cmd登録 = nullptr;
     QPushButton* cmd削除 = nullptr;
     QPushButton* cmdクリア = nullptr;

@@ -153,4 +153,53 @@ TEST(CsvValue, StoredValuesBecomePlainFields)
     }
 }
 
+// The reader takes back every field the writer wrote, and counts a line break inside quotes as a line.
+TEST(CsvRead, WhatTheWriterWritesReadsBackWithTheLineOfEachRecord)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::vector<QStringList> records;
+        std::vector<int> lines;
+    } cases[] = {
+        { "the writer's own file", CsvText(Tricky()), Records(Tricky()), { 1, 2, 3, 6, 7, 8, 9 } },
+        { "LF, CR and an empty line, the last line without its break", T("a,b\nc\r\"d\ne\"\r\n\r\nf,"),
+            { { T("a"), T("b") }, { T("c") }, { T("d\ne") }, { T("") }, { T("f"), T("") } },
+            { 1, 2, 3, 5, 6 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvRecords parsed = ParseCsv(c.text);
+        EXPECT_FALSE(parsed.fault);
+        std::vector<QStringList> records;
+        std::vector<int> lines;
+        for (const CsvRecord& record : parsed.records) {
+            records.push_back(record.fields);
+            lines.push_back(record.line);
+        }
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(CsvRead, UnicodeOrCodePage932IsRecognisedAndAnythingElseRefused)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QString> text;
+    } cases[] = {
+        { "UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + T("①㈱髙ｱ").toUtf8(), T("①㈱髙ｱ") },
+        { "UTF-8 without a mark", T("①㈱髙ｱ").toUtf8(), T("①㈱髙ｱ") },
+        { "code page 932", QByteArray("\x87\x40\x87\x8A\xFB\xFC\xB1"), T("①㈱髙ｱ") },
+        { "code page 932 cut off in a character", QByteArray("ab\x82"), std::nullopt },
+        { "the mark of UTF-8 before code page 932", QByteArray("\xEF\xBB\xBF\x87\x40"), std::nullopt },
+        { "UTF-16", QByteArray("\xFF\xFE\x41\x00", 4), std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeCsv(c.bytes), c.text);
+    }
+}
+
 } // namespace

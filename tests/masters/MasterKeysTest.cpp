@@ -75,9 +75,8 @@ TEST_F(MasterKeys, TabFollowsEachScreenAsItReads)
                 return Show<masters::顧客情報>(new masters::顧客情報(nullptr, noPick, folder.path()),
                     [](auto& s) { s.txt顧客名->setFocus(); });
             },
-            "顧客名 > かな > 住所 > 読込 > CSV出力 > 顧客一覧 > 顧客一覧の住所と連絡先 > 登録 > 削除 > "
-            "クリア > 参照 > "
-            "選択 > 詳細 > 閉じる" },
+            "顧客名 > かな > 住所 > 読込 > CSV出力 > CSV取込 > 顧客一覧 > 顧客一覧の住所と連絡先 > 登録 > "
+            "削除 > クリア > 参照 > 選択 > 詳細 > 閉じる" },
         { "customer details",
             [&] {
                 return Show<masters::顧客情報>(new masters::顧客情報(nullptr, noPick, folder.path()),
@@ -91,7 +90,8 @@ TEST_F(MasterKeys, TabFollowsEachScreenAsItReads)
                 return Show<masters::Frm商品情報>(
                     new masters::Frm商品情報(nullptr, noPick), [](auto& s) { s.txt品名->setFocus(); });
             },
-            "品名 > かな > 読込 > CSV出力 > 商品一覧 > 登録 > 削除 > クリア > 参照 > 選択 > 詳細 > 閉じる" },
+            "品名 > かな > 読込 > CSV出力 > CSV取込 > 商品一覧 > 登録 > 削除 > クリア > 参照 > 選択 > 詳細 > "
+            "閉じる" },
         { "product details",
             [&] {
                 return Show<masters::Frm商品情報>(
