@@ -79,14 +79,15 @@ void DesignForm(report::Report& form)
     }
 }
 
-QRectF BoxOf(const QString& text)
+// The size of a ruler number as it prints, in twips.
+QSizeF NumberSize(const QString& text)
 {
     const QFontMetricsF metrics(report::ToQFont(RulerFont));
-    return QRectF(0, 0, metrics.horizontalAdvance(text) + 2, metrics.ascent() + metrics.descent());
+    return QSizeF(metrics.horizontalAdvance(text) + 2, metrics.ascent() + metrics.descent());
 }
 
-// A number of the ruler in a box whose middle is at the given point of the sheet (x for the top ruler,
-// y for the left one); left out where it would cover one of the form's boxes.
+// A number of the ruler in its box on the sheet, left out where it would cover one of the form's boxes:
+// the ticks then still tell where it stands.
 void AddNumber(report::Section& band, int mm, QRect box, const std::vector<QRect>& formBoxes)
 {
     for (const QRect& formBox : formBoxes)
@@ -101,30 +102,24 @@ void AddNumber(report::Section& band, int mm, QRect box, const std::vector<QRect
     band.fields.push_back(std::move(number));
 }
 
-void DesignTopRuler(report::Section& band, int widthMm, const std::vector<QRect>& formBoxes)
-{
-    for (int mm = 1; mm <= widthMm; ++mm) {
-        const int x = Twips(mm);
-        AddLine(band, { x, 0, x, Twips(TickLength(mm)) }, TickWidth);
-        if (mm % 10 != 0)
-            continue;
-        const QRectF size = BoxOf(QString::number(mm));
-        const QRect box(x - qCeil(size.width() / 2), Twips(TickLength(mm) + NumberGap), qCeil(size.width()),
-            qCeil(size.height()));
-        AddNumber(band, mm, box, formBoxes);
-    }
-}
+enum class Edge { Top, Left };
 
-void DesignLeftRuler(report::Section& band, int heightMm, const std::vector<QRect>& formBoxes)
+// Ticks every millimetre from the sheet's corner along one edge, and the numbers every ten: below a tick
+// of the top edge, beside one of the left edge, centred on it.
+void DesignRuler(report::Section& band, Edge edge, int lengthMm, const std::vector<QRect>& formBoxes)
 {
-    for (int mm = 1; mm <= heightMm; ++mm) {
-        const int y = Twips(mm);
-        AddLine(band, { 0, y, Twips(TickLength(mm)), y }, TickWidth);
+    const auto at = [edge](int along, int across) {
+        return edge == Edge::Top ? QPoint(along, across) : QPoint(across, along);
+    };
+    for (int mm = 1; mm <= lengthMm; ++mm) {
+        const int along = Twips(mm);
+        AddLine(band, { at(along, 0), at(along, Twips(TickLength(mm))) }, TickWidth);
         if (mm % 10 != 0)
             continue;
-        const QRectF size = BoxOf(QString::number(mm));
-        const QRect box(Twips(TickLength(mm) + NumberGap), y - qRound(size.height() / 2), qCeil(size.width()),
-            qCeil(size.height()));
+        const QSize size = NumberSize(QString::number(mm)).toSize() + QSize(1, 1);
+        const int beyond = Twips(TickLength(mm) + NumberGap);
+        const QRect box = edge == Edge::Top ? QRect(QPoint(along - size.width() / 2, beyond), size)
+                                            : QRect(QPoint(beyond, along - size.height() / 2), size);
         AddNumber(band, mm, box, formBoxes);
     }
 }
@@ -172,8 +167,8 @@ std::vector<report::Page> Prepare試し印刷(double topMargin, double leftMargi
     report::Section& band = sheet.pageHeader;
     band.height = sheetTwips.height();
     band.subReports.push_back({ QStringLiteral("SubRpt取扱票"), QRect(formCorner, sheetTwips), &form });
-    DesignTopRuler(band, static_cast<int>(sheetMm.width()), formBoxes);
-    DesignLeftRuler(band, static_cast<int>(sheetMm.height()), formBoxes);
+    DesignRuler(band, Edge::Top, static_cast<int>(sheetMm.width()), formBoxes);
+    DesignRuler(band, Edge::Left, static_cast<int>(sheetMm.height()), formBoxes);
     AddNote(band, topMargin, leftMargin);
     return sheet.run();
 }
