@@ -148,6 +148,16 @@ std::array<QString, 13> AccountBoxes(const QString& displayForm)
     return boxes;
 }
 
+QMargins SlipPageMargins(double leftSetting, double topSetting)
+{
+    return QMargins(Margin(MarginLeft, leftSetting), Margin(MarginTop, topSetting), 0, MarginBottom);
+}
+
+std::span<const FieldDesign> TransferFormFields()
+{
+    return FormFields;
+}
+
 rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice)
     : report_(QStringLiteral("rpt売上伝票KN"))
     , detail_(std::move(invoice))
@@ -155,8 +165,7 @@ rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice)
     const core::Settings& settings = core::app().settings;
     report_.page.size = QPageSize(QPageSize::JisB5);
     report_.page.orientation = QPageLayout::Portrait;
-    report_.page.margins = QMargins(Margin(MarginLeft, settings.K770LeftMargin),
-        Margin(MarginTop, settings.K770TopMargin), 0, MarginBottom);
+    report_.page.margins = SlipPageMargins(settings.K770LeftMargin, settings.K770TopMargin);
 
     report::Section& band = report_.pageHeader;
     band.height = HeaderHeight;

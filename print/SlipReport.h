@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/report/Report.h"
+#include "print/ReportSupport.h"
 #include "print/SlipDetailReport.h"
 
+#include <QMargins>
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <span>
 #include <vector>
 
 namespace print {
@@ -43,5 +46,12 @@ std::array<QString, 8> AmountBoxes(const QVariant& total);
 // Character k + 1 of the account number's display form for box k; blanks and missing characters
 // leave their boxes empty.
 std::array<QString, 13> AccountBoxes(const QString& displayForm);
+
+// The page's margins on the sheet in twips, for the two margin settings: the corner from which the
+// transfer form's fields are placed.
+QMargins SlipPageMargins(double leftSetting, double topSetting);
+
+// The transfer form's fields as the page prints them, for other prints that must meet the same boxes.
+std::span<const FieldDesign> TransferFormFields();
 
 } // namespace print

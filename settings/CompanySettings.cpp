@@ -6,6 +6,7 @@
 #include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
+#include "core/Presenter.h"
 #include "core/Questions.h"
 #include "core/ScreenParts.h"
 #include "core/Screens.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
+#include "print/CalibrationReport.h"
 #include "settings/AboutBox.h"
 
 #include <QAbstractButton>
@@ -245,6 +247,10 @@ void Frm自社情報::BuildPage1()
     PlaceTwips(numLeftMargin, 5820, 2880, 1000, 330);
     for (ui::NumberBox* margin : { numTopMargin, numLeftMargin })
         margin->setFormatter([](double value) { return core::FormatNumber(value, QStringLiteral("#,###")); });
+    // Beside the margins it tries out.
+    cmd試し印刷 = Button(page1, "cmd試し印刷", QStringLiteral("試し印刷"),
+        QStringLiteral("今の用紙TOPマージンとレフトで、払込取扱票の枠と数字、目盛りを試しに印刷します。"));
+    PlaceTwips(cmd試し印刷, 6900, 2610, 1080, 450);
     Caption(page1, QStringLiteral("払込取扱票口座文字色"), 3840, 3345, 1980);
     Pic取扱票文字色A = Named(new QLabel(page1), "Pic取扱票文字色A");
     Pic取扱票文字色A->setFrameShape(QFrame::Box);
@@ -474,9 +480,10 @@ void Frm自社情報::BuildFontGrid(QWidget* page)
 void Frm自社情報::SetFocusOrder()
 {
     QList<QWidget*> order = { txt自社名, txt自社情報, cmb年号, cmb税端数, cmb税区分, cmb小数, cmb行端数,
-        cmb印刷用紙, numTopMargin, numLeftMargin, cmb顧客リンクアプリ, txt顧客リンクパス, cmb商品リンクアプリ,
-        txt商品リンクパス, cmb伝票リンクアプリ, txt伝票リンクパス, cmd設定閉じる, cmd設定登録, cmd設定削除,
-        cmd設定クリア, cmd情報, cmd顧客リンクパス, cmd商品リンクパス, cmd伝票リンクパス, txt地域 };
+        cmb印刷用紙, numTopMargin, numLeftMargin, cmd試し印刷, cmb顧客リンクアプリ, txt顧客リンクパス,
+        cmb商品リンクアプリ, txt商品リンクパス, cmb伝票リンクアプリ, txt伝票リンクパス, cmd設定閉じる,
+        cmd設定登録, cmd設定削除, cmd設定クリア, cmd情報, cmd顧客リンクパス, cmd商品リンクパス,
+        cmd伝票リンクパス, txt地域 };
     for (ui::TextBox* box : txt口座番号)
         order << box;
     order << QList<QWidget*> { txt加入者名, txt承認地域, txt私製承認, cmb取扱票印刷, cmb合計印刷,
@@ -491,6 +498,7 @@ void Frm自社情報::ConnectEvents()
 {
     connect(cmd設定閉じる, &QPushButton::clicked, this, &QWidget::close);
     connect(cmd設定登録, &QPushButton::clicked, this, [this] { cmd設定登録_Click(); });
+    connect(cmd試し印刷, &QPushButton::clicked, this, [this] { cmd試し印刷_Click(); });
     connect(cmd設定削除, &QPushButton::clicked, this, [this] { Del設定(); });
     connect(cmd設定クリア, &QPushButton::clicked, this, [this] { Clear設定(); });
     connect(cmd情報, &QPushButton::clicked, this, [this] { ShowAbout(); });
@@ -557,10 +565,12 @@ void Frm自社情報::ConnectKeys()
             box->installEventFilter(this);
         }
     }
-    // The two ends of the pages lead to the start of the other page.
+    // The two ends of the pages lead to the start of the other page; Enter passes over 試し印刷, which
+    // only Tab and the mouse reach.
     const QList<std::pair<ui::TextBox*, std::pair<QWidget*, QWidget*>>> wraps = {
         { txtメモタイトル, { page1, txt自社名 } },
         { txt伝票リンクパス, { page2, txt地域 } },
+        { numLeftMargin, { page1, cmb顧客リンクアプリ } },
     };
     QList<ui::TextBox*> boxes
         = { txt自社名, numTopMargin, numLeftMargin, txt顧客リンクパス, txt商品リンクパス, txt伝票リンクパス,
@@ -992,6 +1002,14 @@ void Frm自社情報::ChooseLinkFile(const Link& link)
         link.what + QStringLiteral("リンクパスを指定する"), ui::NativePath(QStringLiteral("c:\\")));
     if (chosen.ok)
         link.path->setText(chosen.path);
+}
+
+// The margins as typed, not as stored: the user tries a value before keeping it.
+void Frm自社情報::cmd試し印刷_Click()
+{
+    core::presenter().showPreview(this,
+        { QStringLiteral("試し印刷"),
+            print::Prepare試し印刷(numTopMargin->value().value_or(0), numLeftMargin->value().value_or(0)) });
 }
 
 void Frm自社情報::ShowAbout()

@@ -71,6 +71,8 @@ public:
     ui::ComboBox* cmb印刷用紙 = nullptr;
     ui::NumberBox* numTopMargin = nullptr;
     ui::NumberBox* numLeftMargin = nullptr;
+    // Previews the transfer form's boxes and a ruler at the margins the screen shows, stored or not.
+    QPushButton* cmd試し印刷 = nullptr;
     QLabel* Pic取扱票文字色A = nullptr;
     ui::NumberBox* num取扱票文字色A = nullptr;
     ui::ComboBox* cmb顧客リンクアプリ = nullptr;
@@ -147,6 +149,7 @@ private:
     void WriteRow(db::Recordset& row) const;
     void RefreshProgramSettings();
     void cmd設定登録_Click();
+    void cmd試し印刷_Click();
     void ShowAbout();
 
     CompanyLabels showCompany_;

@@ -492,6 +492,10 @@ TEST_F(CompanySettingsTest, KeysMoveBetweenTheListBoxesAndPages)
         { screen->cmb商品リンクアプリ, Qt::Key_Enter, screen->txt商品リンクパス },
         { screen->txt自社名, Qt::Key_Return, screen->txt自社情報 },
         { screen->numTopMargin, Qt::Key_Return, screen->numLeftMargin },
+        // 試し印刷 beside the margins is reached by Tab; Enter goes on to the next field.
+        { screen->numLeftMargin, Qt::Key_Return, screen->cmb顧客リンクアプリ },
+        { screen->numLeftMargin, Qt::Key_Tab, screen->cmd試し印刷 },
+        { screen->cmd試し印刷, Qt::Key_Tab, screen->cmb顧客リンクアプリ },
         { screen->txt商品リンクパス, Qt::Key_Return, screen->cmb伝票リンクアプリ },
         { screen->txt伝票リンクパス, Qt::Key_Return, screen->txt地域 },
         { screen->txt地域, Qt::Key_Return, screen->txt口座番号[0] },
@@ -622,6 +626,7 @@ TEST_F(CompanySettingsTest, EveryControlCarriesAnAccessibleName)
     }
     EXPECT_EQ(screen->cmb年号->accessibleName(), T("年号"));
     EXPECT_EQ(screen->cmd設定登録->accessibleName(), T("登録"));
+    EXPECT_EQ(screen->cmd試し印刷->accessibleName(), T("試し印刷"));
     EXPECT_EQ(screen->txt口座番号[12]->accessibleName(), T("口座番号13"));
 }
 
