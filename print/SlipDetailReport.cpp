@@ -235,7 +235,9 @@ rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice, Paper paper)
         db::Database& work = *core::app().dbWork;
         std::vector<report::Row> rows
             = MarkReducedLines(KeepSmallNegativeSigns(ReportRows(work, RecordSource), work), invoice_.軽減行);
-        return paper_ == Paper::Plain ? MarkDecimalPoints(std::move(rows)) : rows;
+        if (paper_ == Paper::Plain)
+            rows = MarkDecimalPoints(std::move(rows));
+        return rows;
     };
     if (paper_ == Paper::Plain)
         DrawFrame();
