@@ -115,12 +115,13 @@ bool QtPresenter::choosePrinter(QWidget* owner, QPrinter& printer, const Printer
 
 void QtPresenter::showPreview(QWidget* owner, const PreviewRequest& request)
 {
-    auto* window = new report::PreviewWindow(request.pages, request.title, owner);
+    auto* window = new report::PreviewWindow(request.pages, request.title, owner, request.framedPages);
     window->setAttribute(Qt::WA_DeleteOnClose);
     const QString title = request.title;
     QObject::connect(window, &report::PreviewWindow::printRequested, window, [window, request] {
         try {
-            PrintReport(window, request);
+            // The pages as the window shows them, framed or not.
+            PrintReport(window, { request.title, window->pages(), request.layOut });
         } catch (const report::Error& e) {
             ShowFailure(QStringLiteral("印刷できませんでした。プリンターの電源と接続を確かめてください。"), e,
                 window);

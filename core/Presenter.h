@@ -60,6 +60,9 @@ struct PreviewRequest {
     // Lays the document out again on the paper the printer dialog chose. Empty for a document that keeps
     // its own paper whatever the printer holds (the slip's pre-printed form).
     std::function<std::vector<report::Page>(const QPageSize&)> layOut = {};
+    // The same pages for plain paper, with the frame and captions of the pre-printed form drawn; the
+    // preview offers them when there are any.
+    std::vector<report::Page> framedPages = {};
 };
 
 // What the printer dialog offers besides the printer: the pages to choose from (numbered as the preview

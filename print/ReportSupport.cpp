@@ -51,6 +51,21 @@ report::TextField MakeField(const FieldDesign& design)
     return field;
 }
 
+void AddRule(report::Section& band, const QString& name, const QLine& line, int width)
+{
+    band.lines.push_back({ name, line, width });
+}
+
+void AddBox(report::Section& band, const QString& name, const QRect& box, int width)
+{
+    const QPoint topRight(box.left() + box.width(), box.top());
+    const QPoint bottomLeft(box.left(), box.top() + box.height());
+    const QPoint bottomRight(topRight.x(), bottomLeft.y());
+    for (const QLine& side : { QLine(box.topLeft(), topRight), QLine(topRight, bottomRight),
+             QLine(bottomRight, bottomLeft), QLine(bottomLeft, box.topLeft()) })
+        AddRule(band, name, side, width);
+}
+
 void ApplyInk(report::Section& band, std::span<const FieldDesign> designs, const QColor& colourA)
 {
     for (const FieldDesign& design : designs)

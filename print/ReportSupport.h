@@ -24,6 +24,10 @@ QString FormatSigned(double number, const QString& format);
 // The rows of a query as a report's data source reads them.
 std::vector<report::Row> ReportRows(db::Database& database, const QString& sql);
 
+// What the sheet carries before the slip prints on it: the pre-printed form, on which only the values
+// print, or nothing, so that the slip draws the form's frame, headings and captions itself.
+enum class Paper { PrePrinted, Plain };
+
 // The colour a field prints in: black, or the transfer form's colour A, which the settings choose to
 // match the form's pre-print.
 enum class Ink { Black, ColourA };
@@ -46,6 +50,10 @@ struct FieldDesign {
 };
 
 report::TextField MakeField(const FieldDesign& design);
+
+// The four sides of a twip rectangle, as lines of a band.
+void AddBox(report::Section& band, const QString& name, const QRect& box, int width);
+void AddRule(report::Section& band, const QString& name, const QLine& line, int width);
 
 // Gives every field of the band designed in colour A that colour.
 void ApplyInk(report::Section& band, std::span<const FieldDesign> designs, const QColor& colourA);

@@ -65,6 +65,113 @@ const FieldDesign FooterFields[] = {
     { "txt税率別2", 6001, 300, 3400, 260, 9, Align::Right },
 };
 
+// What the pre-printed form carries, drawn on plain paper at the places of the fields it belongs to.
+constexpr int FrameWidth = 25; // twips: the outlines
+constexpr int RuleWidth = 10; // the rules inside them
+constexpr int CaptionHeight = 240; // the row of captions over the date, number and staff
+constexpr double CaptionSize = 9;
+constexpr int TablePadding = 60; // between the outermost fields of the lines and the table's sides
+constexpr int PointWidth = 120; // wide enough for the point at the size of its number
+constexpr int TitleRuleGap = 45;
+// Where the footer of a page of ten lines starts: the totals always print at that height.
+constexpr int FooterTop = HeaderHeight + LinesPerPage * LineHeight;
+
+// The columns of the lines under their headings; each holds its fields from first to last.
+struct Column {
+    const char* heading;
+    const char* first;
+    const char* last;
+};
+const Column Columns[] = {
+    // The reduced-rate mark stands in the column of the name it marks.
+    { "品名", "txt軽減", "txt商品名" },
+    { "単位", "txt単位", "txt単位" },
+    { "数量", "txt数量", "txt数量小数部" },
+    { "単価", "txt単価", "txt単価小数部" },
+    { "金額", "txt金額", "txt金額" },
+};
+
+// The point between the integer part of a quantity or price and its two decimals.
+struct DecimalPoint {
+    const char* field;
+    const char* integer;
+    const char* decimals;
+    const char* decimalsColumn;
+    const char* column; // holds the point on a line whose number has decimals
+};
+const DecimalPoint DecimalPoints[] = {
+    { "txt数量小数点", "txt数量", "txt数量小数部", "数量小数部", "数量小数点" },
+    { "txt単価小数点", "txt単価", "txt単価小数部", "単価小数部", "単価小数点" },
+};
+
+struct Caption {
+    const char* field; // the field it names
+    const char* name;
+    const char* text;
+};
+// Over the date, number and staff, as the slip screen names them.
+const Caption HeaderCaptions[] = {
+    { "txt日付", "lbl日付", "日付" },
+    { "txt伝票番号", "lbl伝票番号", "伝票番号" },
+    { "txt担当者", "lbl担当者", "担当" },
+};
+// At the left of the totals' boxes, at the size of the totals: these are right-aligned.
+const Caption TotalCaptions[] = {
+    { "txt税抜計", "lbl税抜計", "税抜額" },
+    { "txt税計", "lbl税計", "消費税" },
+    { "txt合計", "lbl合計", "合計" },
+};
+constexpr int TotalCaptionInset = 80;
+constexpr int TotalCaptionWidth = 760;
+
+QString U(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+int RightOf(const QRect& rect)
+{
+    return rect.left() + rect.width();
+}
+
+int BottomOf(const QRect& rect)
+{
+    return rect.top() + rect.height();
+}
+
+// The edges of cells side by side around the spans (left, right) they hold: halfway between neighbouring
+// spans, and padding beyond the outer ones.
+std::vector<int> CellEdges(const std::vector<std::pair<int, int>>& spans, int padding)
+{
+    std::vector<int> edges { spans.front().first - padding };
+    for (size_t i = 1; i < spans.size(); ++i)
+        edges.push_back((spans[i - 1].second + spans[i].first) / 2);
+    edges.push_back(spans.back().second + padding);
+    return edges;
+}
+
+report::TextField CaptionField(
+    const QString& name, const QString& text, const QRect& rect, double size, Align align)
+{
+    report::TextField field;
+    field.name = name;
+    field.rect = rect;
+    field.text = text;
+    field.font = { U(Mincho), size };
+    field.align = align;
+    return field;
+}
+
+// A line's decimal points, where its number has decimals.
+std::vector<report::Row> MarkDecimalPoints(std::vector<report::Row> rows)
+{
+    for (report::Row& row : rows)
+        for (const DecimalPoint& point : DecimalPoints)
+            if (!row.value(U(point.decimalsColumn)).toString().isEmpty())
+                row.insert(U(point.column), QStringLiteral("."));
+    return rows;
+}
+
 void Design(report::Section& band, int height, const auto& fields)
 {
     band.height = height;
@@ -111,9 +218,10 @@ QString Total(const QVariant& value, const QString& format)
 
 } // namespace
 
-rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice)
+rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice, Paper paper)
     : report_(QStringLiteral("rpt売伝明細K"))
     , invoice_(std::move(invoice))
+    , paper_(paper)
 {
     Design(report_.groupHeader, HeaderHeight, HeaderFields);
     report_.groupHeader.field(QStringLiteral("Label2")).text = QStringLiteral("/");
@@ -125,9 +233,14 @@ rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice)
     // The lines of the page being printed, in the order they were stored.
     report_.data = [this] {
         db::Database& work = *core::app().dbWork;
-        return MarkReducedLines(
-            KeepSmallNegativeSigns(ReportRows(work, RecordSource), work), invoice_.軽減行);
+        std::vector<report::Row> rows
+            = MarkReducedLines(KeepSmallNegativeSigns(ReportRows(work, RecordSource), work), invoice_.軽減行);
+        if (paper_ == Paper::Plain)
+            rows = MarkDecimalPoints(std::move(rows));
+        return rows;
     };
+    if (paper_ == Paper::Plain)
+        DrawFrame();
 }
 
 void rpt売伝明細K::GroupHeader1_Format()
@@ -219,6 +332,122 @@ void rpt売伝明細K::FillRateFigures()
     }
     band.field(QStringLiteral("txt軽減注記")).text
         = invoice_.軽減行.isEmpty() ? QString() : QStringLiteral("※は軽減税率対象");
+}
+
+void rpt売伝明細K::DrawFrame()
+{
+    MakeRoomForHeadings();
+    DrawHeaderCaptions();
+    DrawLineTable();
+    DrawTotalCaptions();
+    AddDecimalPoints();
+}
+
+// The headings take the row above the first line, into which the company details and the registration
+// number reach on the pre-printed form; on plain paper these end above the headings.
+void rpt売伝明細K::MakeRoomForHeadings()
+{
+    report::Section& band = report_.groupHeader;
+    QRect& number = band.field(QStringLiteral("txt登録番号")).rect;
+    QRect& company = band.field(QStringLiteral("txt自社情報")).rect;
+    number.moveTop(HeaderHeight - LineHeight - number.height());
+    company.setHeight(number.top() - company.top());
+}
+
+// The title underlined twice, the date, number and staff in cells under their captions, the page number
+// in a box.
+void rpt売伝明細K::DrawHeaderCaptions()
+{
+    report::Section& band = report_.groupHeader;
+    const QRect title = band.field(QStringLiteral("txtタイトル")).rect;
+    for (int y : { BottomOf(title) + TitleRuleGap, BottomOf(title) + 2 * TitleRuleGap })
+        AddRule(band, QStringLiteral("枠タイトル"), QLine(title.left(), y, RightOf(title), y), RuleWidth);
+
+    std::vector<std::pair<int, int>> spans;
+    for (const Caption& caption : HeaderCaptions) {
+        const QRect value = band.field(U(caption.field)).rect;
+        spans.emplace_back(value.left(), RightOf(value));
+    }
+    const std::vector<int> edges = CellEdges(spans, 0);
+    const QRect values = band.field(U(HeaderCaptions[0].field)).rect;
+    const int top = values.top() - CaptionHeight;
+    const QString frame = QStringLiteral("枠日付");
+    AddBox(band, frame, QRect(edges.front(), top, edges.back() - edges.front(), BottomOf(values) - top),
+        FrameWidth);
+    AddRule(band, frame, QLine(edges.front(), values.top(), edges.back(), values.top()), RuleWidth);
+    for (size_t i = 0; i < std::size(HeaderCaptions); ++i) {
+        if (i > 0)
+            AddRule(band, frame, QLine(edges[i], top, edges[i], BottomOf(values)), RuleWidth);
+        band.fields.push_back(CaptionField(U(HeaderCaptions[i].name), U(HeaderCaptions[i].text),
+            QRect(edges[i], top, edges[i + 1] - edges[i], CaptionHeight), CaptionSize, Align::Center));
+    }
+
+    const QRect page = band.field(QStringLiteral("txtカレントページ"))
+                           .rect.united(band.field(QStringLiteral("txtトータルページ")).rect);
+    AddBox(band, QStringLiteral("枠頁"), page, FrameWidth);
+}
+
+// The headings over the columns of the lines, in the row above the first line, and the rules of all ten
+// lines at their pitch: drawn with the header, so that the lines a page leaves empty are ruled as well.
+void rpt売伝明細K::DrawLineTable()
+{
+    report::Section& line = report_.detail;
+    std::vector<std::pair<int, int>> spans;
+    for (const Column& column : Columns)
+        spans.emplace_back(line.field(U(column.first)).rect.left(), RightOf(line.field(U(column.last)).rect));
+    const std::vector<int> edges = CellEdges(spans, TablePadding);
+    const report::TextField value = line.field(U(Columns[0].last));
+
+    report::Section& band = report_.groupHeader;
+    const QString frame = QStringLiteral("枠明細");
+    const int top = HeaderHeight - LineHeight;
+    AddBox(band, frame, QRect(edges.front(), top, edges.back() - edges.front(), FooterTop - top), FrameWidth);
+    for (int row = 0; row < LinesPerPage; ++row) {
+        const int y = HeaderHeight + row * LineHeight;
+        AddRule(band, frame, QLine(edges.front(), y, edges.back(), y), row == 0 ? FrameWidth : RuleWidth);
+    }
+    for (size_t i = 0; i < std::size(Columns); ++i) {
+        if (i > 0)
+            AddRule(band, frame, QLine(edges[i], top, edges[i], FooterTop), RuleWidth);
+        band.fields.push_back(CaptionField(U("lbl") + U(Columns[i].heading), U(Columns[i].heading),
+            QRect(edges[i], top + value.rect.top(), edges[i + 1] - edges[i], value.rect.height()),
+            value.font.size, Align::Center));
+    }
+}
+
+// The captions inside the boxes of the three totals, and the line under the memo's title, where a page of
+// ten lines puts them: the totals print there on every page.
+void rpt売伝明細K::DrawTotalCaptions()
+{
+    report::Section& band = report_.groupHeader;
+    report::Section& footer = report_.groupFooter;
+    for (const Caption& caption : TotalCaptions) {
+        const report::TextField& total = footer.field(U(caption.field));
+        // As wide beyond the amount as the table is beyond its fields, so that the two end together.
+        const QRect box = total.rect.translated(0, FooterTop).adjusted(-TablePadding, 0, TablePadding, 0);
+        AddBox(band, QStringLiteral("枠合計"), box, FrameWidth);
+        band.fields.push_back(CaptionField(U(caption.name), U(caption.text),
+            QRect(box.left() + TotalCaptionInset, box.top(), TotalCaptionWidth, box.height()),
+            total.font.size, Align::Left));
+    }
+    const QRect memo = footer.field(QStringLiteral("txtメモタイトル")).rect.translated(0, FooterTop);
+    AddRule(band, QStringLiteral("枠メモ"), QLine(memo.left(), BottomOf(memo), RightOf(memo), BottomOf(memo)),
+        RuleWidth);
+}
+
+// The point between each integer part and its decimals, at the size of the integer part.
+void rpt売伝明細K::AddDecimalPoints()
+{
+    report::Section& line = report_.detail;
+    for (const DecimalPoint& point : DecimalPoints) {
+        const report::TextField integer = line.field(U(point.integer));
+        const int middle = (RightOf(integer.rect) + line.field(U(point.decimals)).rect.left()) / 2;
+        report::TextField field = CaptionField(U(point.field), QString(),
+            QRect(middle - PointWidth / 2, integer.rect.top(), PointWidth, integer.rect.height()),
+            integer.font.size, Align::Center);
+        field.dataField = U(point.column);
+        line.fields.push_back(field);
+    }
 }
 
 } // namespace print

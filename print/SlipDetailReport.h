@@ -2,6 +2,7 @@
 
 #include "core/Tax.h"
 #include "platform/report/Report.h"
+#include "print/ReportSupport.h"
 
 #include <QSet>
 #include <QString>
@@ -21,7 +22,7 @@ struct InvoiceItems {
 // three totals and the memo. It fills the sub-report area of the page report.
 class rpt売伝明細K {
 public:
-    explicit rpt売伝明細K(InvoiceItems invoice = {});
+    explicit rpt売伝明細K(InvoiceItems invoice = {}, Paper paper = Paper::PrePrinted);
     rpt売伝明細K(const rpt売伝明細K&) = delete;
     rpt売伝明細K& operator=(const rpt売伝明細K&) = delete;
 
@@ -38,8 +39,17 @@ private:
     void FillTotals();
     void FillRateFigures();
 
+    // What the pre-printed form carries, drawn for plain paper.
+    void DrawFrame();
+    void MakeRoomForHeadings();
+    void DrawHeaderCaptions();
+    void DrawLineTable();
+    void DrawTotalCaptions();
+    void AddDecimalPoints();
+
     report::Report report_;
     InvoiceItems invoice_;
+    Paper paper_;
 };
 
 } // namespace print

@@ -92,7 +92,7 @@ void CopyHeaderValues(const SlipOnScreen& slip)
     values.伝票タイトル = slip.伝票タイトル;
 }
 
-std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip)
+std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip, Paper paper)
 {
     db::Database& work = *core::app().dbWork;
     core::PrintValues& values = core::app().SlipPrintValues;
@@ -106,7 +106,7 @@ std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip)
     if (pageCount == 0)
         return pages;
     const bool decimals = core::app().settings.小数 == QStringLiteral("使用する");
-    rpt売上伝票KN report(InvoiceItemsOf(slip, ReducedLines(work)));
+    rpt売上伝票KN report(InvoiceItemsOf(slip, ReducedLines(work)), paper);
     int start = 0;
     for (int page = 1; page <= pageCount; ++page) {
         values.頁 = page;
@@ -124,10 +124,13 @@ void SetPrnDataZazizN(const SlipOnScreen& slip, bool preview, QWidget* owner)
     const std::vector<report::Page> pages = PrepareSlipPages(slip);
     if (pages.empty())
         return;
-    if (preview)
-        core::presenter().showPreview(owner, { DocumentTitle(), pages });
-    else
+    if (preview) {
+        // Prepared now, from the slip as it is previewed: the screen may change while the preview is open.
+        std::vector<report::Page> framed = PrepareSlipPages(slip, Paper::Plain);
+        core::presenter().showPreview(owner, { DocumentTitle(), pages, {}, std::move(framed) });
+    } else {
         core::PrintReport(owner, { DocumentTitle(), pages });
+    }
 }
 
 bool PrintSlip(const SlipOnScreen& slip, bool preview, QWidget* owner)

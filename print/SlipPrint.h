@@ -2,6 +2,7 @@
 
 #include "core/Tax.h"
 #include "platform/report/Report.h"
+#include "print/ReportSupport.h"
 
 #include <QString>
 #include <optional>
@@ -45,12 +46,14 @@ void CopyHeaderValues(const SlipOnScreen& slip);
 // Every page of the slip, ten printable lines of w明細 each, laid out by the slip report. No page when
 // the slip has no printable line. Leaves the last page's lines in w売伝明細印刷. With a registration
 // number or a reduced-rate line the slip prints as a qualified invoice: the number, the figures per
-// rate and the marks of the reduced-rate lines. Throws db::Error.
-std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip);
+// rate and the marks of the reduced-rate lines. On plain paper the pages carry the frame of the form.
+// Throws db::Error.
+std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip, Paper paper = Paper::PrePrinted);
 
-// Prepares the slip's pages and shows them all in one preview window, or prints them all as one job
-// after offering the printer dialog once (Cancel prints nothing). A slip without printable lines
-// produces nothing. Shows no message: throws db::Error or report::Error for its caller to report.
+// Prepares the slip's pages and shows them all in one preview window, which offers them for plain paper
+// too, or prints them all on the pre-printed form as one job after offering the printer dialog once
+// (Cancel prints nothing). A slip without printable lines produces nothing. Shows no message: throws
+// db::Error or report::Error for its caller to report.
 void SetPrnDataZazizN(const SlipOnScreen& slip, bool preview, QWidget* owner);
 
 // SetPrnDataZazizN for the slip screen's commands: a failure is told to the user, then false.

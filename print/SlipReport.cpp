@@ -88,6 +88,21 @@ const FieldDesign FormFields[] = {
     { "txt顧客名1", 7611, 11660, 2100, 567, 9, Align::Left, Mincho, "", "", Wrap, Ink::Black },
 };
 
+// On plain paper: the place of the transfer form, around its fields, and what it says there.
+constexpr int FormPlacePadding = 120;
+constexpr int FormPlaceOutline = 25;
+const QString FormPlaceCaption = QStringLiteral("払込取扱票は専用の用紙に印刷してください");
+constexpr double FormPlaceCaptionSize = 12;
+constexpr int FormPlaceCaptionHeight = 340;
+
+QRect FormPlace()
+{
+    QRect place;
+    for (const FieldDesign& design : FormFields)
+        place = place.united(QRect(design.left, design.top, design.width, design.height));
+    return place.adjusted(-FormPlacePadding, -FormPlacePadding, FormPlacePadding, FormPlacePadding);
+}
+
 QString BoxName(const char* prefix, int index)
 {
     return QString::fromUtf8(prefix) + QString::number(index);
@@ -158,9 +173,10 @@ std::span<const FieldDesign> TransferFormFields()
     return FormFields;
 }
 
-rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice)
+rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice, Paper paper)
     : report_(QStringLiteral("rpt売上伝票KN"))
-    , detail_(std::move(invoice))
+    , detail_(std::move(invoice), paper)
+    , paper_(paper)
 {
     const core::Settings& settings = core::app().settings;
     report_.page.size = QPageSize(QPageSize::JisB5);
@@ -172,6 +188,12 @@ rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice)
     band.subReports.push_back({ QStringLiteral("SubRpt売伝明細K"), DetailArea, &detail_.report() });
     for (const FieldDesign& design : FormFields)
         band.fields.push_back(MakeField(design));
+    if (paper_ == Paper::Plain) {
+        const QRect place = FormPlace();
+        band.fields.push_back(
+            MakeField({ "lbl専用用紙", place.left(), place.center().y() - FormPlaceCaptionHeight / 2,
+                place.width(), FormPlaceCaptionHeight, FormPlaceCaptionSize, Align::Center }));
+    }
     band.format = [this] { PageHeader_Format(); };
 }
 
@@ -184,6 +206,7 @@ void rpt売上伝票KN::Clear取扱票印刷()
 {
     for (report::TextField& field : report_.pageHeader.fields)
         field.text.clear();
+    report_.pageHeader.lines.clear();
 }
 
 void rpt売上伝票KN::PageHeader_Format()
@@ -191,6 +214,10 @@ void rpt売上伝票KN::PageHeader_Format()
     Clear取扱票印刷();
     if (!CarriesForm(core::app().SlipPrintValues, core::app().settings.取扱票印刷))
         return;
+    if (paper_ == Paper::Plain) {
+        ShowFormPlace();
+        return;
+    }
     FillPayer();
     FillAmount();
     FillAccountHolder();
@@ -243,6 +270,12 @@ void rpt売上伝票KN::FillAccountNumber()
         set(BoxName("txt口座番号", k), account[k]);
         set(BoxName("txt口座番号a", k), account[k]);
     }
+}
+
+void rpt売上伝票KN::ShowFormPlace()
+{
+    AddBox(report_.pageHeader, QStringLiteral("枠取扱票"), FormPlace(), FormPlaceOutline);
+    set(QStringLiteral("lbl専用用紙"), FormPlaceCaption);
 }
 
 void rpt売上伝票KN::ApplyColourA()

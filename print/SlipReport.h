@@ -14,10 +14,12 @@
 namespace print {
 
 // One page of a slip on JIS B5: the slip in the upper part, the postal transfer form below it. The
-// form is pre-printed; only the variable texts are printed into its boxes.
+// form is pre-printed; only the variable texts are printed into its boxes. On plain paper the slip draws
+// its frame, and the transfer form's place only says that the form needs its own paper: the post office
+// takes no form printed on plain paper.
 class rpt売上伝票KN {
 public:
-    explicit rpt売上伝票KN(InvoiceItems invoice = {});
+    explicit rpt売上伝票KN(InvoiceItems invoice = {}, Paper paper = Paper::PrePrinted);
     rpt売上伝票KN(const rpt売上伝票KN&) = delete;
     rpt売上伝票KN& operator=(const rpt売上伝票KN&) = delete;
 
@@ -34,9 +36,11 @@ private:
     void FillAccountHolder();
     void FillAccountNumber();
     void ApplyColourA();
+    void ShowFormPlace();
 
     report::Report report_;
     rpt売伝明細K detail_;
+    Paper paper_;
 };
 
 // The amount boxes' characters, left to right: the zeros before the first other digit are blank.

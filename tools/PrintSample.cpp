@@ -1,7 +1,8 @@
-// Writes a sample slip as the printer would receive it: zaziz_print_sample OUT.pdf [LINES] [invoice]
+// Writes a sample slip as the printer would receive it: zaziz_print_sample OUT.pdf [LINES] [invoice] [frame]
 // The slip has LINES lines (default 12, two pages) and a filled transfer form; it is prepared on fresh
 // copies of the shipped databases, so nothing of a real program folder is touched. With "invoice" it is a
-// qualified invoice of today's rates: a registration number, every third line at the reduced rate.
+// qualified invoice of today's rates: a registration number, every third line at the reduced rate. With
+// "frame" it is laid out for plain paper, with the frame of the pre-printed form.
 
 #include "core/ModZaziz.h"
 #include "platform/db/Database.h"
@@ -136,11 +137,14 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: zaziz_print_sample OUT.pdf [LINES] [invoice]\n");
+        std::fprintf(stderr, "usage: zaziz_print_sample OUT.pdf [LINES] [invoice] [frame]\n");
         return 2;
     }
     const int lines = arguments.size() > 2 ? arguments[2].toInt() : 12;
-    const bool invoice = arguments.size() > 3 && arguments[3] == QStringLiteral("invoice");
+    const QStringList options = arguments.mid(3);
+    const bool invoice = options.contains(QStringLiteral("invoice"));
+    const print::Paper paper
+        = options.contains(QStringLiteral("frame")) ? print::Paper::Plain : print::Paper::PrePrinted;
     try {
         ui::InstallFontSubstitutions();
         QTemporaryDir dir;
@@ -148,7 +152,7 @@ int main(int argc, char** argv)
         SetUpCompany(core::app().settings);
         TypeLines(*core::app().dbWork, lines, invoice);
         const std::vector<report::Page> pages
-            = print::PrepareSlipPages(invoice ? SampleInvoice(lines) : SampleSlip(lines));
+            = print::PrepareSlipPages(invoice ? SampleInvoice(lines) : SampleSlip(lines), paper);
         report::WritePdf(pages, arguments[1], QStringLiteral("納品書 1024"));
         core::app().dbData.reset();
         core::app().dbWork.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/report/Painter.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -15,9 +16,11 @@ constexpr double ZoomStep = 1.25;
 
 } // namespace
 
-PreviewWindow::PreviewWindow(std::vector<Page> pages, const QString& title, QWidget* parent)
+PreviewWindow::PreviewWindow(
+    std::vector<Page> pages, const QString& title, QWidget* parent, std::vector<Page> framedPages)
     : QDialog(parent)
     , pages_(std::move(pages))
+    , framedPages_(std::move(framedPages))
     , printer_(QPrinter::HighResolution)
 {
     setWindowTitle(title);
@@ -26,12 +29,17 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, const QString& title, QWid
     view_ = new QPrintPreviewWidget(&printer_, this);
     view_->setViewMode(QPrintPreviewWidget::SinglePageView);
     connect(view_, &QPrintPreviewWidget::paintRequested, this,
-        [this](QPrinter* printer) { PaintPages(pages_, *printer); });
+        [this](QPrinter* printer) { PaintPages(this->pages(), *printer); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildCommands());
     layout->addWidget(view_, 1);
     resize(900, 1000);
     view_->fitToWidth();
+}
+
+const std::vector<Page>& PreviewWindow::pages() const
+{
+    return frameBox && frameBox->isChecked() ? framedPages_ : pages_;
 }
 
 QWidget* PreviewWindow::buildCommands()
@@ -46,6 +54,12 @@ QWidget* PreviewWindow::buildCommands()
     closeButton = new QPushButton(QStringLiteral("閉じる"), bar);
     for (QPushButton* button : { printButton, savePdfButton, zoomInButton, zoomOutButton })
         row->addWidget(button);
+    if (!framedPages_.empty()) {
+        frameBox = new QCheckBox(QStringLiteral("帳票の枠を印刷"), bar);
+        frameBox->setAccessibleName(frameBox->text());
+        row->addWidget(frameBox);
+        connect(frameBox, &QCheckBox::toggled, view_, &QPrintPreviewWidget::updatePreview);
+    }
     row->addStretch(1);
     row->addWidget(closeButton);
     connect(printButton, &QPushButton::clicked, this, &PreviewWindow::printRequested);

@@ -6,19 +6,24 @@
 #include <QPrinter>
 #include <vector>
 
+class QCheckBox;
 class QPrintPreviewWidget;
 class QPushButton;
 
 namespace report {
 
 // Shows all pages of a report in one window, one under another. Printing and saving are asked of the
-// owner through the two signals, so that the owner's dialogs and messages serve them.
+// owner through the two signals, so that the owner's dialogs and messages serve them. A document made for
+// a pre-printed form may bring its pages for plain paper as well, with the form's frame drawn: a check box
+// then chooses which of the two the window shows, prints and saves.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    PreviewWindow(std::vector<Page> pages, const QString& title, QWidget* parent = nullptr);
+    PreviewWindow(std::vector<Page> pages, const QString& title, QWidget* parent = nullptr,
+        std::vector<Page> framedPages = {});
 
-    const std::vector<Page>& pages() const { return pages_; }
+    // The pages shown: those with the frame while the check box is ticked.
+    const std::vector<Page>& pages() const;
     QPrintPreviewWidget* view() const { return view_; }
 
     QPushButton* printButton = nullptr;
@@ -26,6 +31,7 @@ public:
     QPushButton* zoomInButton = nullptr;
     QPushButton* zoomOutButton = nullptr;
     QPushButton* closeButton = nullptr;
+    QCheckBox* frameBox = nullptr; // only for a document with framed pages
 
 signals:
     void printRequested();
@@ -35,6 +41,7 @@ private:
     QWidget* buildCommands();
 
     std::vector<Page> pages_;
+    std::vector<Page> framedPages_;
     QPrinter printer_;
     QPrintPreviewWidget* view_ = nullptr;
 };

@@ -4,10 +4,13 @@
 #include "platform/report/PreviewWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,8 +38,13 @@ protected:
     {
         PrintTest::SetUp();
         setNumberedLines(25);
+        open({ U("納品書 123"), pages() });
+    }
+
+    void open(const core::PreviewRequest& request)
+    {
         core::QtPresenter real;
-        real.showPreview(nullptr, { U("納品書 123"), pages() });
+        real.showPreview(nullptr, request);
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<report::PreviewWindow*>(widget))
                 window = found;
@@ -64,6 +72,7 @@ TEST_F(PreviewWindow, ShowsAllPagesInOneWindow)
     EXPECT_EQ(window->windowTitle(), U("納品書 123"));
     EXPECT_EQ(window->view()->pageCount(), 3);
     EXPECT_EQ(window->savePdfButton->text(), U("PDF保存"));
+    EXPECT_EQ(window->frameBox, nullptr) << "a document without a frame to draw offers none";
 }
 
 TEST_F(PreviewWindow, SavesTheSlipAsPdfInTheChosenFile)
@@ -120,6 +129,68 @@ TEST_F(PreviewWindow, PrintsAllPagesAsOneJob)
     ASSERT_EQ(presenter.printerRequests.size(), 1u);
     EXPECT_EQ(presenter.printerRequests[0].owner, window);
     EXPECT_EQ(PdfPages(pdf), 3);
+}
+
+// The preview of a slip, which also offers its pages for plain paper.
+class FramedPreviewWindow : public PreviewWindow {
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        setNumberedLines(3);
+        open({ U("納品書 123"), pages(), {}, pages(slip(), print::Paper::Plain) });
+    }
+
+    void clickFrameBox()
+    {
+        QStyleOptionButton option;
+        option.initFrom(window->frameBox);
+        const QRect indicator = window->frameBox->style()->subElementRect(
+            QStyle::SE_CheckBoxIndicator, &option, window->frameBox);
+        QTest::mouseClick(window->frameBox, Qt::LeftButton, {}, indicator.center());
+    }
+
+    // Whether a PDF carries the frame: its transfer form's place says that the form needs its own paper.
+    static bool Framed(const QString& pdf)
+    {
+        return RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })
+            .contains(U("払込取扱票は専用の用紙に印刷してください"));
+    }
+};
+
+TEST_F(FramedPreviewWindow, TheFrameBoxChoosesThePagesShownSavedAndPrinted)
+{
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->frameBox, nullptr);
+    EXPECT_EQ(window->frameBox->text(), U("帳票の枠を印刷"));
+    EXPECT_EQ(window->frameBox->accessibleName(), U("帳票の枠を印刷"));
+    int repaints = 0;
+    QObject::connect(window->view(), &QPrintPreviewWidget::paintRequested, [&repaints] { ++repaints; });
+
+    struct Step {
+        bool click;
+        bool framed;
+    };
+    // Off at first: the pre-printed form's print.
+    const Step steps[] = { { false, false }, { true, true }, { true, false } };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const int before = repaints;
+        if (steps[i].click)
+            clickFrameBox();
+        EXPECT_EQ(window->frameBox->isChecked(), steps[i].framed) << i;
+        EXPECT_EQ(repaints > before, steps[i].click) << i << ": the pages are drawn again";
+        const QString saved = dir.filePath(QStringLiteral("saved%1.pdf").arg(i));
+        const QString printed = dir.filePath(QStringLiteral("printed%1.pdf").arg(i));
+        presenter.saveFiles = { saved };
+        presenter.printers = { printed };
+
+        QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
+        QTest::mouseClick(window->printButton, Qt::LeftButton);
+
+        EXPECT_EQ(Framed(saved), steps[i].framed) << i;
+        EXPECT_EQ(Framed(printed), steps[i].framed) << i;
+    }
+    EXPECT_TRUE(presenter.messages.empty());
 }
 
 } // namespace

@@ -92,9 +92,9 @@ print::SlipOnScreen PrintTest::slip()
     return s;
 }
 
-std::vector<report::Page> PrintTest::pages(const print::SlipOnScreen& slip)
+std::vector<report::Page> PrintTest::pages(const print::SlipOnScreen& slip, print::Paper paper)
 {
-    return print::PrepareSlipPages(slip);
+    return print::PrepareSlipPages(slip, paper);
 }
 
 const report::PlacedItem& ItemOf(const report::Page& page, const QString& report, const QString& name)

@@ -39,7 +39,8 @@ protected:
     // A slip with every header field filled.
     static print::SlipOnScreen slip();
     // The pages of the slip on screen, as they would print.
-    std::vector<report::Page> pages(const print::SlipOnScreen& slip = PrintTest::slip());
+    std::vector<report::Page> pages(
+        const print::SlipOnScreen& slip = PrintTest::slip(), print::Paper paper = print::Paper::PrePrinted);
 
     core::Settings& settings() { return core::app().settings; }
     db::Database& work() { return *core::app().dbWork; }

@@ -8,6 +8,7 @@
 #include <array>
 
 using namespace print_testing;
+using testing_support::WordsIn;
 
 namespace {
 
@@ -17,18 +18,6 @@ QString U(const char* text)
 }
 
 constexpr double Tolerance = 0.5; // mm
-
-// The words whose middles lie in the rectangle, left to right.
-std::vector<Word> WordsIn(const std::vector<Word>& words, const QRectF& mm)
-{
-    std::vector<Word> found;
-    for (const Word& w : words)
-        if (mm.contains(w.mm.center()))
-            found.push_back(w);
-    std::sort(
-        found.begin(), found.end(), [](const Word& a, const Word& b) { return a.mm.left() < b.mm.left(); });
-    return found;
-}
 
 // The page as poppler rasterises it, in grey.
 QImage Raster(const QString& pdf, int page, int dotsPerInch)

@@ -5,7 +5,10 @@
 #include "support/PdfText.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -51,37 +54,58 @@ protected:
         typeInto(field, text);
     }
 
-    void typeLine(int row, const QString& product, const QString& quantity, const QString& price)
+    void typeLine(int row, const QString& product, const QString& quantity, const QString& price,
+        const QString& unit = {})
     {
         grid().setFocus();
         grid().setCurrentCell(row, slip::Zaziz::Col品名);
         typeCell(product);
         typeCell(quantity);
-        press(Qt::Key_Return); // the unit stays empty
+        if (unit.isEmpty())
+            press(Qt::Key_Return);
+        else
+            typeCell(unit);
         typeCell(price);
+    }
+
+    // Previews the slip from the register panel, in the window the real presenter opens for the preview
+    // the screen asked for; nullptr when none opens.
+    report::PreviewWindow* preview()
+    {
+        screen->cmd登録->click();
+        screen->cmdプレビュー->click();
+        if (presenter->previews.size() != 1)
+            return nullptr;
+        core::QtPresenter real;
+        real.showPreview(screen.get(), presenter->previews[0].request);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<report::PreviewWindow*>(widget))
+                return found;
+        return nullptr;
+    }
+
+    // Saves what the preview shows with its PDF button.
+    void save(report::PreviewWindow* window, const QString& pdf)
+    {
+        presenter->saveFiles = { pdf };
+        QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
+    }
+
+    static void close(report::PreviewWindow* window)
+    {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Previews the slip and saves the preview as PDF with its PDF button; the pages the preview showed.
     std::vector<report::Page> previewAndSave(const QString& pdf)
     {
-        screen->cmd登録->click();
-        screen->cmdプレビュー->click();
-        if (presenter->previews.size() != 1)
-            return {};
-        const core::PreviewRequest request = presenter->previews[0].request;
-        core::QtPresenter real;
-        real.showPreview(screen.get(), request);
-        report::PreviewWindow* window = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<report::PreviewWindow*>(widget))
-                window = found;
+        report::PreviewWindow* window = preview();
         if (!window)
             return {};
-        presenter->saveFiles = { pdf };
-        QTest::mouseClick(window->savePdfButton, Qt::LeftButton);
-        window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return request.pages;
+        save(window, pdf);
+        close(window);
+        return presenter->previews[0].request.pages;
     }
 
     QTemporaryDir dir;
@@ -204,6 +228,84 @@ TEST_F(SlipToPaper, EveryValueOnTheScreenPrintsInItsField)
     EXPECT_EQ(Read(words, Boxes(page, "txt口座番号a", 6, 12)), "568");
     EXPECT_EQ(TextOf(page, "txt口座番号9"), "") << "a suppressed zero";
     EXPECT_EQ(TextOf(page, "txt金額a4"), "4");
+}
+
+// The words of a page with where they stand, to compare two prints.
+QStringList Placed(const std::vector<Word>& words)
+{
+    QStringList placed;
+    for (const Word& w : words)
+        placed
+            << QStringLiteral("%1 %2,%3").arg(w.text).arg(w.mm.left(), 0, 'f', 1).arg(w.mm.top(), 0, 'f', 1);
+    return placed;
+}
+
+void ClickCheckBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    QTest::mouseClick(box, Qt::LeftButton, {},
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+}
+
+TEST_F(SlipToPaper, ThePreviewPrintsAFinishedSlipOnPlainPaperWhenAsked)
+{
+    typeInto(screen->cmb顧客名, U("梅田商事"));
+    typeLine(0, U("ボールペン"), QStringLiteral("3"), QStringLiteral("1200"), U("本"));
+    typeLine(1, U("封筒"), QStringLiteral("2"), QStringLiteral("50"), U("束"));
+    ASSERT_EQ(screen->num合計->text(), QStringLiteral("4,070"));
+    const QString preprinted = dir.filePath(QStringLiteral("preprinted.pdf"));
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    const QString preprintedAgain = dir.filePath(QStringLiteral("again.pdf"));
+
+    report::PreviewWindow* window = preview();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->frameBox, nullptr);
+    save(window, preprinted);
+    ClickCheckBox(window->frameBox);
+    save(window, plain);
+    ClickCheckBox(window->frameBox);
+    save(window, preprintedAgain);
+    close(window);
+
+    // On plain paper: the headings over the columns of the lines, the title, the captions of the totals,
+    // and in the transfer form's place only the word that the form needs its own paper.
+    const std::vector<report::Page>& framed = presenter->previews[0].request.framedPages;
+    ASSERT_EQ(framed.size(), 1u);
+    const report::Page& page = framed[0];
+    const std::vector<Word> words = testing_support::WordsOf(plain, 1);
+    const std::pair<const char*, const char*> columns[] = {
+        { "品名", "txt商品名" },
+        { "単位", "txt単位" },
+        { "数量", "txt数量" },
+        { "単価", "txt単価" },
+        { "金額", "txt金額" },
+    };
+    for (const auto& [heading, field] : columns) {
+        const QRectF values = BoxOf(page, DetailReport, U(field));
+        const auto found = std::find_if(words.begin(), words.end(),
+            [&, heading = heading](const Word& w) { return w.text == U(heading); });
+        ASSERT_NE(found, words.end()) << heading;
+        EXPECT_GT(found->mm.center().x(), values.left()) << heading;
+        EXPECT_LT(found->mm.center().x(), values.right()) << heading;
+        EXPECT_LT(found->mm.center().y(), values.top()) << heading;
+        EXPECT_GT(found->mm.center().y(), values.top() - 310 * testing_support::MmPerTwip) << heading;
+    }
+    EXPECT_EQ(Read(words, BoxOf(page, DetailReport, U("txt商品名"))), "ボールペン");
+    EXPECT_EQ(Read(words, BoxOf(page, DetailReport, U("txt単位"))), "本");
+    EXPECT_EQ(Read(words, BoxOf(page, DetailReport, U("txtタイトル"))), "納品書");
+    EXPECT_EQ(Read(words, BoxOf(page, DetailReport, U("txt税抜計"))), "税抜額3,700");
+    EXPECT_EQ(Read(words, BoxOf(page, DetailReport, U("txt税計"))), "消費税370");
+    EXPECT_EQ(Read(words, BoxOf(page, DetailReport, U("txt合計"))), "合計4,070");
+    const QRectF formPlace = Mm(QRect(0, 310 + 75 + 7905, 10318, 14570 - 310 - 75 - 7905));
+    EXPECT_EQ(Read(words, formPlace), "払込取扱票は専用の用紙に印刷してください");
+
+    // On the pre-printed form, before and after: the values alone, the total in the form's boxes.
+    const std::vector<Word> values = testing_support::WordsOf(preprinted, 1);
+    EXPECT_EQ(Read(values, Boxes(presenter->previews[0].request.pages[0], "txt金額", 0, 7)), "4070");
+    EXPECT_TRUE(
+        std::none_of(values.begin(), values.end(), [](const Word& w) { return w.text == U("品名"); }));
+    EXPECT_EQ(Placed(testing_support::WordsOf(preprintedAgain, 1)), Placed(values));
 }
 
 } // namespace

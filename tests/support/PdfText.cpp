@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -32,6 +33,24 @@ std::vector<Word> WordsOf(const QString& pdf, int page)
         words.push_back({ QRectF(from, to), m.captured(5) });
     }
     return words;
+}
+
+std::vector<Word> WordsIn(const std::vector<Word>& words, const QRectF& mm)
+{
+    std::vector<Word> found;
+    std::copy_if(words.begin(), words.end(), std::back_inserter(found),
+        [&](const Word& w) { return mm.contains(w.mm.center()); });
+    std::sort(
+        found.begin(), found.end(), [](const Word& a, const Word& b) { return a.mm.left() < b.mm.left(); });
+    return found;
+}
+
+QString TextIn(const std::vector<Word>& words, const QRectF& mm)
+{
+    QString text;
+    for (const Word& w : WordsIn(words, mm))
+        text += w.text;
+    return text;
 }
 
 QRectF Mm(const QRect& twips)

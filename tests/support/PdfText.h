@@ -24,6 +24,11 @@ struct Word {
 // corner.
 std::vector<Word> WordsOf(const QString& pdf, int page);
 
+// The words whose middles lie in the rectangle, left to right.
+std::vector<Word> WordsIn(const std::vector<Word>& words, const QRectF& mm);
+// Their texts joined, without the blanks between them.
+QString TextIn(const std::vector<Word>& words, const QRectF& mm);
+
 // The sheet of each page of a PDF in millimetres, as poppler reads it.
 std::vector<QSizeF> PageSizesOf(const QString& pdf);
 
