@@ -1,3 +1,5 @@
+#include "core/ModZaziz.h"
+#include "core/ScreenZoom.h"
 #include "core/SingleInstance.h"
 #include "core/Translations.h"
 #include "platform/ui/Desktop.h"
@@ -9,9 +11,13 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    // Everything before the application object: its name places the user's data, and the data folder
+    // holds the zoom that Qt takes when the object is made.
     QApplication::setApplicationName(QStringLiteral("Zaziz払込取扱票"));
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString programFolder = ui::ProgramFolder(argv[0]);
+    const bool developmentRun = QFile::exists(ui::NativePath(QStringLiteral("c:\\vozarezoda.txt")));
+    core::ApplyStoredZoom(core::DecideLocations(programFolder, developmentRun));
+    QApplication application(argc, argv);
 
     core::SingleInstance instance(programFolder);
     if (!instance.claim()) {
@@ -28,7 +34,6 @@ int main(int argc, char** argv)
         main.raise();
         main.activateWindow();
     });
-    const bool developmentRun = QFile::exists(ui::NativePath(QStringLiteral("c:\\vozarezoda.txt")));
     if (!main.Load({ programFolder, developmentRun }))
         return 1;
     return application.exec();

@@ -45,8 +45,10 @@ void FinishEditing(QWidget* screen)
     if (QWidget* field = QApplication::focusWidget(); field && screen->isAncestorOf(field))
         field->clearFocus();
     // A screen that is not the active window keeps its open cell without a focus change.
-    for (ui::DataGrid* grid : screen->findChildren<ui::DataGrid*>())
-        grid->commitEditor();
+    // ui::DataGrid has no meta-object of its own: Qt's cast would take any table, so C++'s decides.
+    for (QTableView* table : screen->findChildren<QTableView*>())
+        if (auto* grid = dynamic_cast<ui::DataGrid*>(table))
+            grid->commitEditor();
 }
 
 } // namespace core

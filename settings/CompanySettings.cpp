@@ -21,6 +21,7 @@
 #include "settings/AboutBox.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
@@ -166,6 +167,8 @@ Frm自社情報::Frm自社情報(
     BuildPage2();
     page3 = new BackupPage(nullptr, std::move(restore));
     tabs->addTab(page3, QStringLiteral("データとバックアップ"));
+    page4 = new ScreenPage;
+    tabs->addTab(page4, QStringLiteral("画面"));
     // The copies change while the screen stays open (the daily copy, a restore elsewhere).
     connect(tabs, &QTabWidget::currentChanged, this, [this] {
         if (tabs->currentWidget() == page3)
@@ -534,7 +537,11 @@ void Frm自社情報::ConnectKeys()
     };
     const QList<ui::ComboBox*> typable = { cmb伝票リンクアプリ, cmb顧客名サイズ, cmb自社名サイズ,
         cmb顧客情報サイズ, cmb自社情報サイズ, cmb自社情報フォント };
-    for (ui::ComboBox* box : findChildren<ui::ComboBox*>()) {
+    // ui::ComboBox has no meta-object of its own: Qt's cast would take any list box, so C++'s decides.
+    for (QComboBox* any : findChildren<QComboBox*>()) {
+        auto* box = dynamic_cast<ui::ComboBox*>(any);
+        if (!box)
+            continue;
         const bool discard = !typable.contains(box);
         QWidget* next = nullptr;
         QWidget* previous = nullptr;

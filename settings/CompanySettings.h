@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/BackupPage.h"
+#include "settings/ScreenPage.h"
 
 #include <QString>
 #include <QWidget>
@@ -60,6 +61,7 @@ public:
     QFrame* page1 = nullptr;
     QFrame* page2 = nullptr;
     BackupPage* page3 = nullptr;
+    ScreenPage* page4 = nullptr;
 
     ui::TextBox* txt自社名 = nullptr;
     ui::MemoBox* txt自社情報 = nullptr;

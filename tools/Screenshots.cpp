@@ -9,6 +9,7 @@
 #include "masters/CustomerMaster.h"
 #include "platform/db/Database.h"
 #include "platform/db/ForeignDatabase.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Fonts.h"
@@ -153,7 +154,20 @@ bool SavePostalSearch(slip::Zaziz& screen, const QString& path)
     return saved;
 }
 
-// Both pages of the settings screen and the about box that its 情報 button opens.
+// The slip's print preview, as the preview button of the register panel opens it (it closes the panel).
+bool SavePreview(slip::Zaziz& screen, const QString& path)
+{
+    screen.cmd登録->click();
+    screen.cmdプレビュー->click();
+    auto* preview = Opened<report::PreviewWindow>();
+    const bool saved = preview && Save(*preview, path);
+    if (preview)
+        preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return saved;
+}
+
+// Every page of the settings screen and the about box that its 情報 button opens.
 bool SaveSettingsScreens(slip::Zaziz& screen, const QString& output)
 {
     screen.cmd自社->click();
@@ -163,6 +177,8 @@ bool SaveSettingsScreens(slip::Zaziz& screen, const QString& output)
     saved = Save(*settings, output + QStringLiteral("/settings-page2.png")) && saved;
     settings->tabs->setCurrentWidget(settings->page3);
     saved = Save(*settings, output + QStringLiteral("/settings-backup.png")) && saved;
+    settings->tabs->setCurrentWidget(settings->page4);
+    saved = Save(*settings, output + QStringLiteral("/settings-screen.png")) && saved;
     settings->tabs->setCurrentIndex(0);
     settings->cmd情報->click();
     QApplication::processEvents();
@@ -238,6 +254,7 @@ int main(int argc, char** argv)
     screen.tab->setCurrentIndex(1);
     saved = Save(screen, output + QStringLiteral("/transfer-form.png")) && saved;
     screen.tab->setCurrentIndex(0);
+    saved = SavePreview(screen, output + QStringLiteral("/preview.png")) && saved;
     saved = SavePostalSearch(screen, output + QStringLiteral("/postal-search.png")) && saved;
     saved = SaveOpenedScreen(screen.cmdコード, output + QStringLiteral("/code-master.png")) && saved;
     saved = SaveOpenedScreen(screen.cmd商品, output + QStringLiteral("/product-master.png")) && saved;

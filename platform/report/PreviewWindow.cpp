@@ -3,9 +3,11 @@
 #include "platform/report/Painter.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace report {
@@ -13,6 +15,15 @@ namespace report {
 namespace {
 
 constexpr double ZoomStep = 1.25;
+
+// Room for a readable page where the screen has it; on a small screen, or one drawn at a large zoom, the
+// window stays within the free area so that its buttons and its lower edge can be reached.
+QSize FirstSize(const QWidget* owner)
+{
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QSize wanted(900, 1000);
+    return screen ? wanted.boundedTo(screen->availableSize() * 0.9) : wanted;
+}
 
 } // namespace
 
@@ -33,7 +44,7 @@ PreviewWindow::PreviewWindow(
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildCommands());
     layout->addWidget(view_, 1);
-    resize(900, 1000);
+    resize(FirstSize(parent));
     view_->fitToWidth();
 }
 

@@ -111,6 +111,10 @@ TEST_F(ScreensFit, EveryCaptionAndValueFitsItsControlOnTheMastersAndSettings)
     expectFits(settings, "settings, first page");
     settings->tabs->setCurrentWidget(settings->page2);
     expectFits(settings, "settings, second page");
+    settings->tabs->setCurrentWidget(settings->page3);
+    expectFits(settings, "settings, data and backups");
+    settings->tabs->setCurrentWidget(settings->page4);
+    expectFits(settings, "settings, screen");
     settings->cmd情報->click();
     expectFits(settings->findChild<QWidget*>(QStringLiteral("AboutBox")), "about box");
 
