@@ -1,6 +1,9 @@
 #include "platform/db/Database.h"
+#include "core/Schema.h"
 #include "platform/db/Money.h"
+#include "support/Engines.h"
 #include "support/Fixtures.h"
+#include "support/PrivatePostgres.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -14,12 +17,22 @@ namespace {
 
 using testing_support::ProgramFolder;
 
-class DatabaseTest : public ::testing::Test {
+using testing_support::Engine;
+
+// The data database on either engine: the shipped file, or a server database made from the same schema.
+// The work database is always a local file.
+class DatabaseTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        data = db::Database::open(folder.dataDb());
         work = db::Database::open(folder.workDb());
+        if (GetParam() == Engine::File) {
+            data = db::Database::open(folder.dataDb());
+            return;
+        }
+        ZAZIZ_REQUIRE_POSTGRES(server);
+        data = db::Database::connect(server->freshDatabase());
+        core::schema::createTables(*data, core::schema::dataTables());
     }
 
     void addCustomer(const QString& name, const QString& reading = QString())
@@ -46,7 +59,7 @@ protected:
     std::unique_ptr<db::Database> work;
 };
 
-TEST_F(DatabaseTest, NameWithApostropheIsStoredFoundAndDeletedAlone)
+TEST_P(DatabaseTest, NameWithApostropheIsStoredFoundAndDeletedAlone)
 {
     addCustomer(QStringLiteral("O'Hara"));
     addCustomer(QStringLiteral("OHara"));
@@ -66,7 +79,7 @@ TEST_F(DatabaseTest, NameWithApostropheIsStoredFoundAndDeletedAlone)
     EXPECT_EQ(customers(), QStringList { QStringLiteral("OHara") });
 }
 
-TEST_F(DatabaseTest, TextsSortByJapaneseReadingWhileKeysStayExact)
+TEST_P(DatabaseTest, TextsSortByJapaneseReadingWhileKeysStayExact)
 {
     // Code-point order would put every katakana after every hiragana and half-width kana last.
     const std::pair<const char*, const char*> rows[] = { { "和田", "ワダ" }, { "葛西", "カサイ" },
@@ -91,7 +104,7 @@ TEST_F(DatabaseTest, TextsSortByJapaneseReadingWhileKeysStayExact)
         data->scalar(QStringLiteral("select count(*) from 顧客マスタ where ふりがな = 'カサイ'")).toInt(), 1);
 }
 
-TEST_F(DatabaseTest, DatesAndNumbersAsTextSortAsTheJapaneseCollatorSortsThem)
+TEST_P(DatabaseTest, DatesAndNumbersAsTextSortAsTheJapaneseCollatorSortsThem)
 {
     // These take the engine's shortcut for plain characters; it must agree with the collator itself.
     QStringList texts = { QStringLiteral("2004-04-01 00:00:00"), QStringLiteral("2004-04-01"),
@@ -105,7 +118,7 @@ TEST_F(DatabaseTest, DatesAndNumbersAsTextSortAsTheJapaneseCollatorSortsThem)
     EXPECT_EQ(customers(), texts);
 }
 
-TEST_F(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
+TEST_P(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
 {
     addCustomer(QStringLiteral("あ商店"), QStringLiteral("ｱｼｮｳﾃﾝ"));
     addCustomer(QStringLiteral("い商店"));
@@ -132,7 +145,7 @@ TEST_F(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
     EXPECT_EQ(customers(), QStringList { QStringLiteral("あ商店") });
 }
 
-TEST_F(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
+TEST_P(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
 {
     auto rs = data->openRecordset(QStringLiteral("select * from 顧客元帳"));
     rs->addNew();
@@ -160,8 +173,10 @@ TEST_F(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
     EXPECT_EQ(data->scalar(QStringLiteral("select sum([金額]) AS total from 顧客元帳")).toLongLong(), 1200);
 }
 
-TEST_F(DatabaseTest, AggregateIsReadByItsAlias)
+TEST(LocalDatabase, AggregateIsReadByItsAlias)
 {
+    ProgramFolder folder;
+    auto work = db::Database::open(folder.workDb());
     work->execute(QStringLiteral("insert into w明細 (行番号, 品名, 金額, 非課税) values (1, 'a', 100, 0), "
                                  "(2, 'b', 250, 1), (3, null, null, 0)"));
     auto rs = work->openRecordset(QStringLiteral("select sum([金額]) AS total from w明細"));
@@ -170,18 +185,26 @@ TEST_F(DatabaseTest, AggregateIsReadByItsAlias)
     EXPECT_THROW(rs->edit(), db::Error); // an aggregate is not a table's row
 }
 
-TEST_F(DatabaseTest, InClauseReadsAnotherFileWithoutWritingIt)
+TEST_P(DatabaseTest, InClauseReadsAnotherFileWithoutWritingIt)
 {
     addCustomer(QStringLiteral("O'Hara"), QStringLiteral("ｵﾊﾗ"));
-    data.reset(); // the file is read through the work database only
+    addCustomer(QStringLiteral("阿部"), QStringLiteral("あべ"));
+    const QString dataPath = data->path();
+    if (GetParam() == Engine::File)
+        data.reset(); // the file is read through the work database only
     const auto before = testing_support::fileState(folder.dataDb());
     work->execute(
         QStringLiteral(
             "insert into w顧客マスタ select 顧客名,郵便番号,住所,電話番号,ふりがな,敬称 from 顧客マスタ in ")
-        + db::quote(folder.dataDb()) + QStringLiteral(" order by ふりがな,顧客名;"));
+        + db::quote(dataPath) + QStringLiteral(" order by ふりがな,顧客名;"));
     EXPECT_EQ(
         work->scalar(QStringLiteral("select 顧客名 from w顧客マスタ where ふりがな like 'おは*'")).toString(),
         QStringLiteral("O'Hara"));
+    // The rows arrive in the server's order and with their values whole.
+    auto copied = work->openRecordset(QStringLiteral("select * from w顧客マスタ"));
+    ASSERT_EQ(copied->recordCount(), 2);
+    EXPECT_EQ(copied->text(QStringLiteral("顧客名")), QStringLiteral("阿部"));
+    EXPECT_TRUE(copied->field(QStringLiteral("郵便番号")).isNull());
     EXPECT_EQ(testing_support::fileState(folder.dataDb()), before);
 
     const QString missing = folder.dataFolder() + QStringLiteral("none.mdb");
@@ -191,7 +214,7 @@ TEST_F(DatabaseTest, InClauseReadsAnotherFileWithoutWritingIt)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
+TEST_P(DatabaseTest, TransactionRollsBackUnlessCommitted)
 {
     try {
         db::Transaction transaction(*data);
@@ -210,7 +233,7 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(customers(), QStringList { QStringLiteral("確定") });
 }
 
-TEST_F(DatabaseTest, TableDefinitionsReadAndAppendFields)
+TEST_P(DatabaseTest, TableDefinitionsReadAndAppendFields)
 {
     data->appendField(QStringLiteral("顧客マスタ"), { QStringLiteral("メール"), db::Text, 80 });
     data->appendField(QStringLiteral("顧客マスタ"), { QStringLiteral("取引開始"), db::Date, 8 });
@@ -232,7 +255,7 @@ TEST_F(DatabaseTest, TableDefinitionsReadAndAppendFields)
     EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客マスタ where メール = ''")).toInt(), 1);
 }
 
-TEST_F(DatabaseTest, ReadingColumnsAnswerToBothNames)
+TEST(LocalDatabase, ReadingColumnsAnswerToBothNames)
 {
     QTemporaryDir dir;
     auto dict = db::Database::create(dir.filePath(QStringLiteral("d.mdb")));
@@ -306,5 +329,7 @@ TEST(DatabaseOpen, LockedFileIsRefusedWithinTheBusyWait)
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing_support::BothEngines, testing_support::engineName);
 
 } // namespace
