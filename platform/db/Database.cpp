@@ -423,9 +423,7 @@ QString Database::serverName() const
 
 QString Database::quotedName(const QString& name) const
 {
-    return server_ ? QLatin1Char('"')
-            + serverIdentifier(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')
-                   : identifier(name);
+    return server_ ? identifier(server_->names().value(name.toLower(), name)) : identifier(name);
 }
 
 namespace {
@@ -533,7 +531,8 @@ QString Database::prepareSql(const QString& jetSql)
 {
     if (server_)
         return translateJet(
-            jetSql, [this](const QString& path) { return serverAttach(path); }, Dialect::PostgreSQL);
+            jetSql, [this](const QString& path) { return serverAttach(path); }, Dialect::PostgreSQL,
+            &server_->names());
     return translateJet(jetSql, [this](const QString& path) { return attach(path); });
 }
 
@@ -585,8 +584,14 @@ int Database::insertFromServer(const ServerInsert& insert)
 
 int Database::execute(const QString& jetSql)
 {
-    if (server_)
-        return server_->run(prepareSql(jetSql), jetSql)->changes();
+    if (server_) {
+        const int changes = server_->run(prepareSql(jetSql), jetSql)->changes();
+        static const QRegularExpression definition(
+            QStringLiteral(R"(^\s*(create|alter|drop)\b)"), QRegularExpression::CaseInsensitiveOption);
+        if (definition.match(jetSql).hasMatch())
+            server_->forgetNames();
+        return changes;
+    }
     if (const std::optional<ServerInsert> fromServer = splitServerInsert(jetSql))
         return insertFromServer(*fromServer);
     const QByteArray sql = prepareSql(jetSql).toUtf8();
@@ -680,7 +685,9 @@ std::unique_ptr<Recordset> Database::openServerRecordset(const QString& sql, con
         rs->declTypes_ << result->declaredType(i);
     }
     const QString table = singleTableOf(sql);
-    rs->table_ = key >= 0 && !table.isEmpty() ? serverIdentifier(table) : QString();
+    // A bare name is the server's in lower case; a quoted one is as it is written.
+    const bool quoted = sql.contains(QLatin1Char('"') + table + QLatin1Char('"'));
+    rs->table_ = key >= 0 && !table.isEmpty() ? (quoted ? table : serverIdentifier(table)) : QString();
     for (int row = 0; row < result->rows(); ++row) {
         std::vector<QVariant> values;
         values.reserve(visible.size());
@@ -748,11 +755,10 @@ std::vector<FieldDef> Database::fields(const QString& table) const
     std::vector<FieldDef> result;
     if (server_) {
         const auto columns = server_->run(
-            QByteArrayLiteral(
-                "select column_name, data_type, character_maximum_length from "
-                "information_schema.columns where table_schema = current_schema() and table_name "
-                "= $1 order by ordinal_position"),
-            { serverValue(serverIdentifier(table)) }, table);
+            QByteArrayLiteral("select column_name, data_type, character_maximum_length from "
+                              "information_schema.columns where table_schema = current_schema() and "
+                              "lower(table_name) = lower($1) order by ordinal_position"),
+            { serverValue(table) }, table);
         for (int row = 0; row < columns->rows(); ++row)
             if (columns->value(row, 0).toString() != QLatin1String(RowKey))
                 result.push_back(serverField(columns->value(row, 0).toString(),

@@ -411,15 +411,27 @@ bool matchFrom(const std::u32string& t, size_t ti, const std::u32string& p, size
     return ti == t.size();
 }
 
-// "[Name]" -> ""name"": Jet ignores the case of names, the server folds only bare ones.
-void quoteNames(std::vector<Token>& tokens)
+QString serverQuoted(const QString& name)
 {
-    for (Token& t : tokens)
-        if (t.kind == Kind::Bracketed && t.text.endsWith(QLatin1Char(']')))
-            t.text = QLatin1Char('"')
-                + serverIdentifier(t.text.mid(1, t.text.size() - 2))
-                      .replace(QLatin1Char('"'), QStringLiteral("\"\""))
-                + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
+// "[Name]" -> ""Name"", and a bare name the server holds with upper-case letters quoted in that case: Jet
+// ignores the case of names, the server folds bare ones to lower case and matches quoted ones exactly.
+void quoteNames(std::vector<Token>& tokens, const QHash<QString, QString>* serverNames)
+{
+    for (Token& t : tokens) {
+        const bool bracketed = t.kind == Kind::Bracketed && t.text.endsWith(QLatin1Char(']'));
+        if (!bracketed && t.kind != Kind::Word)
+            continue;
+        const QString name = bracketed ? t.text.mid(1, t.text.size() - 2) : t.text;
+        const QString held = serverNames ? serverNames->value(name.toLower()) : QString();
+        if (!held.isEmpty())
+            t.text = serverQuoted(held);
+        else if (bracketed)
+            t.text = serverQuoted(name);
+    }
 }
 
 // "select ... for update" -> "select ...": the row lock of a server; a SQLite file has one writer at a time.
@@ -717,12 +729,12 @@ void translateAddColumn(std::vector<Token>& tokens)
 }
 } // namespace
 
-QString translateJet(
-    const QString& jetSql, const std::function<QString(const QString&)>& attachFile, Dialect dialect)
+QString translateJet(const QString& jetSql, const std::function<QString(const QString&)>& attachFile,
+    Dialect dialect, const QHash<QString, QString>* serverNames)
 {
     std::vector<Token> tokens = tokenize(jetSql);
     if (dialect == Dialect::PostgreSQL)
-        quoteNames(tokens);
+        quoteNames(tokens, serverNames);
     dropDeleteStar(tokens);
     nameInsertColumns(tokens);
     rewriteIsNull(tokens);

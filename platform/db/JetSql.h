@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,7 +26,8 @@ enum class Dialect { SQLite, PostgreSQL };
 //   #yyyy/mm/dd[ hh:mm:ss]#  -> timestamp 'yyyy-mm-dd hh:mm:ss'
 //   True / False             -> true / false
 //   isnull(x)                -> ((x) IS NULL)
-//   [Name]                   -> "name"   (ASCII folded as the server folds bare names: Jet ignores case)
+//   [Name], Name             -> "Name" in the case the database has it (Jet ignores the case of names,
+//                               the server only that of bare ones, which it folds to lower case)
 //   T in 'path'              -> alias.T, or T alone when attachFile gives no alias (the server itself)
 //   x like 'pattern'         -> jet_fold(x) like 'folded' / jet_fold(x) ~ '^regex$'   (see JetFoldFunction)
 //   ?                        -> $1, $2, ...
@@ -34,8 +36,10 @@ enum class Dialect { SQLite, PostgreSQL };
 //   COLLATE ja               -> COLLATE "ja-x-icu"
 //   order by a               -> order by a   (the text columns carry the Japanese collation themselves)
 // String literals are never touched.
+// serverNames: the server's table and field names that hold upper-case letters, keyed by their lower-case
+// form (see ServerNames).
 QString translateJet(const QString& jetSql, const std::function<QString(const QString&)>& attachFile = {},
-    Dialect dialect = Dialect::SQLite);
+    Dialect dialect = Dialect::SQLite, const QHash<QString, QString>* serverNames = nullptr);
 
 // The hidden column that keys the rows of every table made on PostgreSQL, which has no rowid.
 inline constexpr const char* RowKey = "__rowid__";
@@ -49,6 +53,12 @@ QString jetFoldFunction();
 
 // A name as PostgreSQL keeps it when written bare: ASCII letters in lower case.
 QString serverIdentifier(const QString& name);
+
+// The catalogue query whose rows are the names translateJet takes as serverNames.
+inline constexpr const char* ServerNamesQuery
+    = "select table_name from information_schema.tables where table_schema = current_schema() and "
+      "table_name <> lower(table_name) union select column_name from information_schema.columns where "
+      "table_schema = current_schema() and column_name <> lower(column_name)";
 
 // "insert into T [(a,b)] select ... from S in 'url' ..." naming a server: the parts needed to run the
 // select there and insert its rows here. Empty for any other statement.

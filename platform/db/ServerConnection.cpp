@@ -181,15 +181,20 @@ QString ServerResult::columnName(int column) const
     return QString::fromUtf8(PQfname(result_, column));
 }
 
+bool ServerResult::isField(int column) const
+{
+    return PQftable(result_, column) != InvalidOid;
+}
+
 QString ServerResult::declaredType(int column) const
 {
     switch (PQftype(result_, column)) {
     case BoolOid:
-        return QStringLiteral("BOOLEAN");
+        return isField(column) ? QStringLiteral("BOOLEAN") : QString();
     case DateOid:
     case TimestampOid:
     case TimestampTzOid:
-        return QStringLiteral("DATETIME");
+        return isField(column) ? QStringLiteral("DATETIME") : QString();
     case Int2Oid:
     case Int4Oid:
     case Int8Oid:
@@ -216,7 +221,7 @@ QVariant ServerResult::value(int row, int column) const
     const int length = PQgetlength(result_, row, column);
     switch (PQftype(result_, column)) {
     case BoolOid:
-        return text[0] == 't';
+        return isField(column) ? QVariant(text[0] == 't') : QVariant(text[0] == 't' ? 1LL : 0LL);
     case Int2Oid:
     case Int4Oid:
     case Int8Oid:
@@ -229,7 +234,8 @@ QVariant ServerResult::value(int row, int column) const
     case DateOid:
     case TimestampOid:
     case TimestampTzOid:
-        return dateValue(text, length);
+        return isField(column) ? dateValue(text, length)
+                               : QVariant(QString::fromLatin1(text, std::min(length, 19)));
     case ByteaOid: {
         size_t size = 0;
         unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
@@ -403,6 +409,20 @@ void ServerConnection::forget(const QByteArray& preparedName)
     // the session ends, which costs nothing.
     if (known && PQtransactionStatus(connection_) != PQTRANS_INERROR)
         PQclear(PQexec(connection_, ("deallocate " + preparedName).constData()));
+}
+
+const QHash<QString, QString>& ServerConnection::names()
+{
+    if (!names_) {
+        QHash<QString, QString> names;
+        const std::unique_ptr<ServerResult> held = run(QString::fromLatin1(ServerNamesQuery), QString());
+        for (int row = 0; row < held->rows(); ++row) {
+            const QString name = held->value(row, 0).toString();
+            names.insert(name.toLower(), name);
+        }
+        names_ = std::move(names);
+    }
+    return *names_;
 }
 
 void ServerConnection::begin()

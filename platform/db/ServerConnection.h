@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -36,12 +37,14 @@ public:
     // The column's kind in the words the SQLite side declares ("BOOLEAN", "DATETIME", "TEXT", ...), so
     // that the row sets treat both engines' values alike.
     QString declaredType(int column) const;
-    // The value as the SQLite side reads it: bool, QDateTime (UTC), qlonglong, double or QString.
+    // The value as the SQLite side reads it: bool, QDateTime (UTC), qlonglong, double or QString. Like
+    // SQLite, only a table's field is read as yes/no or date; a computed one (max(日付)) as number or text.
     QVariant value(int row, int column) const;
     // Rows changed by an insert, update or delete.
     int changes() const;
 
 private:
+    bool isField(int column) const;
     pg_result* result_;
 };
 
@@ -76,6 +79,11 @@ public:
     void commit();
     void rollback();
 
+    // The table and field names that hold upper-case letters, by their lower-case form (read once, and
+    // again after a change of the tables: forgetNames()).
+    const QHash<QString, QString>& names();
+    void forgetNames() { names_.reset(); }
+
 private:
     explicit ServerConnection(pg_conn* connection, QString url);
     // Makes a broken connection again; throws while a lost transaction has not been rolled back.
@@ -90,6 +98,7 @@ private:
     int generation_ = 0; // counts the connections made; prepared names belong to one
     int nextName_ = 0;
     std::vector<std::pair<QByteArray, int>> prepared_;
+    std::optional<QHash<QString, QString>> names_;
     bool inTransaction_ = false;
     bool transactionLost_ = false;
 };

@@ -173,6 +173,62 @@ TEST_P(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
     EXPECT_EQ(data->scalar(QStringLiteral("select sum([金額]) AS total from 顧客元帳")).toLongLong(), 1200);
 }
 
+// Screens cannot tell the engines apart by what they read.
+TEST_P(DatabaseTest, ValuesReadBackAsTheSameKindsOnEitherEngine)
+{
+    auto rs = data->openRecordset(QStringLiteral("顧客元帳"));
+    rs->addNew();
+    rs->setField(QStringLiteral("伝票番号"), 7);
+    rs->setField(QStringLiteral("品名"), QStringLiteral("りんご"));
+    rs->setField(QStringLiteral("日付"), QDate(2004, 4, 10));
+    rs->setField(QStringLiteral("数量"), 2);
+    rs->setField(QStringLiteral("金額"), db::Money::whole(1200).toVariant());
+    rs->setField(QStringLiteral("非課税"), true);
+    rs->update();
+    rs->addNew();
+    rs->setField(QStringLiteral("伝票番号"), 8);
+    rs->setField(QStringLiteral("金額"), db::Money::fromDouble(0.5).toVariant());
+    rs->update();
+
+    auto read = data->openRecordset(QStringLiteral("select * from 顧客元帳 order by 伝票番号"));
+    const std::pair<const char*, QMetaType::Type> kinds[] = { { "伝票番号", QMetaType::LongLong },
+        { "品名", QMetaType::QString }, { "日付", QMetaType::QDateTime }, { "数量", QMetaType::Double },
+        { "金額", QMetaType::LongLong }, { "非課税", QMetaType::Bool } };
+    for (const auto& [name, kind] : kinds)
+        EXPECT_EQ(read->field(QString::fromUtf8(name)).metaType().id(), kind) << name;
+    EXPECT_EQ(
+        read->field(QStringLiteral("日付")), QVariant(QDateTime(QDate(2004, 4, 10), QTime(0, 0), Qt::UTC)));
+    read->moveNext();
+    EXPECT_EQ(read->field(QStringLiteral("金額")), QVariant(0.5));
+    EXPECT_EQ(read->field(QStringLiteral("非課税")), QVariant(false)); // yes/no is never NULL
+    EXPECT_TRUE(read->field(QStringLiteral("日付")).isNull());
+
+    EXPECT_EQ(
+        data->scalar(QStringLiteral("select count(*) from 顧客元帳")).metaType().id(), QMetaType::LongLong);
+    // A computed date is the stored text, as SQLite gives it.
+    EXPECT_EQ(data->scalar(QStringLiteral("select max(日付) from 顧客元帳")),
+        QVariant(QStringLiteral("2004-04-10 00:00:00")));
+    EXPECT_EQ(data->scalar(QStringLiteral("select 非課税 from 顧客元帳 where 伝票番号 = 7")), QVariant(true));
+    EXPECT_EQ(data->scalar(QStringLiteral("select sum([金額]) from 顧客元帳")), QVariant(1200.5));
+}
+
+// The one schema definition makes the same tables on both engines, and reads back as it was defined.
+TEST_P(DatabaseTest, EveryTableReadsBackAsDefined)
+{
+    for (const core::schema::Table& table : core::schema::dataTables()) {
+        const auto fields = data->fields(table.name);
+        ASSERT_EQ(fields.size(), table.fields.size()) << table.name.toStdString();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i].name, table.fields[i].name) << table.name.toStdString();
+            EXPECT_EQ(fields[i].type, table.fields[i].type) << fields[i].name.toStdString();
+            if (fields[i].type == db::Text) {
+                EXPECT_EQ(fields[i].size, table.fields[i].size) << fields[i].name.toStdString();
+            }
+        }
+        EXPECT_TRUE(data->hasTable(table.name)) << table.name.toStdString();
+    }
+}
+
 TEST(LocalDatabase, AggregateIsReadByItsAlias)
 {
     ProgramFolder folder;
