@@ -807,6 +807,11 @@ bool isServerUrl(const QString& location)
         || location.startsWith(QLatin1String("postgres://"));
 }
 
+// Measured on 5,000 rows of a local server: like through this function reads every row, 33-40 ms a search
+// whatever the pattern; an expression index on jet_fold(column) brings a prefix search ('かな*') down to
+// 6 ms but leaves a contains search ('*かな*', what the master screens ask) at 29 ms, and makes inserts three
+// times slower (72 ms against 25 ms for 5,000 rows). The masters hold a few thousand rows, so the function
+// alone is used, and no column carries an index that only some searches could use.
 QString jetFoldFunction()
 {
     QString from;

@@ -52,6 +52,30 @@ TEST_F(ServerDatabaseTest, NamesItselfByItsUrlWithoutThePassword)
     EXPECT_EQ(same->path(), withPassword);
 }
 
+TEST_F(ServerDatabaseTest, WritabilityIsProvedWithoutAChangeAndBackupsAreTheServers)
+{
+    data->proveWritable();
+    EXPECT_FALSE(data->hasTable(QStringLiteral("書き込みの確認")));
+    EXPECT_TRUE(data->integrityProblems(false).isEmpty());
+    try {
+        data->backupTo(QStringLiteral("/nonexistent/copy.mdb"));
+        ADD_FAILURE() << "a server ledger was copied as a file";
+    } catch (const db::Error& error) {
+        EXPECT_TRUE(error.summary().contains(QStringLiteral("pg_dump"))) << error.what();
+    }
+
+    const QString name = url.section(QLatin1Char('/'), -1);
+    data->execute(QStringLiteral("alter database %1 set default_transaction_read_only = on").arg(name));
+    auto readOnly = db::Database::connect(url);
+    try {
+        readOnly->proveWritable();
+        ADD_FAILURE() << "a read-only server database passed for writable";
+    } catch (const db::Error& error) {
+        EXPECT_TRUE(error.summary().contains(QStringLiteral("書き込めません"))) << error.what();
+    }
+    EXPECT_EQ(readOnly->scalar(QStringLiteral("select count(*) from 伝票")).toInt(), 1);
+}
+
 TEST_F(ServerDatabaseTest, ConnectionFailuresNameTheServerAndTheCause)
 {
     QTcpServer closed;
