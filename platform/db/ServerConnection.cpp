@@ -433,6 +433,13 @@ void ServerConnection::begin()
 
 void ServerConnection::commit()
 {
+    // The server answers a commit of a transaction in which a statement failed by rolling it back, without
+    // an error: that must never pass for a stored change.
+    if (PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_INERROR) {
+        rollback();
+        const QString summary = QStringLiteral("途中で失敗した処理があったため、変更は保存されていません。");
+        throw Error(summary, 0, summary, QString(), QStringLiteral("25P02"));
+    }
     run(QStringLiteral("commit"), QString());
     inTransaction_ = false;
 }

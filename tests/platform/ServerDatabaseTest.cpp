@@ -159,6 +159,16 @@ TEST_F(ServerDatabaseTest, ACallOutsideATransactionFailsOnceAndPreparedStatement
     EXPECT_EQ(byNumber.column(0), QVariant(QStringLiteral("りんご")));
 }
 
+TEST_F(ServerDatabaseTest, ACommitAfterAFailedStatementStoresNothingAndSaysSo)
+{
+    db::Transaction transaction(*data);
+    data->execute(QStringLiteral("insert into 伝票 (番号, 品名) values (2, 'みかん')"));
+    EXPECT_THROW(
+        data->execute(QStringLiteral("insert into 伝票 (番号, 品名) values (1, 'もも')")), db::Error);
+    EXPECT_THROW(transaction.commit(), db::Error);
+    EXPECT_EQ(rows(), 1);
+}
+
 TEST_F(ServerDatabaseTest, ConflictsWithAnotherUserAreToldApart)
 {
     auto other = db::Database::connect(url);
