@@ -434,7 +434,8 @@ void quoteNames(std::vector<Token>& tokens, const QHash<QString, QString>* serve
     }
 }
 
-// "select ... for update" -> "select ...": the row lock of a server; a SQLite file has one writer at a time.
+// "select ... for update [nowait]" -> "select ...": the row lock of a server; a SQLite file has one writer
+// at a time.
 void dropForUpdate(std::vector<Token>& tokens)
 {
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -443,7 +444,9 @@ void dropForUpdate(std::vector<Token>& tokens)
         const size_t update = nextSolid(tokens, i + 1);
         if (update >= tokens.size() || !isWord(tokens[update], "update"))
             continue;
-        for (size_t k = i; k <= update; ++k)
+        const size_t nowait = nextSolid(tokens, update + 1);
+        const size_t last = nowait < tokens.size() && isWord(tokens[nowait], "nowait") ? nowait : update;
+        for (size_t k = i; k <= last; ++k)
             tokens[k] = { Kind::Space, QString() };
     }
 }
@@ -748,8 +751,9 @@ QString translateJet(const QString& jetSql, const std::function<QString(const QS
     }
     rewriteWords(tokens, dialect);
     if (dialect == Dialect::SQLite) {
-        collateOrderBy(tokens);
+        // The lock clause goes first: it would otherwise read as the last ORDER BY term.
         dropForUpdate(tokens);
+        collateOrderBy(tokens);
     }
     QString sql;
     sql.reserve(jetSql.size() + 16);

@@ -294,17 +294,28 @@ std::unique_ptr<ServerConnection> ServerConnection::connect(const QString& url)
 
 void ServerConnection::prepareSession()
 {
-    // Dates travel as "yyyy-mm-dd hh:mm:ss" both ways; like needs the folding function (created once).
+    // Dates travel as "yyyy-mm-dd hh:mm:ss" both ways; like needs the folding function (created once), and
+    // every text column the Japanese collation, which a server built without ICU lacks.
     checked(PQexec(connection_, "set datestyle = 'ISO, YMD'"), QString());
-    std::unique_ptr<ServerResult> exists
-        = checked(PQexec(connection_, "select to_regprocedure('jet_fold(text)') is not null"), QString());
-    if (exists->value(0, 0).toBool())
+    const QByteArray probe
+        = QStringLiteral("select to_regprocedure('jet_fold(text)') is not null, exists (select 1 "
+                         "from pg_collation where collname = %1)")
+              .arg(quote(QLatin1String(ServerJapaneseCollation)))
+              .toUtf8();
+    const std::unique_ptr<ServerResult> present = checked(PQexec(connection_, probe.constData()), QString());
+    if (!present->value(0, 1).toBool()) {
+        const QString summary
+            = QStringLiteral("サーバー %1 には日本語の並べ替え (ICU の照合順序 %2) がありません。")
+                  .arg(displayName_, QLatin1String(ServerJapaneseCollation));
+        throw Error(summary, 0, summary);
+    }
+    if (present->value(0, 0).toBool())
         return;
     try {
         checked(PQexec(connection_, jetFoldFunction().toUtf8().constData()), QStringLiteral("jet_fold"));
     } catch (const Error& error) {
         // A role that may only read still reads; its searches with like fail, and say why, when made.
-        if (error.sqlState() != QLatin1String("42501"))
+        if (error.sqlState() != QLatin1String("42501") && error.sqlState() != QLatin1String("25006"))
             throw;
     }
 }

@@ -65,6 +65,9 @@ TEST(JetSql, TranslatesEachRuleForEachEngineAndLeavesLiteralsAlone)
         // The row lock of a server; a SQLite file has one writer at a time anyway.
         { "select 次伝票番号 from 自社情報 for update", "select 次伝票番号 from 自社情報 ",
             "select 次伝票番号 from 自社情報 for update" },
+        { "select * from 自社情報 order by 番号 for update nowait;",
+            "select * from 自社情報 order by 番号 COLLATE ja ;",
+            "select * from 自社情報 order by 番号 for update nowait;" },
         // like folds both sides on the server, as the SQLite side's own like() does.
         { "select * from 顧客マスタ where [Name] like 'ｵｵｻｶ*'",
             "select * from 顧客マスタ where [Name] like 'ｵｵｻｶ*'",
