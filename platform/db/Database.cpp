@@ -452,11 +452,15 @@ QString kindProblem(const QString& path, FileKind kind)
 
 std::unique_ptr<Database> Database::open(const QString& path)
 {
+    if (isServerUrl(path))
+        return connect(path);
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI);
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const QString& path)
 {
+    if (isServerUrl(path))
+        return std::unique_ptr<Database>(new Database(ServerConnection::connect(path, true)));
     return openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 

@@ -85,7 +85,8 @@ class Statement;
 
 class Database {
 public:
-    // Opens an existing file for reading and writing; never creates one.
+    // Opens an existing file for reading and writing; never creates one. A server URL (DataDb().path() of a
+    // server ledger, handed to a component) connects to that server instead, read-only for openReadOnly.
     static std::unique_ptr<Database> open(const QString& path);
     static std::unique_ptr<Database> openReadOnly(const QString& path);
     // Creates a new, empty database file (build tools and tests); fails if the file exists.

@@ -267,13 +267,16 @@ ServerConnection::~ServerConnection()
     PQfinish(connection_);
 }
 
-std::unique_ptr<ServerConnection> ServerConnection::connect(const QString& url)
+std::unique_ptr<ServerConnection> ServerConnection::connect(const QString& url, bool readOnly)
 {
     const QString server = withoutPassword(url);
     const QByteArray target = url.toUtf8();
     // The URL comes last, so that its own settings win over these defaults.
-    const char* keys[] = { "connect_timeout", "client_encoding", "application_name", "dbname", nullptr };
-    const char* values[] = { ConnectTimeoutSeconds, "UTF8", "Zaziz", target.constData(), nullptr };
+    // A read-only session stays one when the connection is made again.
+    const char* keys[]
+        = { "connect_timeout", "client_encoding", "application_name", "options", "dbname", nullptr };
+    const char* values[] = { ConnectTimeoutSeconds, "UTF8", "Zaziz",
+        readOnly ? "-c default_transaction_read_only=on" : "", target.constData(), nullptr };
     pg_conn* connection = PQconnectdbParams(keys, values, 1);
     if (!connection)
         throw Error(QStringLiteral("サーバー %1 に接続できません。").arg(server), 0,

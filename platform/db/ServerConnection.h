@@ -53,8 +53,9 @@ private:
 // call until it is rolled back, so that nothing of it is ever applied in part.
 class ServerConnection {
 public:
-    // url: postgresql://user@host:port/dbname; the password only from ~/.pgpass or PGPASSWORD.
-    static std::unique_ptr<ServerConnection> connect(const QString& url);
+    // url: postgresql://user@host:port/dbname; the password only from ~/.pgpass or PGPASSWORD. A read-only
+    // connection's transactions cannot change anything.
+    static std::unique_ptr<ServerConnection> connect(const QString& url, bool readOnly = false);
     ~ServerConnection();
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;

@@ -76,6 +76,20 @@ TEST_F(ServerDatabaseTest, WritabilityIsProvedWithoutAChangeAndBackupsAreTheServ
     EXPECT_EQ(readOnly->scalar(QStringLiteral("select count(*) from 伝票")).toInt(), 1);
 }
 
+// A component handed the ledger's path (the URL) reaches the same server.
+TEST_F(ServerDatabaseTest, OpeningTheUrlConnectsAndReadOnlyRefusesChanges)
+{
+    auto opened = db::Database::open(url);
+    EXPECT_TRUE(opened->isServer());
+    EXPECT_EQ(opened->execute(QStringLiteral("update 伝票 set 品名 = 'りんご' where 番号 = 1")), 1);
+
+    auto reading = db::Database::openReadOnly(url);
+    EXPECT_EQ(reading->scalar(QStringLiteral("select 品名 from 伝票 where 番号 = 1")),
+        QVariant(QStringLiteral("りんご")));
+    EXPECT_THROW(reading->execute(QStringLiteral("delete * from 伝票")), db::Error);
+    EXPECT_EQ(rows(), 1);
+}
+
 TEST_F(ServerDatabaseTest, ConnectionFailuresNameTheServerAndTheCause)
 {
     QTcpServer closed;
