@@ -882,7 +882,8 @@ void Database::proveWritable()
     if (db_ && sqlite3_db_readonly(db_, "main") == 1)
         throw Error(describeFailure(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database")),
             SQLITE_READONLY, plainFailure(SQLITE_READONLY));
-    // A change opens the journal beside the file; rolled back, it leaves the file's bytes alone.
+    // A change opens the journal beside the file; rolled back, it leaves the file's bytes alone. On a server
+    // it proves that the role may write there and the database is not read-only.
     Transaction probe(*this);
     execute(QStringLiteral("create table [書き込みの確認] (x LONG)"));
 }

@@ -21,6 +21,7 @@ enum class Dialect { SQLite, PostgreSQL };
 //   市町村カナ / 町名カナ     -> 市町村かな / 町名かな
 //   order by a, b desc       -> order by a COLLATE ja, b COLLATE ja desc   (Jet sorts by Japanese reading)
 //   select ... for update    -> select ...   (one writer at a time holds the whole file anyway)
+//   T in 'url' (a server)    -> see splitServerInsert: the select runs there, the rows are inserted here
 // or into PostgreSQL's:
 //   delete * from T          -> delete from T
 //   #yyyy/mm/dd[ hh:mm:ss]#  -> timestamp 'yyyy-mm-dd hh:mm:ss'
@@ -29,7 +30,7 @@ enum class Dialect { SQLite, PostgreSQL };
 //   [Name], Name             -> "Name" in the case the database has it (Jet ignores the case of names,
 //                               the server only that of bare ones, which it folds to lower case)
 //   T in 'path'              -> alias.T, or T alone when attachFile gives no alias (the server itself)
-//   x like 'pattern'         -> jet_fold(x) like 'folded' / jet_fold(x) ~ '^regex$'   (see JetFoldFunction)
+//   x like 'pattern'         -> jet_fold(x) like 'folded' / jet_fold(x) ~ '^regex$'   (see jetFoldFunction)
 //   ?                        -> $1, $2, ...
 //   create table / alter table ... add column: Jet types -> PostgreSQL's, texts in Japanese order, and
 //   every new table a hidden identity column (RowKey) that keys its editable rows
@@ -37,7 +38,7 @@ enum class Dialect { SQLite, PostgreSQL };
 //   order by a               -> order by a   (the text columns carry the Japanese collation themselves)
 // String literals are never touched.
 // serverNames: the server's table and field names that hold upper-case letters, keyed by their lower-case
-// form (see ServerNames).
+// form (the rows of ServerNamesQuery).
 QString translateJet(const QString& jetSql, const std::function<QString(const QString&)>& attachFile = {},
     Dialect dialect = Dialect::SQLite, const QHash<QString, QString>* serverNames = nullptr);
 
