@@ -76,6 +76,39 @@ TEST_F(ServerDatabaseTest, WritabilityIsProvedWithoutAChangeAndBackupsAreTheServ
     EXPECT_EQ(readOnly->scalar(QStringLiteral("select count(*) from 伝票")).toInt(), 1);
 }
 
+// A local work table filled from the server: every row or, when one cannot be stored, none.
+TEST_F(ServerDatabaseTest, AnInClauseNamingTheServerCopiesAllRowsOrNone)
+{
+    data->execute(QStringLiteral("insert into 伝票 (番号, 品名) values (2, 'みかん')"));
+    auto work = db::Database::createInMemory();
+    work->execute(QStringLiteral("create table w伝票 (番号 LONG, 品名 TEXT(20))"));
+    work->execute(QStringLiteral("create unique index w伝票の品名 on w伝票 (品名)"));
+
+    EXPECT_EQ(work->execute(QStringLiteral("insert into w伝票 select * from 伝票 in ") + db::quote(url)
+                  + QStringLiteral(" order by 番号")),
+        2);
+    auto copied = work->openRecordset(QStringLiteral("select * from w伝票 order by 番号"));
+    ASSERT_EQ(copied->recordCount(), 2);
+    EXPECT_EQ(copied->fieldNames(), (QStringList { QStringLiteral("番号"), QStringLiteral("品名") }));
+    copied->moveLast();
+    EXPECT_EQ(copied->field(QStringLiteral("番号")), QVariant(2LL));
+    EXPECT_EQ(copied->text(QStringLiteral("品名")), QStringLiteral("みかん"));
+
+    work->execute(QStringLiteral("delete * from w伝票 where 番号 = 2"));
+    data->execute(QStringLiteral("insert into 伝票 (番号, 品名) values (3, 'ぶどう')"));
+    // みかん goes in, then りんご is there already: nothing of the copy stays.
+    EXPECT_THROW(work->execute(QStringLiteral("insert into w伝票 select 番号, 品名 from 伝票 in ")
+                     + db::quote(url) + QStringLiteral(" order by 番号 desc")),
+        db::Error);
+    EXPECT_EQ(work->scalar(QStringLiteral("select count(*) from w伝票")).toInt(), 1);
+    db::Transaction stillUsable(*work);
+    stillUsable.commit();
+
+    data.reset();
+    EXPECT_THROW(work->execute(QStringLiteral("insert into w伝票 select * from 伝票 in ") + db::quote(url)),
+        db::Error);
+}
+
 // A component handed the ledger's path (the URL) reaches the same server.
 TEST_F(ServerDatabaseTest, OpeningTheUrlConnectsAndReadOnlyRefusesChanges)
 {
