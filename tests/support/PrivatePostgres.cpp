@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
+#include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -103,6 +103,7 @@ QString PrivatePostgres::runAsOwner(const QString& program, const QStringList& a
 
 QString PrivatePostgres::start()
 {
+    starter_ = getpid();
     binaries_ = findBinaries();
     if (binaries_.isEmpty())
         return QStringLiteral("initdb and pg_ctl are not installed (scripts/setup.sh installs postgresql)");
@@ -145,6 +146,11 @@ QString PrivatePostgres::start()
 
 PrivatePostgres::~PrivatePostgres()
 {
+    // A child forked by a test ends with a copy of this object: the server and its folder are the parent's.
+    if (getpid() != starter_) {
+        dir_.setAutoRemove(false);
+        return;
+    }
     if (running_)
         runAsOwner(binaries_ + QStringLiteral("/pg_ctl"),
             { QStringLiteral("-D"), dir_.filePath(QStringLiteral("data")), QStringLiteral("-m"),

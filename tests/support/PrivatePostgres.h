@@ -41,6 +41,7 @@ private:
     int port_ = 0;
     int databases_ = 0;
     bool running_ = false;
+    qint64 starter_ = 0; // the process that started the server
 };
 
 } // namespace testing_support
