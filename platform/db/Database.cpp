@@ -103,6 +103,8 @@ int typeCode(const QString& decl, int* size)
     return Text;
 }
 
+} // namespace
+
 // Stored dates ("yyyy-MM-dd HH:mm:ss") are read as zone-less (UTC) values, so that no zone rule shifts a
 // calendar date, and without Qt's general parser, which would dominate long listings.
 QVariant parseStoredDate(const char* text, int length)
@@ -124,6 +126,8 @@ QVariant parseStoredDate(const char* text, int length)
         return {};
     return QDateTime(date, time, Qt::UTC);
 }
+
+namespace {
 
 enum class ColumnKind { Plain, YesNo, Date };
 

@@ -122,14 +122,9 @@ QVariant numericValue(const char* text, int length)
 
 QVariant dateValue(const char* text, int length)
 {
-    // "yyyy-MM-dd HH:mm:ss[.ffffff]" or "yyyy-MM-dd": the stored dates are zone-less, read as UTC like
-    // SQLite's.
-    const QString value = QString::fromLatin1(text, std::min(length, 19));
-    const QDateTime parsed = QDateTime::fromString(
-        value, value.size() == 10 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!parsed.isValid())
-        return QString::fromLatin1(text, length);
-    return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
+    // Timestamps come as "yyyy-MM-dd HH:mm:ss[.ffffff]": the fraction is below what the program stores.
+    const QVariant date = parseStoredDate(text, length > 19 ? 19 : length);
+    return date.isNull() ? QVariant(QString::fromLatin1(text, length)) : date;
 }
 
 } // namespace
