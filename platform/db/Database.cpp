@@ -600,8 +600,10 @@ int Database::execute(const QString& jetSql)
             server_->forgetNames();
         return changes;
     }
-    if (const std::optional<ServerInsert> fromServer = splitServerInsert(jetSql))
-        return insertFromServer(*fromServer);
+    // Only a text naming a URL can read from a server; the rest is not tokenized twice.
+    if (jetSql.contains(QLatin1String("://")))
+        if (const std::optional<ServerInsert> fromServer = splitServerInsert(jetSql))
+            return insertFromServer(*fromServer);
     const QByteArray sql = prepareSql(jetSql).toUtf8();
     const char* tail = sql.constData();
     const char* end = tail + sql.size();
