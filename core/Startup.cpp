@@ -325,12 +325,15 @@ void TellNewerRelease(ModZaziz& run, QWidget* owner)
     const QString stamp = NewerReleaseStamp(*run.dbData);
     if (stamp.isEmpty())
         return;
+    const QString data = run.paths.server.isEmpty()
+        ? QStringLiteral("データのファイル %1").arg(run.paths.dataDbPath)
+        : QStringLiteral("サーバー %1 のデータ").arg(run.dbData->serverName());
     ShowMsg(QStringLiteral("その他"), QStringLiteral("メッセージ"),
         QStringLiteral(
-            "データのファイル %1 は、新しいリリース (Ver %2) のプログラムで使われています。\n"
+            "%1 は、新しいリリース (Ver %2) のプログラムで使われています。\n"
             "このプログラム (Ver %3) では、新しいリリースで増えた項目は使えませんが、消えずに残ります。\n"
             "新しいリリースのプログラムで使うことをお勧めします。")
-            .arg(run.paths.dataDbPath, stamp, schema::Version),
+            .arg(data, stamp, schema::Version),
         owner);
 }
 
