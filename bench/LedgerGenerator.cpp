@@ -95,7 +95,10 @@ Customer MakeCustomer(int index)
     const Place& place = Places[index % Places.size()];
     Customer c;
     if (index % 5 == 0) {
-        c.name = QStringLiteral("株式会社%1商店").arg(str(surname.text));
+        // Names are unique in the master: a surname's second company is its second shop.
+        const int shop = index / static_cast<int>(Surnames.size()) + 1;
+        c.name = QStringLiteral("株式会社%1商店").arg(str(surname.text))
+            + (shop > 1 ? QStringLiteral(" %1号店").arg(shop) : QString());
         c.kana = str(surname.kana) + QStringLiteral("しょうてん");
         c.honorific = QStringLiteral("御中");
     } else {

@@ -1,9 +1,11 @@
-// Start-up of the main screen on a large ledger, and the database layer's cost against the same SQL
-// run straight through SQLite. Ends with a table of layer / raw ratios.
+// Start-up of the main screen on a large ledger, the database layer's cost against the same SQL run
+// straight through SQLite, and the same reads and registration on a local PostgreSQL server. Ends with the
+// tables of layer / raw and server / file ratios.
 
 #include "bench/LedgerGenerator.h"
 #include "core/ModZaziz.h"
 #include "core/Presenter.h"
+#include "core/ServerJobs.h"
 #include "masters/CustomerMaster.h"
 #include "platform/db/Database.h"
 #include "platform/db/ForeignDatabase.h"
@@ -16,6 +18,7 @@
 #include "print/SlipPrint.h"
 #include "saleslist/SalesList.h"
 #include "slip/Zaziz.h"
+#include "support/PrivatePostgres.h"
 
 #include <QApplication>
 #include <QDate>
@@ -29,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -80,6 +84,14 @@ struct Fixture {
     QString programFolder;
     QString olderProgramFolder;
 };
+
+// A benchmark's data: a data file's path, or the URL of a server database holding the same rows.
+std::unique_ptr<db::Database> OpenData(const QString& place, bool readOnly)
+{
+    if (place.startsWith(QLatin1String("postgresql://")))
+        return db::Database::connect(place);
+    return readOnly ? db::Database::openReadOnly(place) : db::Database::open(place);
+}
 
 QString DataDbIn(const QString& programFolder)
 {
@@ -154,7 +166,7 @@ struct ReadComparison {
 void ReadThroughLayer(benchmark::State& state, const ReadComparison& comparison)
 {
     Guarded(state, [&] {
-        auto db = db::Database::openReadOnly(comparison.file);
+        auto db = OpenData(comparison.file, true);
         int iteration = 0;
         double rows = 0;
         for (auto _ : state)
@@ -379,7 +391,7 @@ void RegisterRaw(sqlite3* db)
 void Register30Layer(benchmark::State& state, const QString& file)
 {
     Guarded(state, [&] {
-        auto db = db::Database::open(file);
+        auto db = OpenData(file, false);
         for (auto _ : state) {
             db::Transaction transaction(*db);
             RegisterThroughLayer(*db);
@@ -813,6 +825,20 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // One line per benchmark that ran on both engines: the server against the data file.
+    void PrintEngineRatios(const std::vector<std::string>& comparisons) const
+    {
+        std::printf("\n%-16s %14s %14s %8s\n", "engines", "file (ms)", "server (ms)", "ratio");
+        for (const std::string& name : comparisons) {
+            const auto file = seconds_.find(name + "/layer");
+            const auto server = seconds_.find(name + "/postgresql");
+            if (file == seconds_.end() || server == seconds_.end())
+                continue;
+            std::printf("%-16s %14.4f %14.4f %8.2f\n", name.c_str(), file->second * 1e3, server->second * 1e3,
+                server->second / file->second);
+        }
+    }
+
     // One line per comparison of which both sides ran.
     void PrintRatios(const std::vector<std::string>& comparisons) const
     {
@@ -852,6 +878,66 @@ Fixture PrepareFixture()
             db->scalar(QStringLiteral("select count(*) from 顧客元帳")).toLongLong());
     }
     return f;
+}
+
+// The same ledgers on a local PostgreSQL server of the benchmark's own, made anew each run: the ledger of
+// 100,000 slips (read and registered on), and the headers of the large ledger (one month of headers reads
+// nothing else).
+struct ServerLedgers {
+    QString ledger;
+    QString largeHeaders;
+};
+
+QString CopiedToServer(const QString& file, testing_support::PrivatePostgres& server)
+{
+    const QString url = server.freshDatabase();
+    const core::JobReport copied = core::CopyToServer(file, url, false);
+    if (!copied.done)
+        throw std::runtime_error(copied.text.toStdString());
+    return url;
+}
+
+std::optional<ServerLedgers> CopyToPrivateServer(const Fixture& fixture)
+{
+    testing_support::PrivatePostgres* server = testing_support::PrivatePostgres::shared();
+    if (!server) {
+        std::fprintf(stderr, "No PostgreSQL server for the engine comparison: %s\n",
+            qPrintable(testing_support::PrivatePostgres::unavailableReason()));
+        return std::nullopt;
+    }
+    QElapsedTimer copying;
+    copying.start();
+    ServerLedgers ledgers;
+    ledgers.ledger = CopiedToServer(fixture.ledger, *server);
+    const QString headers = CacheFolder + QStringLiteral("/large-headers.mdb");
+    bench::ReplaceFile(fixture.largeLedger, headers);
+    OpenData(headers, false)->execute(QStringLiteral("delete * from 顧客元帳"));
+    ledgers.largeHeaders = CopiedToServer(headers, *server);
+    QFile::remove(headers);
+    std::fprintf(stderr, "Ledgers copied to a private PostgreSQL server in %lld s\n",
+        static_cast<long long>(copying.elapsed() / 1000));
+    return ledgers;
+}
+
+// The reads and the registration that both engines run; the server's figures carry "/postgresql".
+std::vector<std::string> RegisterServer(const Fixture& fixture, const ServerLedgers& ledgers)
+{
+    std::vector<std::string> names;
+    for (ReadComparison c : ReadComparisons(fixture)) {
+        if (c.file == fixture.ledger)
+            c.file = ledgers.ledger;
+        else if (c.file == fixture.largeLedger)
+            c.file = ledgers.largeHeaders;
+        else
+            continue;
+        names.push_back(c.name);
+        benchmark::RegisterBenchmark((names.back() + "/postgresql").c_str(), ReadThroughLayer, c)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    names.push_back("Register30");
+    benchmark::RegisterBenchmark("Register30/postgresql", Register30Layer, ledgers.ledger)
+        ->Unit(benchmark::kMillisecond);
+    return names;
 }
 
 std::vector<std::string> RegisterAll(const Fixture& fixture)
@@ -936,15 +1022,22 @@ int main(int argc, char** argv)
     SilentPresenter presenter;
     core::setPresenter(&presenter);
     std::vector<std::string> comparisons;
+    std::vector<std::string> engines;
     try {
-        comparisons = RegisterAll(PrepareFixture());
+        const Fixture fixture = PrepareFixture();
+        comparisons = RegisterAll(fixture);
+        if (const std::optional<ServerLedgers> ledgers = CopyToPrivateServer(fixture))
+            engines = RegisterServer(fixture, *ledgers);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zaziz_bench: %s\n", e.what());
+        testing_support::PrivatePostgres::stopShared();
         return 1;
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    testing_support::PrivatePostgres::stopShared();
     reporter.PrintRatios(comparisons);
+    reporter.PrintEngineRatios(engines);
     std::printf("\nQApplication construction (before every start above, not in the figures): %lld ms\n",
         static_cast<long long>(applicationMs));
     core::setPresenter(nullptr);

@@ -19,6 +19,9 @@ struct DataLocations {
     QString dataDbPath;
     QString workDbPath;
     QString helpPagePath;
+    // The server the data lives on (a PostgreSQL URL without password); empty when it lives in the data
+    // database file. The work database and the postal dictionary are local files either way.
+    QString server;
 };
 
 // The file an installed program finds beside its executable; a portable program folder has none.

@@ -75,7 +75,9 @@ void Lookup郵便番号(const PostalTargets& targets, QWidget* owner, const QStr
             QStringLiteral("その他"), QStringLiteral("ファイルなし"), QStringLiteral("郵便番号辞書"), owner);
         return;
     }
-    const PostalResult result = ShowPostalComponent(paths.dataDbPath, paths.yubinPath, programFolder);
+    // On a server the component is handed the server's URL and reads the same data from there.
+    const PostalResult result = ShowPostalComponent(
+        paths.server.isEmpty() ? paths.dataDbPath : paths.server, paths.yubinPath, programFolder);
     if (result.code.isEmpty())
         return;
     FillIfEmpty(targets.postalCode, Fmt郵便番号(result.code), targets.postalCodeFilled);

@@ -72,9 +72,13 @@ std::vector<Table> makeDataAdditions()
         { "税率", { date("適用開始日"), dbl("標準税率"), dbl("軽減税率") },
             { index("税率_適用開始日", { "適用開始日" }) } },
         { "自社情報", { text("登録番号", 14) }, {} },
-        { "顧客マスタ", {}, { readingIndex("顧客マスタ_読み順", { "ふりがな", "顧客名" }) } },
+        // One master per name: two PCs storing the same new name at once must not make two of it.
+        { "顧客マスタ", {},
+            { readingIndex("顧客マスタ_読み順", { "ふりがな", "顧客名" }),
+                index("顧客マスタ_顧客名_一意", { "顧客名" }, true) } },
         { "商品マスタ", { yesNo("軽減税率") },
-            { readingIndex("商品マスタ_読み順", { "ふりがな", "品名" }) } },
+            { readingIndex("商品マスタ_読み順", { "ふりがな", "品名" }),
+                index("商品マスタ_品名_一意", { "品名" }, true) } },
         { "顧客元帳", { yesNo("軽減税率") }, {} },
         // The rates a slip was registered with and the sum and tax of each, rounded once per rate. The
         // sums are what the tax was worked out from: without tax under 外税, tax included under 内税.
@@ -306,6 +310,12 @@ QString createIndexSql(const QString& table, const Index& index)
 void createTables(db::Database& db, const std::vector<Table>& tables)
 {
     db::Transaction transaction(db);
+    addTables(db, tables);
+    transaction.commit();
+}
+
+void addTables(db::Database& db, const std::vector<Table>& tables)
+{
     for (const Table& table : tables) {
         QStringList columns;
         for (const db::FieldDef& field : table.fields)
@@ -314,7 +324,6 @@ void createTables(db::Database& db, const std::vector<Table>& tables)
         for (const Index& idx : table.indexes)
             db.execute(createIndexSql(table.name, idx));
     }
-    transaction.commit();
 }
 
 } // namespace core::schema

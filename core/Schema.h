@@ -53,5 +53,7 @@ const std::vector<Table>& dictionaryTables();
 
 // Creates the tables and their indexes in an empty database.
 void createTables(db::Database& db, const std::vector<Table>& tables);
+// The same inside a transaction the caller holds.
+void addTables(db::Database& db, const std::vector<Table>& tables);
 
 } // namespace core::schema

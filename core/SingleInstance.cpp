@@ -18,15 +18,16 @@ QString userName()
 
 } // namespace
 
-QString SingleInstance::keyFor(const QString& programFolder)
+QString SingleInstance::keyFor(const QString& place)
 {
-    const QByteArray id = (userName() + QLatin1Char('|') + QDir::cleanPath(programFolder)).toUtf8();
+    const QString cleaned = place.contains(QStringLiteral("://")) ? place : QDir::cleanPath(place);
+    const QByteArray id = (userName() + QLatin1Char('|') + cleaned).toUtf8();
     return QStringLiteral("Zaziz-")
         + QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
 }
 
-SingleInstance::SingleInstance(const QString& programFolder)
-    : key_(keyFor(programFolder))
+SingleInstance::SingleInstance(const QString& place)
+    : key_(keyFor(place))
 {
     lock_ = std::make_unique<QLockFile>(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
     lock_->setStaleLockTime(0); // a lock left by a crashed instance is recognised by its dead process

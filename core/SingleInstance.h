@@ -9,12 +9,13 @@
 
 namespace core {
 
-// Lets one installation run once per user: a second start tells the first to come to the front
-// and ends. The key is derived from the program folder, so separate installations stay separate.
+// Lets the program run once per user and data: a second start on the same data folder, or on the same
+// server, tells the first to come to the front and ends. Runs on other data stay separate.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString& programFolder);
+    // place: the data folder of a run on the data file, the server URL of a run on a server.
+    explicit SingleInstance(const QString& place);
     ~SingleInstance() override;
 
     // True when this process is now the running instance.
@@ -22,8 +23,8 @@ public:
     // Asks the running instance to come to the front; true when it answered.
     bool activateOther(int timeoutMs = 1000);
     void onActivate(std::function<void()> handler) { handler_ = std::move(handler); }
-    // The name under which the instance of that program folder listens.
-    static QString keyFor(const QString& programFolder);
+    // The name under which the instance on that data listens.
+    static QString keyFor(const QString& place);
 
 private:
     void acceptConnection();

@@ -160,6 +160,9 @@ std::optional<StartupRefusal> PrepareUserData(const DataLocations& paths)
     };
     for (const Shipped& file : { Shipped { paths.dataDbPath, false }, Shipped { paths.workDbPath, true },
              Shipped { paths.yubinPath, true } }) {
+        // Data kept on a server leaves no data file on this PC.
+        if (file.path == paths.dataDbPath && !paths.server.isEmpty())
+            continue;
         const QFileInfo copy(file.path);
         const QFileInfo shipped(paths.templateFolder + copy.fileName());
         if (copy.exists() && (!file.refreshed || IsCurrentCopy(copy, shipped)))
@@ -206,7 +209,7 @@ StartupRefusal DamagedDataRefusal(const DataLocations& paths, const QString& why
 
 std::optional<StartupRefusal> CheckAfterUncleanStop(const DataLocations& paths, QWidget* owner)
 {
-    if (!QFile::exists(RunningMarker(paths)) || !QFile::exists(paths.dataDbPath))
+    if (!paths.server.isEmpty() || !QFile::exists(RunningMarker(paths)) || !QFile::exists(paths.dataDbPath))
         return std::nullopt;
     QStringList problems;
     try {
@@ -246,6 +249,9 @@ std::optional<StartupRefusal> CheckAfterUncleanStop(const DataLocations& paths, 
 
 void MarkRunning(const DataLocations& paths)
 {
+    // A server looks after its own data after a crash; the check reads the local file only.
+    if (!paths.server.isEmpty())
+        return;
     QFile marker(RunningMarker(paths));
     marker.open(QIODevice::WriteOnly);
 }
@@ -255,13 +261,54 @@ void MarkCleanStop(const DataLocations& paths)
     QFile::remove(RunningMarker(paths));
 }
 
+namespace {
+
+// A server that does not answer or holds no data of this program stops the start: the data is never
+// looked for elsewhere.
+std::unique_ptr<db::Database> ConnectChecked(const QString& url, std::optional<StartupRefusal>& refusal)
+{
+    const QString cannotStart
+        = QStringLiteral("サーバー %1 のデータを使えないため、プログラムを起動できません。");
+    std::unique_ptr<db::Database> database;
+    try {
+        database = db::Database::connect(url);
+    } catch (const db::Error& error) {
+        const QString cause
+            = error.summary().isEmpty() ? QStringLiteral("サーバーに接続できません。") : error.summary();
+        refusal = StartupRefusal {
+            QStringList { cannotStart.arg(url), cause,
+                QStringLiteral("サーバーが動いているか、接続先の設定が正しいかを確かめてから、") + TryAgain }
+                .join(QLatin1Char('\n')),
+            error.message()
+        };
+        return nullptr;
+    }
+    if (const QStringList missing = MissingTables(*database, schema::stampedDataTables());
+        !missing.isEmpty()) {
+        refusal = StartupRefusal { QStringList { cannotStart.arg(database->serverName()),
+                                       QStringLiteral(
+                                           "サーバーのデータベースに、このプログラムの表がありません。"),
+                                       QStringLiteral("PrjZaziz --create-server で表を作るか、PrjZaziz "
+                                                      "--copy-to-server でデータを写してから、")
+                                           + TryAgain }
+                                       .join(QLatin1Char('\n')),
+            QStringLiteral("ないテーブル: ") + missing.join(QStringLiteral(", ")) };
+        return nullptr;
+    }
+    return database;
+}
+
+} // namespace
+
 std::optional<StartupRefusal> OpenRunDatabases(ModZaziz& run)
 {
     run.dbData.reset();
     run.dbWork.reset();
     std::optional<StartupRefusal> refusal;
-    auto data = OpenChecked(
-        { QStringLiteral("データのファイル"), run.paths.dataDbPath, schema::stampedDataTables() }, refusal);
+    auto data = run.paths.server.isEmpty() ? OpenChecked(
+                    { QStringLiteral("データのファイル"), run.paths.dataDbPath, schema::stampedDataTables() },
+                    refusal)
+                                           : ConnectChecked(run.paths.server, refusal);
     if (!data)
         return refusal;
     auto work = OpenChecked(
@@ -278,12 +325,15 @@ void TellNewerRelease(ModZaziz& run, QWidget* owner)
     const QString stamp = NewerReleaseStamp(*run.dbData);
     if (stamp.isEmpty())
         return;
+    const QString data = run.paths.server.isEmpty()
+        ? QStringLiteral("データのファイル %1").arg(run.paths.dataDbPath)
+        : QStringLiteral("サーバー %1 のデータ").arg(run.dbData->serverName());
     ShowMsg(QStringLiteral("その他"), QStringLiteral("メッセージ"),
         QStringLiteral(
-            "データのファイル %1 は、新しいリリース (Ver %2) のプログラムで使われています。\n"
+            "%1 は、新しいリリース (Ver %2) のプログラムで使われています。\n"
             "このプログラム (Ver %3) では、新しいリリースで増えた項目は使えませんが、消えずに残ります。\n"
             "新しいリリースのプログラムで使うことをお勧めします。")
-            .arg(run.paths.dataDbPath, stamp, schema::Version),
+            .arg(data, stamp, schema::Version),
         owner);
 }
 

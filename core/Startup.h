@@ -38,7 +38,8 @@ void MarkCleanStop(const DataLocations& paths);
 
 // Opens the run's data and work databases at run.paths. A file that is missing, damaged, in use, not
 // this program's database or not writable is refused and left exactly as it was; then both databases
-// stay closed.
+// stay closed. With a server (run.paths.server) the data database is the server's, and a server that
+// cannot be reached or holds none of this program's tables is refused the same way.
 std::optional<StartupRefusal> OpenRunDatabases(ModZaziz& run);
 
 // Tells the user, once per start, that the data database comes from a newer release of the program.

@@ -145,12 +145,36 @@ void AddMissing(db::Database& database, const std::vector<schema::Table>& additi
         for (const db::FieldDef& field : addition.fields)
             if (!present.contains(field.name))
                 database.appendField(addition.name, field);
-        for (const schema::Index& index : addition.indexes)
+        for (const schema::Index& index : addition.indexes) {
+            // A file that already holds two rows under one key keeps working as before, without the
+            // index; a server database never takes such rows in (the copy to a server refuses them).
+            if (index.unique && !DuplicateKeys(database, addition.name, index).isEmpty())
+                continue;
             database.execute(schema::createIndexSql(addition.name, index));
+        }
     }
 }
 
 } // namespace
+
+QStringList DuplicateKeys(db::Database& database, const QString& table, const schema::Index& index)
+{
+    QStringList fields;
+    for (const QString& field : index.fields)
+        fields << QStringLiteral("[%1]").arg(field);
+    const QString keys = fields.join(QLatin1Char(','));
+    auto rows = database.openRecordset(QStringLiteral("select %1 from [%2] where not (isnull(%3)) "
+                                                      "group by %1 having count(*) > 1 order by %1")
+                                           .arg(keys, table, fields.first()));
+    QStringList duplicates;
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        QStringList key;
+        for (const QString& field : index.fields)
+            key << rows->text(field);
+        duplicates << key.join(QLatin1Char(' '));
+    }
+    return duplicates;
+}
 
 void AddShippedRates(db::Database& data)
 {

@@ -121,6 +121,15 @@ FmZovazu::~FmZovazu()
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
+// The caller's data lives in a file, or on a server whose URL the caller hands over instead of a path.
+std::unique_ptr<db::Database> FmZovazu::OpenCallersData(const QString& pathOrServer)
+{
+    if (pathOrServer.startsWith(QLatin1String("postgresql://"))
+        || pathOrServer.startsWith(QLatin1String("postgres://")))
+        return db::Database::connect(pathOrServer);
+    return db::Database::openReadOnly(pathOrServer);
+}
+
 void FmZovazu::ShowModal()
 {
     try {
@@ -135,7 +144,7 @@ void FmZovazu::ShowModal()
 
 void FmZovazu::Form_Load()
 {
-    dbData_ = db::Database::openReadOnly(component_.pcData.toString());
+    dbData_ = OpenCallersData(component_.pcData.toString());
     dbYubin_ = db::Database::open(component_.pcYubin.toString());
     buf都道府県.clear();
     buf市町村.clear();

@@ -43,6 +43,7 @@ public:
     void ShowModal();
     // Opens both databases and fills the screen; closes both databases again.
     void Form_Load();
+    static std::unique_ptr<db::Database> OpenCallersData(const QString& pathOrServer);
     void Form_Unload();
 
     void Clear郵便検索();

@@ -32,6 +32,7 @@ public:
     virtual void setPcDtDir(const QVariant& value) = 0;
     virtual QVariant pcYubinDir() const = 0;
     virtual void setPcYubinDir(const QVariant& value) = 0;
+    // The caller's data database: a file's full path, or the URL of the server that holds it.
     virtual QVariant pcData() const = 0;
     virtual void setPcData(const QVariant& value) = 0;
     virtual QVariant pcYubin() const = 0;

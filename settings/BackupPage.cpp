@@ -55,6 +55,11 @@ void BackupPage::Build()
     lblデータの場所->setTextInteractionFlags(Qt::TextSelectableByMouse);
     PlaceTwips(lblデータの場所, 1440, 165, 7800, 255);
 
+    Caption(this, QStringLiteral("データベース"), 120, 405, 1320);
+    lblデータベース = Named(new QLabel(this), "lblデータベース");
+    lblデータベース->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    PlaceTwips(lblデータベース, 1440, 405, 7800, 255);
+
     Caption(this, QStringLiteral("バックアップ先"), 120, 645, 1320);
     txtバックアップ先 = Named(new ui::TextBox(this), "txtバックアップ先");
     txtバックアップ先->setToolTip(QStringLiteral("空のときは、データの場所の backup フォルダに保存します。"));
@@ -88,6 +93,7 @@ void BackupPage::Build()
 void BackupPage::NameForAccessibility()
 {
     lblデータの場所->setAccessibleName(QStringLiteral("データの場所"));
+    lblデータベース->setAccessibleName(QStringLiteral("データベース"));
     txtバックアップ先->setAccessibleName(QStringLiteral("バックアップ先"));
     lbl同じディスク->setAccessibleName(QStringLiteral("バックアップ先の注意"));
     numバックアップ数->setAccessibleName(QStringLiteral("残す数"));
@@ -109,8 +115,15 @@ void BackupPage::ConnectEvents()
 void BackupPage::ShowBackups()
 {
     const core::DataLocations& paths = core::app().paths;
-    const core::BackupSettings settings = core::ReadBackupSettings(paths);
     lblデータの場所->setText(QDir::toNativeSeparators(paths.dataFolder));
+    lblデータベース->setText(paths.server.isEmpty()
+            ? QStringLiteral("このパソコンのファイル (SQLite)")
+            : QStringLiteral("サーバー (PostgreSQL)　%1").arg(paths.server));
+    if (!paths.server.isEmpty()) {
+        ShowServerBackupNote();
+        return;
+    }
+    const core::BackupSettings settings = core::ReadBackupSettings(paths);
     {
         const QSignalBlocker quiet(numバックアップ数);
         numバックアップ数->setValue(settings.keep);
@@ -145,6 +158,18 @@ void BackupPage::ShowSameDiskWarning()
             ? QStringLiteral("バックアップがデータと同じディスクにあります。ディスクが壊れると両方とも"
                              "失われます。別のディスクや USB メモリのフォルダを選んでください。")
             : QString());
+}
+
+// The file backups copy the data database file; a server's data never passes through that file.
+void BackupPage::ShowServerBackupNote()
+{
+    for (QWidget* control : std::initializer_list<QWidget*> { txtバックアップ先, cmdバックアップ先,
+             numバックアップ数, cmdバックアップ, lstバックアップ, cmd復元 })
+        control->setEnabled(false);
+    lstバックアップ->clear();
+    lbl同じディスク->setText(QStringLiteral("データはサーバーにあります。バックアップはサーバーで pg_dump "
+                                            "を使って取ってください (README の「バックアップ」)。"
+                                            "この画面ではファイルのバックアップは取りません。"));
 }
 
 void BackupPage::ChooseBackupFolder()

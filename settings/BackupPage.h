@@ -19,7 +19,8 @@ namespace settings {
 using DataRestore = std::function<bool(const QString& copy, const QString& done)>;
 
 // The settings screen's page for the data: where it lives, where its backups go and how many are kept,
-// a backup taken now, and the copies to restore from.
+// a backup taken now, and the copies to restore from. Data on a server is backed up by the server
+// (pg_dump): then the page shows the server and offers no file backup.
 class BackupPage : public QFrame {
 public:
     BackupPage(QWidget* parent, DataRestore restore);
@@ -30,6 +31,7 @@ public:
     void cmd復元_Click();
 
     QLabel* lblデータの場所 = nullptr;
+    QLabel* lblデータベース = nullptr;
     ui::TextBox* txtバックアップ先 = nullptr;
     QPushButton* cmdバックアップ先 = nullptr;
     QLabel* lbl同じディスク = nullptr;
@@ -45,6 +47,7 @@ private:
     void StoreBackupSettings();
     void ChooseBackupFolder();
     void ShowSameDiskWarning();
+    void ShowServerBackupNote();
     QString CurrentBackupFolder() const;
 
     DataRestore restore_;

@@ -84,4 +84,9 @@ QVariant Proc管理(db::Database& data, const QString& name, const QString& requ
     return {};
 }
 
+void LockCounter(db::Database& data)
+{
+    data.scalar(QStringLiteral("select 最大売伝番号 from 自社情報 for update"));
+}
+
 } // namespace slip

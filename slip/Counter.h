@@ -21,4 +21,8 @@ inline const QString CounterName = QStringLiteral("最大売伝番号");
 
 QVariant Proc管理(db::Database& data, const QString& name, const QString& request, const QVariant& value);
 
+// Inside a registration's transaction: locks the row that holds the counter until the transaction ends,
+// so that registrations from several PCs on one server read and raise it one after the other.
+void LockCounter(db::Database& data);
+
 } // namespace slip

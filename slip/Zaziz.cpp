@@ -180,6 +180,7 @@ bool Zaziz::Load(const StartupInputs& inputs)
     showNormal();
     programFolder_ = inputs.programFolder;
     core::app().paths = core::DecideLocations(inputs.programFolder, inputs.developmentRun);
+    core::app().paths.server = inputs.server;
     if (!OpenDatabases())
         return false;
     ShowOpenedData();
@@ -238,6 +239,9 @@ void Zaziz::GuideFirstStart()
 void Zaziz::DailyBackup()
 {
     const core::DataLocations& paths = core::app().paths;
+    // A server's data is backed up by the server itself.
+    if (!paths.server.isEmpty())
+        return;
     const core::BackupSettings settings = core::ReadBackupSettings(paths);
     const QString folder = core::BackupFolder(paths, settings);
     if (!core::BackupDue(folder, QDate::currentDate()))
@@ -379,6 +383,7 @@ void Zaziz::Clear売伝(bool newSlip)
         [this] { ShowSlipNumber(Proc管理(core::DataDb(), CounterName, QStringLiteral("Get"), QVariant())); });
     shown_ = ShownSlip {};
     shown_.number = SlipNumber();
+    shown_.proposed = shown_.number.has_value();
 }
 
 void Zaziz::ShowSlipNumber(const QVariant& next)
@@ -463,7 +468,7 @@ void Zaziz::SetDD品名()
         core::WorkDb().execute(
             QStringLiteral(
                 "insert into w商品参照 select 品名,単位,単価,非課税,ふりがな,軽減税率 from 商品マスタ in ")
-            + db::quote(core::app().paths.dataDbPath) + QStringLiteral(" order by ふりがな,品名;"));
+            + db::quote(core::DataDb().path()) + QStringLiteral(" order by ふりがな,品名;"));
     });
     Skippable([this] { DD商品参照->refresh(); });
 }
@@ -473,7 +478,7 @@ void Zaziz::Read単位()
     Skippable([] {
         core::WorkDb().execute(QStringLiteral("delete * from w単位参照"));
         core::WorkDb().execute(QStringLiteral("insert into w単位参照 select sname from コードマスタ in ")
-            + db::quote(core::app().paths.dataDbPath)
+            + db::quote(core::DataDb().path())
             + QStringLiteral(" where kcode = '単位' and not isnull([sname]) order by code;"));
     });
     Skippable([this] { DD単位参照->refresh(); });

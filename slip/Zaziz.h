@@ -31,7 +31,8 @@ class TextBox;
 
 namespace db {
 class Database;
-}
+class Error;
+} // namespace db
 
 namespace print {
 struct SlipOnScreen;
@@ -78,6 +79,7 @@ public:
     struct StartupInputs {
         QString programFolder;
         bool developmentRun = false;
+        QString server; // the server the data lives on; empty for the data file
     };
 
     // The slip's lines: the rows of w明細.
@@ -129,7 +131,9 @@ public:
 
     // Registration.
     bool EntryCheck();
-    bool Entry売伝();
+    // Registers the slip on screen; whenStored runs with the number it was stored under, before the
+    // notice and the next slip.
+    bool Entry売伝(const std::function<void(int)>& whenStored = {});
     void AutoEntry顧客マスタ(const QString& customer);
     void AutoEntry商品();
     void AutoEntry払込取扱票();
@@ -306,6 +310,7 @@ private:
     struct ShownSlip {
         std::optional<int> number; // proposed for a new slip, or the number it was read under
         bool stored = false; // read from this program's ledger under that number
+        bool proposed = false; // a new slip under the number the counter proposed
         int storedLines = 0; // the lines stored for it; more than the screen holds cannot be registered
         QStringList values; // what it held when it was started or read
     };
@@ -323,6 +328,9 @@ private:
     std::function<void()> WhileOpen(std::function<void()> handler);
     bool ConfirmRegistration();
     bool ConfirmReplacing(int slip);
+    bool TakesNumberAtRegistration() const;
+    void TellNotRegistered(int slip, const db::Error& error);
+    void TellRegistered(const QString& customer, int shownNumber, int slip);
     bool CheckLines();
     QVariant FirstLineWithoutProduct() const;
     QStringList AccountBoxes() const;

@@ -263,6 +263,7 @@ void Zaziz::FinishReading(std::optional<int> slip, bool stored, int storedLines)
 {
     shown_.number = slip;
     shown_.stored = stored;
+    shown_.proposed = false;
     shown_.storedLines = storedLines;
     MarkUnchanged();
 }

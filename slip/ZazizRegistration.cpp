@@ -59,12 +59,19 @@ bool Zaziz::ConfirmRegistration()
         HideNotice();
         return false;
     }
-    if (!ConfirmReplacing(*SlipNumber()))
+    if (!TakesNumberAtRegistration() && !ConfirmReplacing(*SlipNumber()))
         return false;
     if (!core::Msg登録(QStringLiteral("確認"), cmb顧客名->text() + QLatin1Char(' '), this))
         return false;
     CloseRegisterPanel();
     return true;
+}
+
+// Another PC on the same server may register under the number proposed to this one: a new slip under the
+// proposed number takes the next free number when it is stored, and only a number the user chose is kept.
+bool Zaziz::TakesNumberAtRegistration() const
+{
+    return shown_.proposed && SlipNumber() == shown_.number;
 }
 
 // A slip that was not read from the ledger under its number (a new slip under a typed number, a copy of
@@ -106,14 +113,23 @@ void Zaziz::cmd登録サブ_Click()
         Entry売伝();
 }
 
-// The slip is printed before it is registered; a printing failure is told and the slip is registered all the
-// same.
+// On the data file the slip is printed before it is registered; a printing failure is told and the slip is
+// registered all the same. On a server the number is sure only once stored: the slip is registered first
+// and printed under the number it was stored under.
 void Zaziz::cmd登録印刷_Click()
 {
     if (!ConfirmRegistration())
         return;
-    print::PrintSlip(PrintSource(), false, this);
-    Entry売伝();
+    if (core::app().paths.server.isEmpty()) {
+        print::PrintSlip(PrintSource(), false, this);
+        Entry売伝();
+        return;
+    }
+    print::SlipOnScreen source = PrintSource();
+    Entry売伝([&](int slip) {
+        source.伝票番号 = number(slip);
+        print::PrintSlip(source, false, this);
+    });
 }
 
 void Zaziz::cmdプレビュー_Click()
@@ -228,17 +244,23 @@ QVariant Zaziz::FirstLineWithoutProduct() const
     return line;
 }
 
-bool Zaziz::Entry売伝()
+bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)
 {
     // Callers check first (EntryCheck); a slip without a whole number or a date is never stored.
     if (!SlipNumber() || !dt日付->date())
         return false;
-    const int slip = *SlipNumber();
+    const int shownNumber = *SlipNumber();
+    const bool takeNumber = TakesNumberAtRegistration();
     const QString customer = cmb顧客名->text();
+    int slip = shownNumber;
     ShowNotice(QStringLiteral("登録中です････"));
     try {
-        // Everything the registration stores lands together or not at all.
+        // Everything the registration stores lands together or not at all, and registrations from several
+        // PCs follow one another from the counter on.
         db::Transaction transaction(core::DataDb());
+        LockCounter(core::DataDb());
+        if (takeNumber)
+            slip = Proc管理(core::DataDb(), CounterName, QStringLiteral("Get"), QVariant()).toInt();
         AutoEntry顧客マスタ(customer);
         AutoEntry商品();
         AutoEntry払込取扱票();
@@ -252,18 +274,47 @@ bool Zaziz::Entry売伝()
         transaction.commit();
     } catch (const db::Error& e) {
         HideNotice();
-        core::ShowFailure(
-            QStringLiteral("伝票 %1 を登録できませんでした。画面の伝票はそのまま残っています。\n"
-                           "原因を取り除いてから、もう一度登録してください。")
-                .arg(slip),
-            e, this);
+        TellNotRegistered(shownNumber, e);
         return false;
     }
     HideNotice();
-    core::Msg登録(QStringLiteral("完了"), customer + QLatin1Char(' '), this);
+    if (whenStored)
+        whenStored(slip);
+    TellRegistered(customer, shownNumber, slip);
     StartNewSlip();
     cmb顧客名->setFocus();
     return true;
+}
+
+void Zaziz::TellNotRegistered(int slip, const db::Error& error)
+{
+    const QString kept = QStringLiteral("何も登録していません。画面の伝票はそのまま残っています。\n");
+    QString text;
+    if (error.isConnectionLost())
+        text = QStringLiteral("サーバーとの接続が切れたため、伝票 %1 を登録できませんでした。") + kept
+            + QStringLiteral("サーバーとの接続を確かめてから、もう一度登録してください。");
+    else if (error.isConflict())
+        text
+            = QStringLiteral("ほかのパソコンが同じデータを同時に変えたため、伝票 %1 を登録できませんでした。")
+            + kept + QStringLiteral("もう一度登録してください。");
+    else
+        text = QStringLiteral("伝票 %1 を登録できませんでした。画面の伝票はそのまま残っています。\n"
+                              "原因を取り除いてから、もう一度登録してください。");
+    core::ShowFailure(text.arg(slip), error, this);
+}
+
+void Zaziz::TellRegistered(const QString& customer, int shownNumber, int slip)
+{
+    if (slip == shownNumber) {
+        core::Msg登録(QStringLiteral("完了"), customer + QLatin1Char(' '), this);
+        return;
+    }
+    core::Tell(QStringLiteral("%1 の伝票を登録しました。\n伝票番号 %2 はほかのパソコンで先に使われたため、"
+                              "伝票番号 %3 で登録しました。")
+                   .arg(customer)
+                   .arg(shownNumber)
+                   .arg(slip),
+        this);
 }
 
 // A slip read and registered again is the same sale and stays paid or unpaid as it was; another slip put in

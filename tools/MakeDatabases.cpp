@@ -5,9 +5,7 @@
 // so that rebuilding never drops a user's slips.
 
 #include "core/Schema.h"
-#include "core/Settings.h"
-#include "core/Upgrade.h"
-#include "tools/Prefectures.h"
+#include "core/ShippedRows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,44 +15,6 @@
 namespace {
 
 using core::schema::Table;
-
-void fillPrefectures(db::Database& data)
-{
-    auto rs = data.openRecordset(QStringLiteral("都道府県"));
-    for (const tools::Prefecture& p : tools::Prefectures) {
-        rs->addNew();
-        rs->setField(QStringLiteral("都道府県コード"), p.code);
-        rs->setField(QStringLiteral("都道府県"), QString::fromUtf8(p.name));
-        rs->setField(QStringLiteral("かな"), QString::fromUtf8(p.kana));
-        rs->update();
-    }
-}
-
-// Thirty empty positions per list, so that units and staff can be added automatically.
-void fillCodePositions(db::Database& data)
-{
-    auto rs = data.openRecordset(QStringLiteral("コードマスタ"));
-    for (const QString& kind : { QStringLiteral("単位"), QStringLiteral("担当") }) {
-        for (int position = 1; position <= 30; ++position) {
-            rs->addNew();
-            rs->setField(QStringLiteral("kcode"), kind);
-            rs->setField(QStringLiteral("code"), QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')));
-            rs->update();
-        }
-    }
-}
-
-// The settings row with every default, stamped as this release; the slip counter stays empty.
-void fillSettings(db::Database& data)
-{
-    auto rs = data.openRecordset(QStringLiteral("自社情報"));
-    rs->addNew();
-    for (const auto& [field, value] : core::SettingsDefaults())
-        rs->setField(field, value);
-    rs->setField(QStringLiteral("Version"), core::schema::Version);
-    rs->setField(QStringLiteral("LastUpdate"), core::schema::LastUpdate);
-    rs->update();
-}
 
 // The upgrade description: every field of every data table that the version stamp knows, with its type
 // and size. What came later is added by AddMissingSchema.
@@ -117,12 +77,7 @@ int main(int argc, char** argv)
         QDir().mkpath(programData);
         const QString data = shipped + QStringLiteral("/ZazizData2K.mdb");
         const QString work = shipped + QStringLiteral("/ZazizWork2K.mdb");
-        makeDatabase(data, core::schema::dataTables(), [](db::Database& d) {
-            fillPrefectures(d);
-            fillCodePositions(d);
-            fillSettings(d);
-            core::AddShippedRates(d);
-        });
+        makeDatabase(data, core::schema::dataTables(), core::AddShippedRows);
         makeDatabase(work, core::schema::workTables(), fillUpgradeDescription);
         copyInto(work, programData + QStringLiteral("/ZazizWork2K.mdb"), true);
         copyInto(data, programData + QStringLiteral("/ZazizData2K.mdb"), false);

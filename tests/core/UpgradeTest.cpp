@@ -203,6 +203,33 @@ TEST_F(UpgradeTest, LaterTablesAndFieldsAreAddedWithoutTouchingTheStamp)
     EXPECT_EQ(core::RatesOn(*data, QDate(2031, 4, 1)), (core::TaxRates { 0.12, std::nullopt }));
 }
 
+// One master per name from now on; an older file that already holds two customers of one name keeps
+// working without that index, and the duplicate is named.
+TEST_F(UpgradeTest, MasterNamesBecomeUniqueWhereTheFileAllowsIt)
+{
+    makeOlderDataDatabase(folder.dataDb());
+    auto data = db::Database::open(folder.dataDb());
+    auto work = db::Database::open(folder.workDb());
+    core::CreateNewTable(*data, *work);
+    data->execute(QStringLiteral("insert into 顧客マスタ (顧客名) values ('O''Hara')"));
+    ASSERT_NO_THROW(core::AddMissingSchema(*data, *work));
+
+    const auto indexCount = [&](const char* name) {
+        return data
+            ->scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = ")
+                + db::quote(QString::fromUtf8(name)))
+            .toInt();
+    };
+    EXPECT_EQ(indexCount("顧客マスタ_顧客名_一意"), 0);
+    EXPECT_EQ(indexCount("商品マスタ_品名_一意"), 1);
+    data->execute(QStringLiteral("insert into 商品マスタ (品名) values ('りんご')"));
+    EXPECT_THROW(data->execute(QStringLiteral("insert into 商品マスタ (品名) values ('りんご')")), db::Error);
+    const core::schema::Index byName { QStringLiteral("顧客マスタ_顧客名_一意"), { QStringLiteral("顧客名") },
+        true };
+    EXPECT_EQ(core::DuplicateKeys(*data, QStringLiteral("顧客マスタ"), byName),
+        QStringList { QStringLiteral("O'Hara") });
+}
+
 // The shipped files carry everything already; the upgrade description keeps to the stamp's fields, so the
 // stamp's upgrade of an older file is what it always was.
 TEST_F(UpgradeTest, ShippedFilesHoldTheRatesAndTheDescriptionKeepsToTheStamp)

@@ -3,11 +3,15 @@
 #include "core/PostalLookup.h"
 #include "PostalTestSupport.h"
 #include "core/ModZaziz.h"
+#include "core/ServerJobs.h"
 #include "platform/ui/Fields.h"
 #include "postal/PrjZovazu.h"
+#include "support/PrivatePostgres.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QTest>
@@ -179,6 +183,35 @@ TEST_F(PostalLookup, ALaterLookupInTheSameLoadedLibraryNeverHandsBackAnEarlierRe
     EXPECT_EQ(lookUp(folder.path() + QStringLiteral("/missing.mdb"), nullptr),
         std::tuple(false, QString(), QString()));
     EXPECT_TRUE(loader.unload());
+}
+
+// With the data on a server the component is handed the server and reads the settings and prefectures
+// there; no data file is needed on the PC.
+TEST_F(PostalLookup, WithTheDataOnAServerTheComponentReadsItThere)
+{
+    ZAZIZ_REQUIRE_POSTGRES(server);
+    const QString url = server->freshDatabase();
+    ASSERT_TRUE(core::CreateServer(url, false).done);
+    db::Database::connect(url)->execute(
+        QStringLiteral("update 自社情報 set YubinLocalEria = '大阪府大阪市北区', YubinLocalEriaSw = True"));
+    ASSERT_TRUE(QFile::remove(folder.dataDb()));
+    core::app().paths.server = url;
+    postal_test::CopyDictionary(folder);
+    QString prefecture, city;
+    int prefectures = 0;
+    WhenShown([&](QWidget* screen) {
+        const auto* prefectureList = screen->findChild<QComboBox*>(QStringLiteral("cmb都道府県"));
+        prefecture = prefectureList->currentText();
+        prefectures = prefectureList->count();
+        city = screen->findChild<QComboBox*>(QStringLiteral("cmb市町村"))->currentText();
+        Choose(screen, QStringLiteral("5300001"), QString());
+    });
+    Lookup();
+    core::app().paths.server.clear();
+    EXPECT_EQ(prefecture, QStringLiteral("大阪府"));
+    EXPECT_EQ(city, QStringLiteral("大阪市北区"));
+    EXPECT_EQ(prefectures, 47);
+    EXPECT_EQ(codeBox->text(), QStringLiteral("530-0001"));
 }
 
 } // namespace

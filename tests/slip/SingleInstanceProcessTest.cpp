@@ -1,3 +1,4 @@
+#include "core/ModZaziz.h"
 #include "core/SingleInstance.h"
 #include "support/Fixtures.h"
 
@@ -40,7 +41,8 @@ TEST(SingleInstanceProcess, SecondStartEndsAtOnceWithoutOpeningDatabases)
     first.setProcessEnvironment(environment);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(waitForListener(core::SingleInstance::keyFor(folder.path()), 20000));
+    ASSERT_TRUE(waitForListener(
+        core::SingleInstance::keyFor(core::DecideLocations(folder.path(), false).dataFolder), 20000));
 
     ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("data"), QStringLiteral("data-away")));
     QProcess second;
@@ -52,6 +54,49 @@ TEST(SingleInstanceProcess, SecondStartEndsAtOnceWithoutOpeningDatabases)
     EXPECT_EQ(first.state(), QProcess::Running);
 
     second.kill();
+    first.kill();
+    first.waitForFinished();
+}
+
+// --help runs from a console on a PC without a desktop, and while the program runs on the same data it
+// answers itself instead of handing over to the running instance.
+TEST(SingleInstanceProcess, HelpNeedsNoDisplayAndNeverHandsOver)
+{
+    testing_support::ProgramFolder folder;
+    const QString program = folder.path() + QStringLiteral("/PrjZaziz");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZAZIZ_PROGRAM_DIR "/PrjZaziz"), program));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(waitForListener(
+        core::SingleInstance::keyFor(core::DecideLocations(folder.path(), false).dataFolder), 20000));
+
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        noDisplay.remove(QString::fromLatin1(name));
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString says;
+    };
+    const Case cases[] = {
+        { { QStringLiteral("--help") }, 0, QStringLiteral("--copy-to-server URL") },
+        { { QStringLiteral("--no-such-option") }, 2,
+            QStringLiteral("--no-such-option というオプションはありません。") },
+    };
+    for (const Case& c : cases) {
+        QProcess run;
+        run.setProcessEnvironment(noDisplay);
+        run.start(program, c.arguments);
+        ASSERT_TRUE(run.waitForFinished(10000));
+        EXPECT_EQ(run.exitCode(), c.exitCode);
+        const QString said = QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
 }

@@ -12,14 +12,15 @@ namespace slip_testing {
 void SlipScreenTest::SetUp()
 {
     {
-        auto database = db::Database::open(folder.dataDb());
+        auto database
+            = serverUrl.isEmpty() ? db::Database::open(folder.dataDb()) : db::Database::connect(serverUrl);
         prepare(*database);
         // A shop that has named itself: the first-start guide stays away from the tests' questions.
         database->execute(QStringLiteral("update 自社情報 set 自社名 = 'テスト商店' where 自社名 is null"));
     }
     presenter = std::make_unique<test::ScriptedPresenter>();
     screen = std::make_unique<slip::Zaziz>();
-    ASSERT_TRUE(screen->Load({ folder.path(), false }));
+    ASSERT_TRUE(screen->Load({ folder.path(), false, serverUrl }));
 }
 
 void SlipScreenTest::TearDown()

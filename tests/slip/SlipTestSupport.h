@@ -55,6 +55,8 @@ protected:
     void expectHeaderAddsUp(int slip);
 
     testing_support::ProgramFolder folder;
+    // The server the screen keeps its data on, set before SetUp runs; empty for the data file of folder.
+    QString serverUrl;
     std::unique_ptr<test::ScriptedPresenter> presenter;
     std::unique_ptr<slip::Zaziz> screen;
 };

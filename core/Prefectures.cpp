@@ -1,6 +1,6 @@
-#include "tools/Prefectures.h"
+#include "core/Prefectures.h"
 
-namespace tools {
+namespace core {
 
 const std::array<Prefecture, 47> Prefectures { {
     { 1, "北海道", "ﾎｯｶｲﾄﾞｳ" },
@@ -52,4 +52,4 @@ const std::array<Prefecture, 47> Prefectures { {
     { 47, "沖縄県", "ｵｷﾅﾜｹﾝ" },
 } };
 
-} // namespace tools
+} // namespace core

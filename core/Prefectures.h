@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace tools {
+namespace core {
 
 struct Prefecture {
     int code;
@@ -13,4 +13,4 @@ struct Prefecture {
 // The 47 prefectures in JIS order.
 extern const std::array<Prefecture, 47> Prefectures;
 
-} // namespace tools
+} // namespace core
