@@ -9,7 +9,8 @@ namespace db {
 
 namespace {
 
-enum class Kind { Space, Word, Bracketed, Literal, DateLiteral, Number, Symbol };
+// Quoted: a name already in the engines' own quotes ("name"), as the layer writes the statements it makes.
+enum class Kind { Space, Word, Bracketed, Quoted, Literal, DateLiteral, Number, Symbol };
 
 struct Token {
     Kind kind;
@@ -44,6 +45,23 @@ int scanWhile(const QString& sql, int i, bool (*pred)(QChar))
     return i;
 }
 
+// End of a name in double quotes, an inner quote doubled; the text's end when it is not closed.
+int quotedEnd(const QString& sql, int start)
+{
+    int i = start + 1;
+    while (i < sql.size()) {
+        if (sql[i] == QLatin1Char('"')) {
+            if (i + 1 < sql.size() && sql[i + 1] == QLatin1Char('"')) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return sql.size();
+}
+
 std::vector<Token> tokenize(const QString& sql)
 {
     std::vector<Token> tokens;
@@ -58,6 +76,9 @@ std::vector<Token> tokenize(const QString& sql)
         } else if (c == QLatin1Char('\'')) {
             end = literalEnd(sql, i);
             kind = Kind::Literal;
+        } else if (c == QLatin1Char('"')) {
+            end = quotedEnd(sql, i);
+            kind = Kind::Quoted;
         } else if (c == QLatin1Char('[')) {
             const int close = sql.indexOf(QLatin1Char(']'), i);
             end = close < 0 ? sql.size() : close + 1;
@@ -88,7 +109,7 @@ bool isWord(const Token& t, const char* word)
 
 bool isIdentifier(const Token& t)
 {
-    return t.kind == Kind::Word || t.kind == Kind::Bracketed;
+    return t.kind == Kind::Word || t.kind == Kind::Bracketed || t.kind == Kind::Quoted;
 }
 
 // Index of the next token that is not blank, or tokens.size().
