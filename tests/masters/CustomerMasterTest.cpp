@@ -1,6 +1,7 @@
 #include "masters/CustomerMaster.h"
 
 #include "core/ModZaziz.h"
+#include "masters/MasterTestSupport.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "support/Fixtures.h"
@@ -54,13 +55,8 @@ protected:
     void SetUp() override
     {
         folder.addDictionary();
-        core::ModZaziz& app = core::app();
-        app.paths.dataFolder = folder.dataFolder();
-        app.paths.dataDbPath = folder.dataDb();
-        app.paths.workDbPath = folder.workDb();
-        app.paths.yubinPath = folder.dataFolder() + QStringLiteral("yubin2000.mdb");
-        app.dbData = db::Database::open(folder.dataDb());
-        app.dbWork = db::Database::open(folder.workDb());
+        masters_testing::OpenProgramOn(folder);
+        core::app().paths.yubinPath = folder.dataFolder() + QStringLiteral("yubin2000.mdb");
         for (const Customer& customer : Seed)
             insert(customer);
         presenter = std::make_unique<test::ScriptedPresenter>();

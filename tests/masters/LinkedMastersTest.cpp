@@ -2,6 +2,7 @@
 #include "masters/ProductMaster.h"
 
 #include "core/ModZaziz.h"
+#include "masters/MasterTestSupport.h"
 #include "platform/ui/DataGrid.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedPresenter.h"
@@ -46,12 +47,7 @@ class LinkedMastersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        core::ModZaziz& app = core::app();
-        app.paths.dataFolder = folder.dataFolder();
-        app.paths.dataDbPath = folder.dataDb();
-        app.paths.workDbPath = folder.workDb();
-        app.dbData = db::Database::open(folder.dataDb());
-        app.dbWork = db::Database::open(folder.workDb());
+        masters_testing::OpenProgramOn(folder);
         data().execute(T("insert into 顧客マスタ (顧客名, ふりがな) values ('自社の顧客', 'じしゃ')"));
         data().execute(T("insert into 商品マスタ (品名, ふりがな) values ('自社の商品', 'じしゃ')"));
         customers = new 顧客情報(nullptr, {}, folder.path());

@@ -2,6 +2,7 @@
 // the preview and its buttons, on fresh copies of the shipped databases.
 #include "core/ModZaziz.h"
 #include "masters/CustomerMaster.h"
+#include "masters/MasterTestSupport.h"
 #include "masters/ProductMaster.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
@@ -139,12 +140,7 @@ class MasterCsvImportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        core::ModZaziz& app = core::app();
-        app.paths.dataFolder = folder.dataFolder();
-        app.paths.dataDbPath = folder.dataDb();
-        app.paths.workDbPath = folder.workDb();
-        app.dbData = db::Database::open(folder.dataDb());
-        app.dbWork = db::Database::open(folder.workDb());
+        masters_testing::OpenProgramOn(folder);
         data().execute(T("delete * from 顧客マスタ"));
         data().execute(T("delete * from 商品マスタ"));
     }

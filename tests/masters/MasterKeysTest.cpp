@@ -2,6 +2,7 @@
 #include "core/ModZaziz.h"
 #include "masters/CodeMaster.h"
 #include "masters/CustomerMaster.h"
+#include "masters/MasterTestSupport.h"
 #include "masters/ProductMaster.h"
 #include "platform/ui/Fields.h"
 #include "support/Fixtures.h"
@@ -20,15 +21,7 @@ using testing_support::TabWalk;
 
 class MasterKeys : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        core::ModZaziz& app = core::app();
-        app.paths.dataFolder = folder.dataFolder();
-        app.paths.dataDbPath = folder.dataDb();
-        app.paths.workDbPath = folder.workDb();
-        app.dbData = db::Database::open(folder.dataDb());
-        app.dbWork = db::Database::open(folder.workDb());
-    }
+    void SetUp() override { masters_testing::OpenProgramOn(folder); }
 
     void TearDown() override
     {

@@ -17,6 +17,7 @@ namespace {
 
 using slip_testing::SlipScreenTest;
 using testing_support::Mm;
+using testing_support::TextIn;
 using testing_support::Word;
 
 const QString SlipReport = QStringLiteral("rpt売上伝票KN");
@@ -114,15 +115,7 @@ protected:
 // The words whose middles lie in the area, left to right, joined without the blanks between them.
 std::string Read(const std::vector<Word>& words, const QRectF& mm)
 {
-    std::vector<Word> inside;
-    std::copy_if(words.begin(), words.end(), std::back_inserter(inside),
-        [&](const Word& w) { return mm.contains(w.mm.center()); });
-    std::sort(
-        inside.begin(), inside.end(), [](const Word& a, const Word& b) { return a.mm.left() < b.mm.left(); });
-    QString text;
-    for (const Word& w : inside)
-        text += w.text;
-    return text.toStdString();
+    return TextIn(words, mm).toStdString();
 }
 
 QRectF BoxOf(const report::Page& page, const QString& report, const QString& name)
