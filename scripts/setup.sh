@@ -16,6 +16,8 @@ packages=(
   dpkg-dev lintian
   # printing through CUPS: Qt's plugin for it, and the scheduler the printing tests start privately
   libqt6printsupport6 cups-daemon cups-client
+  # the shared engine for several PCs: the client library, and the server the tests start privately
+  libpq-dev postgresql
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "platform/db/Collation.h"
 
 #include "platform/db/JetSql.h"
+#include "platform/db/ServerConnection.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -269,18 +270,33 @@ QString withRowid(const QString& sql)
 
 } // namespace
 
-Error::Error(const QString& message, int code, const QString& summary, const QString& file)
+Error::Error(
+    const QString& message, int code, const QString& summary, const QString& file, const QString& sqlState)
     : std::runtime_error(message.toStdString())
     , message_(message)
     , code_(code)
     , summary_(summary)
     , file_(file)
+    , sqlState_(sqlState)
 {
 }
 
 bool Error::isBusy() const
 {
     return (code_ & 0xFF) == SQLITE_BUSY || (code_ & 0xFF) == SQLITE_LOCKED;
+}
+
+bool Error::isConflict() const
+{
+    static const QStringList conflicts { QStringLiteral("40001"), QStringLiteral("40P01"),
+        QStringLiteral("55P03"), QStringLiteral("23505") };
+    return isBusy() || code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY
+        || conflicts.contains(sqlState_);
+}
+
+bool Error::isConnectionLost() const
+{
+    return sqlState_.startsWith(QLatin1String("08")) || sqlState_.startsWith(QLatin1String("57P0"));
 }
 
 QString quote(const QString& text)
@@ -355,15 +371,59 @@ FileKind fileKind(const QString& path)
 
 // ---------------------------------------------------------------- Database
 
+namespace {
+
+// The servers this program is connected to, so that a file's "in 'url'" clause can read from them.
+std::vector<Database*>& connectedServers()
+{
+    static std::vector<Database*> servers;
+    return servers;
+}
+
+Database* connectedServer(const QString& url)
+{
+    for (Database* server : connectedServers())
+        if (server->path() == url || server->serverName() == withoutPassword(url))
+            return server;
+    return nullptr;
+}
+
+} // namespace
+
 Database::Database(sqlite3* db, QString path)
     : db_(db)
     , path_(std::move(path))
 {
 }
 
+Database::Database(std::unique_ptr<ServerConnection> server)
+    : db_(nullptr)
+    , server_(std::move(server))
+    , path_(server_->url())
+{
+    connectedServers().push_back(this);
+}
+
 Database::~Database()
 {
-    sqlite3_close_v2(db_);
+    std::erase(connectedServers(), this);
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Database> Database::connect(const QString& url)
+{
+    return std::unique_ptr<Database>(new Database(ServerConnection::connect(url)));
+}
+
+QString Database::serverName() const
+{
+    return server_ ? server_->displayName() : QString();
+}
+
+QString Database::quotedName(const QString& name) const
+{
+    return server_ ? identifier(server_->names().value(name.toLower(), name)) : identifier(name);
 }
 
 namespace {
@@ -392,11 +452,15 @@ QString kindProblem(const QString& path, FileKind kind)
 
 std::unique_ptr<Database> Database::open(const QString& path)
 {
+    if (isServerUrl(path))
+        return connect(path);
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI);
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const QString& path)
 {
+    if (isServerUrl(path))
+        return std::unique_ptr<Database>(new Database(ServerConnection::connect(path, true)));
     return openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
@@ -458,13 +522,82 @@ QString Database::attach(const QString& path)
     return alias;
 }
 
+// On the server an "in" clause can only name the server itself: the table is then its own.
+QString Database::serverAttach(const QString& path) const
+{
+    if (path == path_ || withoutPassword(path) == serverName())
+        return {};
+    throw Error(QStringLiteral("サーバーのデータからは、ほかのデータベースを読めません: %1")
+                    .arg(withoutPassword(path)));
+}
+
 QString Database::prepareSql(const QString& jetSql)
 {
+    if (server_)
+        return translateJet(
+            jetSql, [this](const QString& path) { return serverAttach(path); }, Dialect::PostgreSQL,
+            &server_->names());
     return translateJet(jetSql, [this](const QString& path) { return attach(path); });
+}
+
+// The rows of a select on a connected server, inserted here by one prepared statement; all of them or,
+// when one fails, none.
+int Database::insertFromServer(const ServerInsert& insert)
+{
+    Database* server = connectedServer(insert.url);
+    if (!server)
+        throw Error(QStringLiteral("サーバー %1 に接続していません。").arg(withoutPassword(insert.url)));
+    Statement rows = server->prepare(insert.select);
+    std::optional<Statement> add;
+    std::vector<int> visible;
+    int count = 0;
+    execute(QStringLiteral("savepoint server_rows"));
+    try {
+        while (rows.step()) {
+            if (!add) {
+                QStringList columns = insert.columns;
+                for (int i = 0; i < rows.columnCount(); ++i)
+                    if (rows.columnName(i) != QLatin1String(RowKey))
+                        visible.push_back(i);
+                if (columns.isEmpty())
+                    for (const int i : visible)
+                        columns << quotedName(rows.columnName(i));
+                QStringList marks;
+                for (int i = 0; i < columns.size(); ++i)
+                    marks << QStringLiteral("?");
+                add.emplace(prepare(
+                    QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(insert.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))));
+            }
+            for (size_t k = 0; k < visible.size(); ++k)
+                add->bind(static_cast<int>(k) + 1, rows.column(visible[k]));
+            add->step();
+            add->reset();
+            ++count;
+        }
+    } catch (const Error&) {
+        add.reset();
+        execute(QStringLiteral("rollback to server_rows"));
+        execute(QStringLiteral("release server_rows"));
+        throw;
+    }
+    add.reset();
+    execute(QStringLiteral("release server_rows"));
+    return count;
 }
 
 int Database::execute(const QString& jetSql)
 {
+    if (server_) {
+        const int changes = server_->run(prepareSql(jetSql), jetSql)->changes();
+        static const QRegularExpression definition(
+            QStringLiteral(R"(^\s*(create|alter|drop)\b)"), QRegularExpression::CaseInsensitiveOption);
+        if (definition.match(jetSql).hasMatch())
+            server_->forgetNames();
+        return changes;
+    }
+    if (const std::optional<ServerInsert> fromServer = splitServerInsert(jetSql))
+        return insertFromServer(*fromServer);
     const QByteArray sql = prepareSql(jetSql).toUtf8();
     const char* tail = sql.constData();
     const char* end = tail + sql.size();
@@ -490,6 +623,8 @@ QVariant Database::scalar(const QString& jetSql)
 
 Statement Database::prepare(const QString& jetSql)
 {
+    if (server_)
+        return Statement(*server_, prepareSql(jetSql).toUtf8(), jetSql);
     const QByteArray sql = prepareSql(jetSql).toUtf8();
     sqlite3_stmt* stmt = nullptr;
     check(
@@ -502,8 +637,10 @@ Statement Database::prepare(const QString& jetSql)
 std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable)
 {
     const bool bareTable = !sqlOrTable.trimmed().contains(QLatin1Char(' '));
-    const QString sql
-        = bareTable ? QStringLiteral("select * from [%1]").arg(sqlOrTable.trimmed()) : prepareSql(sqlOrTable);
+    const QString sql = bareTable ? prepareSql(QStringLiteral("select * from [%1]").arg(sqlOrTable.trimmed()))
+                                  : prepareSql(sqlOrTable);
+    if (server_)
+        return openServerRecordset(sql, sqlOrTable);
     auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
     rs->table_ = singleTableOf(sql);
     const QByteArray utf8 = (rs->table_.isEmpty() ? sql : withRowid(sql)).toUtf8();
@@ -535,9 +672,51 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable)
     return rs;
 }
 
+// The server's rows keyed by the hidden identity column, which the row set keeps apart from the fields.
+std::unique_ptr<Recordset> Database::openServerRecordset(const QString& sql, const QString& sqlOrTable)
+{
+    auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
+    const std::unique_ptr<ServerResult> result = server_->run(sql.toUtf8(), {}, sqlOrTable);
+    int key = -1;
+    std::vector<int> visible;
+    for (int i = 0; i < result->columns(); ++i) {
+        if (result->columnName(i) == QLatin1String(RowKey)) {
+            key = key < 0 ? i : key;
+            continue;
+        }
+        visible.push_back(i);
+        rs->names_ << result->columnName(i);
+        rs->declTypes_ << result->declaredType(i);
+    }
+    const QString table = singleTableOf(sql);
+    // A bare name is the server's in lower case; a quoted one is as it is written.
+    const bool quoted = sql.contains(QLatin1Char('"') + table + QLatin1Char('"'));
+    rs->table_ = key >= 0 && !table.isEmpty() ? (quoted ? table : serverIdentifier(table)) : QString();
+    for (int row = 0; row < result->rows(); ++row) {
+        std::vector<QVariant> values;
+        values.reserve(visible.size());
+        for (const int i : visible)
+            values.push_back(result->value(row, i));
+        rs->rows_.push_back(std::move(values));
+        if (!rs->table_.isEmpty())
+            rs->rowids_.push_back(result->value(row, key).toLongLong());
+    }
+    return rs;
+}
+
 QStringList Database::tableNames() const
 {
     QStringList names;
+    if (server_) {
+        const auto result
+            = server_->run(QStringLiteral("select table_name from information_schema.tables where "
+                                          "table_schema = current_schema() and table_type = 'BASE "
+                                          "TABLE' order by table_name collate \"C\""),
+                QString());
+        for (int row = 0; row < result->rows(); ++row)
+            names << result->value(row, 0).toString();
+        return names;
+    }
     StatementGuard guard;
     const char* sql = "select name from sqlite_master where type = 'table' and substr(name, 1, 7) <> "
                       "'sqlite_' order by name";
@@ -555,9 +734,43 @@ bool Database::hasTable(const QString& table) const
     return false;
 }
 
+namespace {
+
+// A column of the server's catalogue as the field types the schema knows.
+FieldDef serverField(const QString& name, const QString& dataType, const QVariant& length)
+{
+    static const std::vector<std::pair<const char*, int>> types { { "boolean", Boolean },
+        { "smallint", Integer }, { "integer", Long }, { "bigint", Long }, { "numeric", Currency },
+        { "real", Single }, { "double precision", Double }, { "timestamp without time zone", Date },
+        { "timestamp with time zone", Date }, { "date", Date }, { "text", Memo } };
+    FieldDef field { name, Text, 0 };
+    for (const auto& [typeName, code] : types)
+        if (dataType == QLatin1String(typeName))
+            field.type = code;
+    if (field.type == Text)
+        field.size = length.isNull() ? 255 : length.toInt();
+    return field;
+}
+
+} // namespace
+
 std::vector<FieldDef> Database::fields(const QString& table) const
 {
     std::vector<FieldDef> result;
+    if (server_) {
+        const auto columns = server_->run(
+            QByteArrayLiteral("select column_name, data_type, character_maximum_length from "
+                              "information_schema.columns where table_schema = current_schema() and "
+                              "lower(table_name) = lower($1) order by ordinal_position"),
+            { serverValue(table) }, table);
+        for (int row = 0; row < columns->rows(); ++row)
+            if (columns->value(row, 0).toString() != QLatin1String(RowKey))
+                result.push_back(serverField(columns->value(row, 0).toString(),
+                    columns->value(row, 1).toString(), columns->value(row, 2)));
+        if (result.empty())
+            throw Error(QStringLiteral("テーブル %1 がありません。").arg(table));
+        return result;
+    }
     StatementGuard guard;
     const QByteArray sql = QStringLiteral("pragma table_info(%1)").arg(identifier(table)).toUtf8();
     check(db_, sqlite3_prepare_v2(db_, sql.constData(), -1, &guard.stmt, nullptr));
@@ -575,6 +788,11 @@ std::vector<FieldDef> Database::fields(const QString& table) const
 void Database::appendField(const QString& table, const FieldDef& field)
 {
     fields(table); // a missing table is an error, never a new table
+    if (server_) {
+        execute(
+            QStringLiteral("alter table [%1] add column [%2] %3").arg(table, field.name, columnType(field)));
+        return;
+    }
     const QByteArray sql = QStringLiteral("alter table %1 add column %2 %3")
                                .arg(identifier(table), identifier(field.name), columnType(field))
                                .toUtf8();
@@ -583,19 +801,30 @@ void Database::appendField(const QString& table, const FieldDef& field)
 
 void Database::begin()
 {
+    if (server_)
+        return server_->begin();
     check(db_, sqlite3_exec(db_, "begin immediate", nullptr, nullptr, nullptr));
 }
 void Database::commit()
 {
+    if (server_)
+        return server_->commit();
     check(db_, sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr));
 }
 void Database::rollback()
 {
+    if (server_)
+        return server_->rollback();
     check(db_, sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr));
 }
 
 void Database::backupTo(const QString& path)
 {
+    if (server_) {
+        const QString summary
+            = QStringLiteral("サーバーのデータは、サーバーの pg_dump でバックアップしてください。");
+        throw Error(summary, 0, summary);
+    }
     if (QFileInfo::exists(path))
         throw Error(QStringLiteral("ファイルが既にあります: %1").arg(path));
     auto target = create(path);
@@ -626,6 +855,10 @@ void Database::backupTo(const QString& path)
 
 QStringList Database::integrityProblems(bool quick)
 {
+    // The server keeps its own pages whole (write-ahead log, checksums); there is nothing for a client to
+    // check, and its problems are reported by the server's own tools.
+    if (server_)
+        return {};
     QStringList problems;
     try {
         Statement check = prepare(
@@ -646,12 +879,13 @@ QStringList Database::integrityProblems(bool quick)
 void Database::proveWritable()
 {
     // A file the engine could only open for reading (permissions, an immutable file, a read-only mount).
-    if (sqlite3_db_readonly(db_, "main") == 1)
+    if (db_ && sqlite3_db_readonly(db_, "main") == 1)
         throw Error(describeFailure(SQLITE_READONLY, QStringLiteral("attempt to write a readonly database")),
             SQLITE_READONLY, plainFailure(SQLITE_READONLY));
-    // A change opens the journal beside the file; rolled back, it leaves the file's bytes alone.
+    // A change opens the journal beside the file; rolled back, it leaves the file's bytes alone. On a server
+    // it proves that the role may write there and the database is not read-only.
     Transaction probe(*this);
-    execute(QStringLiteral("create table [書き込みの確認] (x)"));
+    execute(QStringLiteral("create table [書き込みの確認] (x LONG)"));
 }
 
 Transaction::Transaction(Database& db)
@@ -679,35 +913,79 @@ void Transaction::commit()
 
 // ---------------------------------------------------------------- Statement
 
+// A statement runs once unprepared; run again (bulk work) it is prepared on the server, so that the
+// server plans it once.
+struct Statement::Server {
+    ServerConnection& connection;
+    QByteArray sql;
+    QString jetSql;
+    std::vector<ServerValue> values;
+    std::unique_ptr<ServerResult> result;
+    int row = -1;
+    int runs = 0;
+    QByteArray prepared;
+};
+
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt)
     : db_(db)
     , stmt_(stmt)
 {
 }
 
+Statement::Statement(ServerConnection& server, QByteArray sql, QString jetSql)
+    : server_(new Server { server, std::move(sql), std::move(jetSql), {}, {}, -1, 0, {} })
+{
+}
+
 Statement::Statement(Statement&& other) noexcept
     : db_(other.db_)
     , stmt_(std::exchange(other.stmt_, nullptr))
+    , server_(std::move(other.server_))
 {
 }
 
 Statement::~Statement()
 {
+    if (server_ && !server_->prepared.isEmpty())
+        server_->connection.forget(server_->prepared);
     sqlite3_finalize(stmt_);
 }
 
 void Statement::bind(int index, const QVariant& value)
 {
+    if (server_) {
+        if (server_->values.size() < static_cast<size_t>(index))
+            server_->values.resize(index);
+        server_->values[index - 1] = serverValue(value);
+        return;
+    }
     bindValue(db_, stmt_, index, value);
 }
 
 void Statement::bindUtf8(int index, const char* text, int length)
 {
+    if (server_) {
+        if (server_->values.size() < static_cast<size_t>(index))
+            server_->values.resize(index);
+        server_->values[index - 1] = { QByteArray(text, length) };
+        return;
+    }
     check(db_, sqlite3_bind_text(stmt_, index, text, length, SQLITE_TRANSIENT));
 }
 
 bool Statement::step()
 {
+    if (server_) {
+        Server& s = *server_;
+        if (!s.result) {
+            if (s.runs > 0 && !s.connection.knows(s.prepared))
+                s.prepared = s.connection.prepare(s.sql, s.jetSql);
+            s.result = s.connection.run(s.sql, s.values, s.jetSql, s.prepared);
+            ++s.runs;
+            s.row = -1;
+        }
+        return ++s.row < s.result->rows();
+    }
     const int rc = sqlite3_step(stmt_);
     // The statement's text only for the message: bulk copies step a million times.
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
@@ -717,18 +995,42 @@ bool Statement::step()
 
 void Statement::reset()
 {
+    if (server_) {
+        server_->result.reset();
+        server_->values.clear();
+        server_->row = -1;
+        return;
+    }
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
+const ServerResult& Statement::serverResult() const
+{
+    if (!server_->result)
+        throw Error(QStringLiteral("結果を読む前に実行されていません。"));
+    return *server_->result;
+}
+
 QVariant Statement::column(int index) const
 {
+    if (server_) {
+        const ServerResult& result = serverResult();
+        if (server_->row < 0 || server_->row >= result.rows() || index < 0 || index >= result.columns())
+            return {};
+        return result.value(server_->row, index);
+    }
     return readForm(declType(stmt_, index), columnValue(stmt_, index));
 }
 
 int Statement::columnCount() const
 {
-    return sqlite3_column_count(stmt_);
+    return server_ ? serverResult().columns() : sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int index) const
+{
+    return server_ ? serverResult().columnName(index) : QString::fromUtf8(sqlite3_column_name(stmt_, index));
 }
 
 // ---------------------------------------------------------------- Recordset
@@ -891,19 +1193,21 @@ void Recordset::update()
     std::vector<QVariant> values;
     for (int i = 0; i < names_.size(); ++i) {
         if (touched_[i] || (mode_ == Mode::Add && isBoolType(declTypes_[i]))) {
-            columns << identifier(names_[i]);
+            columns << db_.quotedName(names_[i]);
             values.push_back(mode_ == Mode::Add && !touched_[i] ? QVariant(0) : buffer_[i]);
         }
     }
-    sqlite3* db = db_.handle();
+    const QString key = db_.isServer() ? db_.quotedName(QLatin1String(RowKey)) : QStringLiteral("rowid");
     if (mode_ == Mode::Add) {
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        const QString sql = columns.isEmpty()
-            ? QStringLiteral("insert into %1 default values").arg(identifier(table_))
-            : QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(identifier(table_), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        const QString sql
+            = (columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(db_.quotedName(table_))
+                                 : QStringLiteral("insert into %1 (%2) values (%3)")
+                                       .arg(db_.quotedName(table_), columns.join(QLatin1Char(',')),
+                                           marks.join(QLatin1Char(','))))
+            + (db_.isServer() ? QStringLiteral(" returning ") + key : QString());
         Statement statement = db_.prepare(sql);
         for (size_t i = 0; i < values.size(); ++i)
             statement.bind(static_cast<int>(i) + 1, values[i]);
@@ -913,13 +1217,14 @@ void Recordset::update()
             row.push_back(readForm(declTypes_[i],
                 touched_[i] ? buffer_[i] : (isBoolType(declTypes_[i]) ? QVariant(0) : QVariant())));
         rows_.push_back(std::move(row));
-        rowids_.push_back(sqlite3_last_insert_rowid(db));
+        rowids_.push_back(
+            db_.isServer() ? statement.column(0).toLongLong() : sqlite3_last_insert_rowid(db_.handle()));
     } else if (!columns.isEmpty()) {
         QStringList sets;
         for (const QString& column : columns)
             sets << column + QStringLiteral(" = ?");
-        Statement statement = db_.prepare(QStringLiteral("update %1 set %2 where rowid = ?")
-                                              .arg(identifier(table_), sets.join(QLatin1Char(','))));
+        Statement statement = db_.prepare(QStringLiteral("update %1 set %2 where %3 = ?")
+                                              .arg(db_.quotedName(table_), sets.join(QLatin1Char(',')), key));
         for (size_t i = 0; i < values.size(); ++i)
             statement.bind(static_cast<int>(i) + 1, values[i]);
         statement.bind(static_cast<int>(values.size()) + 1, static_cast<qlonglong>(rowids_[pos_]));
@@ -940,8 +1245,9 @@ void Recordset::deleteCurrent()
     requireTable("delete");
     if (eof() || bof())
         throw Error(QStringLiteral("カレント レコードがありません。"));
+    const QString key = db_.isServer() ? db_.quotedName(QLatin1String(RowKey)) : QStringLiteral("rowid");
     Statement statement
-        = db_.prepare(QStringLiteral("delete from %1 where rowid = ?").arg(identifier(table_)));
+        = db_.prepare(QStringLiteral("delete from %1 where %2 = ?").arg(db_.quotedName(table_), key));
     statement.bind(1, static_cast<qlonglong>(rowids_[pos_]));
     statement.step();
     rows_.erase(rows_.begin() + pos_);

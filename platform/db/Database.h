@@ -12,11 +12,15 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class ServerConnection;
+class ServerResult;
+struct ServerInsert;
+
 // A failure of the database layer, carrying the engine's message (in the engine's words).
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message, int code = 0, const QString& summary = QString(),
-        const QString& file = QString());
+        const QString& file = QString(), const QString& sqlState = QString());
     QString message() const { return message_; }
     int code() const { return code_; }
     // The cause in plain Japanese, without statement or engine wording; empty when the cause is not a
@@ -24,6 +28,13 @@ public:
     QString summary() const { return summary_; }
     // Another program holds the file.
     bool isBusy() const;
+    // Another user's work got in the way (a lock, a deadlock, a serialization failure, or a unique key
+    // another one stored first): trying again may succeed.
+    bool isConflict() const;
+    // The connection to the server broke (or could not be made); an open transaction is gone with it.
+    bool isConnectionLost() const;
+    // The server's SQLSTATE; empty for SQLite.
+    QString sqlState() const { return sqlState_; }
     // The database file the failure happened in; empty when not known or in memory.
     QString file() const { return file_; }
 
@@ -32,6 +43,7 @@ private:
     int code_;
     QString summary_;
     QString file_;
+    QString sqlState_;
 };
 
 // Field type codes of the table definitions, as the schema upgrade's description table stores them.
@@ -73,18 +85,28 @@ class Statement;
 
 class Database {
 public:
-    // Opens an existing file for reading and writing; never creates one.
+    // Opens an existing file for reading and writing; never creates one. A server URL (DataDb().path() of a
+    // server ledger, handed to a component) connects to that server instead, read-only for openReadOnly.
     static std::unique_ptr<Database> open(const QString& path);
     static std::unique_ptr<Database> openReadOnly(const QString& path);
     // Creates a new, empty database file (build tools and tests); fails if the file exists.
     static std::unique_ptr<Database> create(const QString& path);
     // A private database in memory, gone when closed (the copies of Jet tables live there).
     static std::unique_ptr<Database> createInMemory();
+    // Connects to a PostgreSQL database: postgresql://user@host:port/dbname, the password only from
+    // ~/.pgpass or PGPASSWORD. Throws Error whose summary names the server and the cause.
+    static std::unique_ptr<Database> connect(const QString& url);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The file, or the server's URL, so that "in '<path>'" clauses reach this database.
     QString path() const { return path_; }
+    bool isServer() const { return server_ != nullptr; }
+    // The server's URL without any password; empty for a file.
+    QString serverName() const;
+    // A table or field name quoted for this engine's SQL.
+    QString quotedName(const QString& name) const;
 
     // Runs a statement in the Jet dialect; returns the number of rows changed.
     int execute(const QString& jetSql);
@@ -115,15 +137,21 @@ public:
     // keeps its journal) must both take writes. Throws Error when they do not.
     void proveWritable();
 
+    // The SQLite handle; null for a server.
     sqlite3* handle() const { return db_; }
 
 private:
     Database(sqlite3* db, QString path);
+    explicit Database(std::unique_ptr<ServerConnection> server);
     static std::unique_ptr<Database> openWithFlags(const QString& path, int flags);
     QString prepareSql(const QString& jetSql);
     QString attach(const QString& path);
+    QString serverAttach(const QString& path) const;
+    int insertFromServer(const ServerInsert& insert);
+    std::unique_ptr<Recordset> openServerRecordset(const QString& sql, const QString& sqlOrTable);
 
     sqlite3* db_;
+    std::unique_ptr<ServerConnection> server_;
     QString path_;
     std::vector<std::pair<QString, QString>> attached_; // path, alias
 };
@@ -153,12 +181,18 @@ public:
     void reset();
     QVariant column(int index) const; // 0-based
     int columnCount() const;
+    QString columnName(int index) const; // 0-based
 
 private:
     friend class Database;
     Statement(sqlite3* db, sqlite3_stmt* stmt);
-    sqlite3* db_;
-    sqlite3_stmt* stmt_;
+    Statement(ServerConnection& server, QByteArray sql, QString jetSql);
+    const ServerResult& serverResult() const;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    // The server's side: the text, its values, its last result and the row reached in it.
+    struct Server;
+    std::unique_ptr<Server> server_;
 };
 
 // A scrollable row set read at once, with the DAO-like moves and field access the screens use.

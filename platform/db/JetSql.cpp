@@ -1,5 +1,6 @@
 #include "platform/db/JetSql.h"
 #include "platform/db/Collation.h"
+#include "platform/db/Database.h"
 
 #include <QRegularExpression>
 #include <vector>
@@ -98,7 +99,7 @@ size_t nextSolid(const std::vector<Token>& tokens, size_t i)
     return i;
 }
 
-QString dateLiteral(const QString& jet)
+QString dateLiteral(const QString& jet, Dialect dialect)
 {
     static const QRegularExpression form(QStringLiteral(
         R"(^#\s*(\d{4})[/-](\d{1,2})[/-](\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*#$)"));
@@ -109,7 +110,9 @@ QString dateLiteral(const QString& jet)
         return m.captured(n).isEmpty() ? QStringLiteral("00")
                                        : m.captured(n).rightJustified(2, QLatin1Char('0'));
     };
-    return QStringLiteral("'%1-%2-%3 %4:%5:%6'").arg(m.captured(1), two(2), two(3), two(4), two(5), two(6));
+    const QString text
+        = QStringLiteral("'%1-%2-%3 %4:%5:%6'").arg(m.captured(1), two(2), two(3), two(4), two(5), two(6));
+    return dialect == Dialect::PostgreSQL ? QStringLiteral("timestamp ") + text : text;
 }
 
 QString unquoteLiteral(const QString& literal)
@@ -201,7 +204,8 @@ void rewriteInClause(std::vector<Token>& tokens, const std::function<QString(con
         if (!attachFile)
             continue;
         const QString alias = attachFile(unquoteLiteral(tokens[path].text));
-        tokens[before].text = alias + QLatin1Char('.') + tokens[before].text;
+        if (!alias.isEmpty())
+            tokens[before].text = alias + QLatin1Char('.') + tokens[before].text;
         for (size_t k = before + 1; k <= path; ++k)
             tokens[k] = { Kind::Space, QString() };
         tokens[path].text = QStringLiteral(" ");
@@ -262,15 +266,16 @@ void collateOrderBy(std::vector<Token>& tokens)
     }
 }
 
-void rewriteWords(std::vector<Token>& tokens)
+void rewriteWords(std::vector<Token>& tokens, Dialect dialect)
 {
+    const bool server = dialect == Dialect::PostgreSQL;
     for (Token& t : tokens) {
         if (t.kind == Kind::DateLiteral)
-            t.text = dateLiteral(t.text);
+            t.text = dateLiteral(t.text, dialect);
         else if (isWord(t, "true"))
-            t.text = QStringLiteral("1");
+            t.text = server ? QStringLiteral("true") : QStringLiteral("1");
         else if (isWord(t, "false"))
-            t.text = QStringLiteral("0");
+            t.text = server ? QStringLiteral("false") : QStringLiteral("0");
         else if (t.kind == Kind::Word || t.kind == Kind::Bracketed) {
             t.text.replace(QStringLiteral("市町村カナ"), QStringLiteral("市町村かな"));
             t.text.replace(QStringLiteral("町名カナ"), QStringLiteral("町名かな"));
@@ -406,17 +411,350 @@ bool matchFrom(const std::u32string& t, size_t ti, const std::u32string& p, size
     return ti == t.size();
 }
 
+QString serverQuoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
+// "[Name]" -> ""Name"", and a bare name the server holds with upper-case letters quoted in that case: Jet
+// ignores the case of names, the server folds bare ones to lower case and matches quoted ones exactly.
+void quoteNames(std::vector<Token>& tokens, const QHash<QString, QString>* serverNames)
+{
+    for (Token& t : tokens) {
+        const bool bracketed = t.kind == Kind::Bracketed && t.text.endsWith(QLatin1Char(']'));
+        if (!bracketed && t.kind != Kind::Word)
+            continue;
+        const QString name = bracketed ? t.text.mid(1, t.text.size() - 2) : t.text;
+        const QString held = serverNames ? serverNames->value(name.toLower()) : QString();
+        if (!held.isEmpty())
+            t.text = serverQuoted(held);
+        else if (bracketed)
+            t.text = serverQuoted(name);
+    }
+}
+
+// "select ... for update [nowait]" -> "select ...": the row lock of a server; a SQLite file has one writer
+// at a time.
+void dropForUpdate(std::vector<Token>& tokens)
+{
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isWord(tokens[i], "for"))
+            continue;
+        const size_t update = nextSolid(tokens, i + 1);
+        if (update >= tokens.size() || !isWord(tokens[update], "update"))
+            continue;
+        const size_t nowait = nextSolid(tokens, update + 1);
+        const size_t last = nowait < tokens.size() && isWord(tokens[nowait], "nowait") ? nowait : update;
+        for (size_t k = i; k <= last; ++k)
+            tokens[k] = { Kind::Space, QString() };
+    }
+}
+
+// "?" -> "$1", "$2", ...: the server numbers its parameters.
+void numberParameters(std::vector<Token>& tokens)
+{
+    int number = 0;
+    for (Token& t : tokens)
+        if (t.kind == Kind::Symbol && t.text == QLatin1String("?"))
+            t.text = QStringLiteral("$%1").arg(++number);
+}
+
+// "COLLATE ja" -> "COLLATE "ja-x-icu"" (the reading-order indexes).
+void nameServerCollation(std::vector<Token>& tokens)
+{
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isWord(tokens[i], "collate"))
+            continue;
+        const size_t name = nextSolid(tokens, i + 1);
+        if (name < tokens.size() && tokens[name].kind == Kind::Word
+            && tokens[name].text == QLatin1String(JapaneseCollation))
+            tokens[name].text = QStringLiteral("\"%1\"").arg(QLatin1String(ServerJapaneseCollation));
+    }
+}
+
+// Index of the previous token that is not blank; tokens.size() when there is none.
+size_t previousSolid(const std::vector<Token>& tokens, size_t i)
+{
+    while (i > 0) {
+        --i;
+        if (tokens[i].kind != Kind::Space)
+            return i;
+    }
+    return tokens.size();
+}
+
+// The first token of the operand that ends at last: a name (maybe qualified), or a parenthesised group with
+// the function name before it.
+size_t operandStart(const std::vector<Token>& tokens, size_t last)
+{
+    size_t start = last;
+    if (tokens[last].text == QLatin1String(")")) {
+        int depth = 0;
+        for (size_t k = last + 1; k-- > 0;) {
+            if (tokens[k].text == QLatin1String(")"))
+                ++depth;
+            else if (tokens[k].text == QLatin1String("(") && --depth == 0) {
+                start = k;
+                break;
+            }
+        }
+        if (start > 0 && tokens[start - 1].kind == Kind::Word)
+            --start;
+        return start;
+    }
+    while (start >= 2 && tokens[start - 1].text == QLatin1String(".") && isIdentifier(tokens[start - 2]))
+        start -= 2;
+    return start;
+}
+
+QString escapedForRegex(char32_t c)
+{
+    static const QString special = QStringLiteral(".^$|()[]{}*+?\\");
+    const QString text = QString::fromUcs4(&c, 1);
+    return special.contains(text) ? QLatin1Char('\\') + text : text;
+}
+
+// A folded Jet pattern as an anchored POSIX regular expression (for # and [sets], which LIKE lacks).
+QString jetPatternRegex(const std::u32string& p)
+{
+    QString regex = QStringLiteral("^");
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char32_t c = p[i];
+        const size_t close = c == U'[' ? p.find(U']', i + 2) : std::u32string::npos;
+        if (c == U'*')
+            regex += QStringLiteral(".*");
+        else if (c == U'?')
+            regex += QLatin1Char('.');
+        else if (c == U'#')
+            regex += QStringLiteral("[0-9]");
+        else if (c == U'[' && close != std::u32string::npos) {
+            size_t k = i + 1;
+            regex += QLatin1Char('[');
+            if (p[k] == U'!') {
+                regex += QLatin1Char('^');
+                ++k;
+            }
+            for (; k < close; ++k) {
+                const bool range = p[k] == U'-' && k > i + 1 && k + 1 < close;
+                regex += range ? QStringLiteral("-") : escapedForRegex(p[k]);
+            }
+            regex += QLatin1Char(']');
+            i = close;
+        } else
+            regex += escapedForRegex(c);
+    }
+    return regex + QLatin1Char('$');
+}
+
+// A folded Jet pattern with only * and ? as LIKE's % and _ (LIKE can use an index; a regex cannot).
+QString jetPatternLike(const std::u32string& p)
+{
+    QString like;
+    for (const char32_t c : p) {
+        if (c == U'*')
+            like += QLatin1Char('%');
+        else if (c == U'?')
+            like += QLatin1Char('_');
+        else if (c == U'%' || c == U'_' || c == U'\\')
+            like += QLatin1Char('\\') + QString::fromUcs4(&c, 1);
+        else
+            like += QString::fromUcs4(&c, 1);
+    }
+    return like;
+}
+
+bool needsRegex(const std::u32string& p)
+{
+    for (size_t i = 0; i < p.size(); ++i)
+        if (p[i] == U'#' || (p[i] == U'[' && p.find(U']', i + 2) != std::u32string::npos))
+            return true;
+    return false;
+}
+
+// "x [not] like 'pattern'" -> "jet_fold(x) [not] like 'folded'" or "jet_fold(x) ~ '^regex$'" (!~ for not):
+// the server compares folded texts as jetLike does.
+void rewriteLike(std::vector<Token>& tokens)
+{
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isWord(tokens[i], "like"))
+            continue;
+        const size_t pattern = nextSolid(tokens, i + 1);
+        size_t last = previousSolid(tokens, i);
+        if (pattern >= tokens.size() || tokens[pattern].kind != Kind::Literal || last >= tokens.size())
+            continue;
+        size_t negation = tokens.size();
+        if (isWord(tokens[last], "not")) {
+            negation = last;
+            last = previousSolid(tokens, last);
+            if (last >= tokens.size())
+                continue;
+        }
+        const QString folded = jetFold(unquoteLiteral(tokens[pattern].text));
+        const QList<uint> points = folded.toUcs4();
+        const std::u32string p(points.begin(), points.end());
+        tokens[operandStart(tokens, last)].text.prepend(QStringLiteral("jet_fold("));
+        tokens[last].text += QLatin1Char(')');
+        if (needsRegex(p)) {
+            if (negation < tokens.size()) {
+                tokens[negation].text.clear();
+                if (tokens[negation + 1].kind == Kind::Space)
+                    tokens[negation + 1].text.clear();
+            }
+            tokens[i].text = negation < tokens.size() ? QStringLiteral("!~") : QStringLiteral("~");
+            tokens[pattern].text = quote(jetPatternRegex(p));
+        } else {
+            tokens[pattern].text = quote(jetPatternLike(p));
+        }
+    }
+}
+
+// A Jet column type (with its size) as PostgreSQL's; empty for a word that is no type.
+QString serverType(const QString& jetType, const QString& size)
+{
+    const QString collated = QStringLiteral(" COLLATE \"%1\"").arg(QLatin1String(ServerJapaneseCollation));
+    const QString type = jetType.toUpper();
+    if (type == QLatin1String("TEXT") || type == QLatin1String("VARCHAR"))
+        return QStringLiteral("varchar(%1)").arg(size.isEmpty() ? QStringLiteral("255") : size) + collated;
+    static const std::vector<std::pair<const char*, const char*>> types { { "BOOLEAN", "boolean" },
+        { "BIT", "boolean" }, { "BYTE", "smallint" }, { "SMALLINT", "smallint" }, { "SHORT", "smallint" },
+        { "LONG", "integer" }, { "INTEGER", "integer" }, { "INT", "integer" },
+        { "CURRENCY", "numeric(19,4)" }, { "SINGLE", "real" }, { "REAL", "real" },
+        { "DOUBLE", "double precision" }, { "FLOAT", "double precision" }, { "DATETIME", "timestamp" },
+        { "DATE", "timestamp" }, { "LONGTEXT", "text" }, { "MEMO", "text" } };
+    for (const auto& [jet, server] : types)
+        if (type == QLatin1String(jet))
+            return QLatin1String(server)
+                + (type == QLatin1String("LONGTEXT") || type == QLatin1String("MEMO") ? collated : QString());
+    return {};
+}
+
+// One column definition from "name" on: its type (and size) as PostgreSQL's, a yes/no default as a
+// boolean. Returns the index past the definition (the comma or closing parenthesis, or the end).
+size_t translateColumn(std::vector<Token>& tokens, size_t name)
+{
+    const size_t type = nextSolid(tokens, name + 1);
+    if (type >= tokens.size() || tokens[type].kind != Kind::Word)
+        return type;
+    QString size;
+    size_t typeEnd = type;
+    const size_t open = nextSolid(tokens, type + 1);
+    if (open < tokens.size() && tokens[open].text == QLatin1String("(")) {
+        const size_t number = nextSolid(tokens, open + 1);
+        const size_t close = nextSolid(tokens, number + 1);
+        if (close < tokens.size() && tokens[number].kind == Kind::Number
+            && tokens[close].text == QLatin1String(")")) {
+            size = tokens[number].text;
+            typeEnd = close;
+        }
+    }
+    const QString server = serverType(tokens[type].text, size);
+    if (!server.isEmpty()) {
+        tokens[type].text = server;
+        for (size_t k = type + 1; k <= typeEnd; ++k)
+            tokens[k] = { Kind::Space, QString() };
+    }
+    const bool yesNo = server == QLatin1String("boolean");
+    size_t i = typeEnd + 1;
+    for (int depth = 0; i < tokens.size(); ++i) {
+        if (tokens[i].text == QLatin1String("("))
+            ++depth;
+        else if (tokens[i].text == QLatin1String(")") && --depth < 0)
+            break;
+        else if (depth == 0 && tokens[i].text == QLatin1String(","))
+            break;
+        else if (yesNo && tokens[i].kind == Kind::Number)
+            tokens[i].text
+                = tokens[i].text.toDouble() != 0 ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    return i;
+}
+
+bool isConstraintWord(const Token& t)
+{
+    return isWord(t, "primary") || isWord(t, "unique") || isWord(t, "constraint") || isWord(t, "check")
+        || isWord(t, "foreign");
+}
+
+// "create table T (a TEXT(50), b CURRENCY)" -> "create table T ("__rowid__" bigint generated by default as
+// identity primary key, a varchar(50) COLLATE "ja-x-icu", b numeric(19,4))"
+void translateCreateTable(std::vector<Token>& tokens)
+{
+    size_t i = nextSolid(tokens, 0);
+    if (i >= tokens.size() || !isWord(tokens[i], "create"))
+        return;
+    i = nextSolid(tokens, i + 1);
+    if (i >= tokens.size() || !isWord(tokens[i], "table"))
+        return;
+    const size_t table = nextSolid(tokens, i + 1);
+    const size_t open = nextSolid(tokens, table + 1);
+    if (open >= tokens.size() || tokens[open].text != QLatin1String("("))
+        return;
+    bool hasPrimaryKey = false;
+    for (const Token& t : tokens)
+        hasPrimaryKey = hasPrimaryKey || isWord(t, "primary");
+    tokens[open].text += QStringLiteral("\"%1\" bigint generated by default as identity %2, ")
+                             .arg(QLatin1String(RowKey),
+                                 hasPrimaryKey ? QStringLiteral("unique") : QStringLiteral("primary key"));
+    for (size_t k = nextSolid(tokens, open + 1); k < tokens.size();) {
+        const size_t end = isConstraintWord(tokens[k]) ? k : translateColumn(tokens, k);
+        size_t next = end;
+        int depth = 0;
+        for (; next < tokens.size(); ++next) {
+            if (tokens[next].text == QLatin1String("("))
+                ++depth;
+            else if (tokens[next].text == QLatin1String(")") && --depth < 0)
+                return;
+            else if (depth == 0 && tokens[next].text == QLatin1String(","))
+                break;
+        }
+        k = nextSolid(tokens, next + 1);
+    }
+}
+
+// "alter table T add [column] c TYPE" -> the type as PostgreSQL's.
+void translateAddColumn(std::vector<Token>& tokens)
+{
+    size_t i = nextSolid(tokens, 0);
+    if (i >= tokens.size() || !isWord(tokens[i], "alter"))
+        return;
+    i = nextSolid(tokens, i + 1);
+    if (i >= tokens.size() || !isWord(tokens[i], "table"))
+        return;
+    i = nextSolid(tokens, nextSolid(tokens, i + 1) + 1);
+    if (i >= tokens.size() || !isWord(tokens[i], "add"))
+        return;
+    i = nextSolid(tokens, i + 1);
+    if (i < tokens.size() && isWord(tokens[i], "column"))
+        i = nextSolid(tokens, i + 1);
+    if (i < tokens.size() && isIdentifier(tokens[i]))
+        translateColumn(tokens, i);
+}
 } // namespace
 
-QString translateJet(const QString& jetSql, const std::function<QString(const QString&)>& attachFile)
+QString translateJet(const QString& jetSql, const std::function<QString(const QString&)>& attachFile,
+    Dialect dialect, const QHash<QString, QString>* serverNames)
 {
     std::vector<Token> tokens = tokenize(jetSql);
+    if (dialect == Dialect::PostgreSQL)
+        quoteNames(tokens, serverNames);
     dropDeleteStar(tokens);
     nameInsertColumns(tokens);
     rewriteIsNull(tokens);
     rewriteInClause(tokens, attachFile);
-    rewriteWords(tokens);
-    collateOrderBy(tokens);
+    if (dialect == Dialect::PostgreSQL) {
+        translateCreateTable(tokens);
+        translateAddColumn(tokens);
+        rewriteLike(tokens);
+        numberParameters(tokens);
+        nameServerCollation(tokens);
+    }
+    rewriteWords(tokens, dialect);
+    if (dialect == Dialect::SQLite) {
+        // The lock clause goes first: it would otherwise read as the last ORDER BY term.
+        dropForUpdate(tokens);
+        collateOrderBy(tokens);
+    }
     QString sql;
     sql.reserve(jetSql.size() + 16);
     for (const Token& t : tokens)
@@ -452,6 +790,100 @@ bool jetLikeUtf8(const char* text, int textLength, const char* pattern, int patt
     foldInPlace(t);
     foldInPlace(p);
     return matchFrom(t, 0, p, 0);
+}
+
+} // namespace db
+
+namespace db {
+
+QString serverIdentifier(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return folded;
+}
+
+bool isServerUrl(const QString& location)
+{
+    return location.startsWith(QLatin1String("postgresql://"))
+        || location.startsWith(QLatin1String("postgres://"));
+}
+
+// Measured on 5,000 rows of a local server: like through this function reads every row, 33-40 ms a search
+// whatever the pattern; an expression index on jet_fold(column) brings a prefix search ('かな*') down to
+// 6 ms but leaves a contains search ('*かな*', what the master screens ask) at 29 ms, and makes inserts three
+// times slower (72 ms against 25 ms for 5,000 rows). The masters hold a few thousand rows, so the function
+// alone is used, and no column carries an index that only some searches could use.
+QString jetFoldFunction()
+{
+    QString from;
+    QString to;
+    for (char16_t c = u'A'; c <= u'Z'; ++c) {
+        from += QChar(c);
+        to += QChar(c + 32);
+    }
+    // The same katakana range as foldChar; NFKC has already made half-width kana full width.
+    for (char16_t c = 0x30A1; c <= 0x30F6; ++c) {
+        from += QChar(c);
+        to += QChar(c - 0x60);
+    }
+    return QStringLiteral(
+        "create or replace function jet_fold(text) returns text language sql immutable strict "
+        "parallel safe as $$ select translate(normalize($1, NFKC), %1, %2) $$")
+        .arg(quote(from), quote(to));
+}
+
+std::optional<ServerInsert> splitServerInsert(const QString& jetSql)
+{
+    std::vector<Token> tokens = tokenize(jetSql);
+    size_t i = nextSolid(tokens, 0);
+    if (i >= tokens.size() || !isWord(tokens[i], "insert"))
+        return std::nullopt;
+    i = nextSolid(tokens, i + 1);
+    if (i >= tokens.size() || !isWord(tokens[i], "into"))
+        return std::nullopt;
+    const size_t table = nextSolid(tokens, i + 1);
+    if (table >= tokens.size() || !isIdentifier(tokens[table]))
+        return std::nullopt;
+    ServerInsert insert;
+    insert.table = tokens[table].text;
+    size_t select = nextSolid(tokens, table + 1);
+    if (select < tokens.size() && tokens[select].text == QLatin1String("(")) {
+        for (select = nextSolid(tokens, select + 1);
+             select < tokens.size() && tokens[select].text != QLatin1String(")");
+             select = nextSolid(tokens, select + 1))
+            if (isIdentifier(tokens[select]))
+                insert.columns << tokens[select].text;
+        select = nextSolid(tokens, select + 1);
+    }
+    if (select >= tokens.size() || !isWord(tokens[select], "select"))
+        return std::nullopt;
+    for (size_t k = select; k < tokens.size(); ++k) {
+        const size_t path = nextSolid(tokens, k + 1);
+        if (!isWord(tokens[k], "in") || path >= tokens.size() || tokens[path].kind != Kind::Literal
+            || !isServerUrl(unquoteLiteral(tokens[path].text)))
+            continue;
+        insert.url = unquoteLiteral(tokens[path].text);
+        for (size_t blank = k; blank <= path; ++blank)
+            tokens[blank] = { Kind::Space, QStringLiteral(" ") };
+    }
+    if (insert.url.isEmpty())
+        return std::nullopt;
+    if (insert.columns.isEmpty()) {
+        std::vector<Token> named = tokens;
+        nameInsertColumns(named);
+        const QString withColumns = named[table].text;
+        const int open = withColumns.indexOf(QStringLiteral(" ("));
+        if (open > 0)
+            for (const QString& column :
+                withColumns.mid(open + 2, withColumns.size() - open - 3).split(QLatin1Char(',')))
+                insert.columns << column;
+    }
+    for (size_t k = select; k < tokens.size(); ++k)
+        insert.select += tokens[k].text;
+    return insert;
 }
 
 } // namespace db

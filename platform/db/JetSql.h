@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace db {
+
+// The engine a translation is made for.
+enum class Dialect { SQLite, PostgreSQL };
 
 // Turns a statement of the Jet dialect into SQLite's:
 //   delete * from T          -> delete from T
@@ -15,8 +20,59 @@ namespace db {
 //   insert into T select a,b -> insert into T (a,b) select a,b   (Jet matches columns by name)
 //   市町村カナ / 町名カナ     -> 市町村かな / 町名かな
 //   order by a, b desc       -> order by a COLLATE ja, b COLLATE ja desc   (Jet sorts by Japanese reading)
+//   select ... for update    -> select ...   (one writer at a time holds the whole file anyway)
+//   T in 'url' (a server)    -> see splitServerInsert: the select runs there, the rows are inserted here
+// or into PostgreSQL's:
+//   delete * from T          -> delete from T
+//   #yyyy/mm/dd[ hh:mm:ss]#  -> timestamp 'yyyy-mm-dd hh:mm:ss'
+//   True / False             -> true / false
+//   isnull(x)                -> ((x) IS NULL)
+//   [Name], Name             -> "Name" in the case the database has it (Jet ignores the case of names,
+//                               the server only that of bare ones, which it folds to lower case)
+//   T in 'path'              -> alias.T, or T alone when attachFile gives no alias (the server itself)
+//   x like 'pattern'         -> jet_fold(x) like 'folded' / jet_fold(x) ~ '^regex$'   (see jetFoldFunction)
+//   ?                        -> $1, $2, ...
+//   create table / alter table ... add column: Jet types -> PostgreSQL's, texts in Japanese order, and
+//   every new table a hidden identity column (RowKey) that keys its editable rows
+//   COLLATE ja               -> COLLATE "ja-x-icu"
+//   order by a               -> order by a   (the text columns carry the Japanese collation themselves)
 // String literals are never touched.
-QString translateJet(const QString& jetSql, const std::function<QString(const QString&)>& attachFile = {});
+// serverNames: the server's table and field names that hold upper-case letters, keyed by their lower-case
+// form (the rows of ServerNamesQuery).
+QString translateJet(const QString& jetSql, const std::function<QString(const QString&)>& attachFile = {},
+    Dialect dialect = Dialect::SQLite, const QHash<QString, QString>* serverNames = nullptr);
+
+// The hidden column that keys the rows of every table made on PostgreSQL, which has no rowid.
+inline constexpr const char* RowKey = "__rowid__";
+
+// PostgreSQL's ICU collation for Japanese, the server's counterpart of JapaneseCollation.
+inline constexpr const char* ServerJapaneseCollation = "ja-x-icu";
+
+// The server-side function that folds a text for Jet's like, as jetFold does: NFKC (full/half width),
+// katakana to hiragana, ASCII to lower case. "create or replace function jet_fold(text) ...".
+QString jetFoldFunction();
+
+// A name as PostgreSQL keeps it when written bare: ASCII letters in lower case.
+QString serverIdentifier(const QString& name);
+
+// The catalogue query whose rows are the names translateJet takes as serverNames.
+inline constexpr const char* ServerNamesQuery
+    = "select table_name from information_schema.tables where table_schema = current_schema() and "
+      "table_name <> lower(table_name) union select column_name from information_schema.columns where "
+      "table_schema = current_schema() and column_name <> lower(column_name)";
+
+// "insert into T [(a,b)] select ... from S in 'url' ..." naming a server: the parts needed to run the
+// select there and insert its rows here. Empty for any other statement.
+struct ServerInsert {
+    QString url;
+    QString table;
+    QStringList columns; // empty when the select names no plain columns (select *)
+    QString select; // the Jet select without its in clause
+};
+std::optional<ServerInsert> splitServerInsert(const QString& jetSql);
+
+// A data location that is a server URL rather than a file.
+bool isServerUrl(const QString& location);
 
 // Jet's LIKE: * any run, ? one character, # one digit, [abc] [a-z] [!abc] one of a set; compared
 // without regard to case, hiragana/katakana, and full/half width.

@@ -1,6 +1,9 @@
 #include "platform/db/Database.h"
+#include "core/Schema.h"
 #include "platform/db/Money.h"
+#include "support/Engines.h"
 #include "support/Fixtures.h"
+#include "support/PrivatePostgres.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -14,12 +17,22 @@ namespace {
 
 using testing_support::ProgramFolder;
 
-class DatabaseTest : public ::testing::Test {
+using testing_support::Engine;
+
+// The data database on either engine: the shipped file, or a server database made from the same schema.
+// The work database is always a local file.
+class DatabaseTest : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        data = db::Database::open(folder.dataDb());
         work = db::Database::open(folder.workDb());
+        if (GetParam() == Engine::File) {
+            data = db::Database::open(folder.dataDb());
+            return;
+        }
+        ZAZIZ_REQUIRE_POSTGRES(server);
+        data = db::Database::connect(server->freshDatabase());
+        core::schema::createTables(*data, core::schema::dataTables());
     }
 
     void addCustomer(const QString& name, const QString& reading = QString())
@@ -46,7 +59,7 @@ protected:
     std::unique_ptr<db::Database> work;
 };
 
-TEST_F(DatabaseTest, NameWithApostropheIsStoredFoundAndDeletedAlone)
+TEST_P(DatabaseTest, NameWithApostropheIsStoredFoundAndDeletedAlone)
 {
     addCustomer(QStringLiteral("O'Hara"));
     addCustomer(QStringLiteral("OHara"));
@@ -66,7 +79,7 @@ TEST_F(DatabaseTest, NameWithApostropheIsStoredFoundAndDeletedAlone)
     EXPECT_EQ(customers(), QStringList { QStringLiteral("OHara") });
 }
 
-TEST_F(DatabaseTest, TextsSortByJapaneseReadingWhileKeysStayExact)
+TEST_P(DatabaseTest, TextsSortByJapaneseReadingWhileKeysStayExact)
 {
     // Code-point order would put every katakana after every hiragana and half-width kana last.
     const std::pair<const char*, const char*> rows[] = { { "和田", "ワダ" }, { "葛西", "カサイ" },
@@ -91,7 +104,7 @@ TEST_F(DatabaseTest, TextsSortByJapaneseReadingWhileKeysStayExact)
         data->scalar(QStringLiteral("select count(*) from 顧客マスタ where ふりがな = 'カサイ'")).toInt(), 1);
 }
 
-TEST_F(DatabaseTest, DatesAndNumbersAsTextSortAsTheJapaneseCollatorSortsThem)
+TEST_P(DatabaseTest, DatesAndNumbersAsTextSortAsTheJapaneseCollatorSortsThem)
 {
     // These take the engine's shortcut for plain characters; it must agree with the collator itself.
     QStringList texts = { QStringLiteral("2004-04-01 00:00:00"), QStringLiteral("2004-04-01"),
@@ -105,7 +118,7 @@ TEST_F(DatabaseTest, DatesAndNumbersAsTextSortAsTheJapaneseCollatorSortsThem)
     EXPECT_EQ(customers(), texts);
 }
 
-TEST_F(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
+TEST_P(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
 {
     addCustomer(QStringLiteral("あ商店"), QStringLiteral("ｱｼｮｳﾃﾝ"));
     addCustomer(QStringLiteral("い商店"));
@@ -132,7 +145,7 @@ TEST_F(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
     EXPECT_EQ(customers(), QStringList { QStringLiteral("あ商店") });
 }
 
-TEST_F(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
+TEST_P(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
 {
     auto rs = data->openRecordset(QStringLiteral("select * from 顧客元帳"));
     rs->addNew();
@@ -160,8 +173,66 @@ TEST_F(DatabaseTest, DatesYesNoAndNumbersKeepTheirKinds)
     EXPECT_EQ(data->scalar(QStringLiteral("select sum([金額]) AS total from 顧客元帳")).toLongLong(), 1200);
 }
 
-TEST_F(DatabaseTest, AggregateIsReadByItsAlias)
+// Screens cannot tell the engines apart by what they read.
+TEST_P(DatabaseTest, ValuesReadBackAsTheSameKindsOnEitherEngine)
 {
+    auto rs = data->openRecordset(QStringLiteral("顧客元帳"));
+    rs->addNew();
+    rs->setField(QStringLiteral("伝票番号"), 7);
+    rs->setField(QStringLiteral("品名"), QStringLiteral("りんご"));
+    rs->setField(QStringLiteral("日付"), QDate(2004, 4, 10));
+    rs->setField(QStringLiteral("数量"), 2);
+    rs->setField(QStringLiteral("金額"), db::Money::whole(1200).toVariant());
+    rs->setField(QStringLiteral("非課税"), true);
+    rs->update();
+    rs->addNew();
+    rs->setField(QStringLiteral("伝票番号"), 8);
+    rs->setField(QStringLiteral("金額"), db::Money::fromDouble(0.5).toVariant());
+    rs->update();
+
+    auto read = data->openRecordset(QStringLiteral("select * from 顧客元帳 order by 伝票番号"));
+    const std::pair<const char*, QMetaType::Type> kinds[] = { { "伝票番号", QMetaType::LongLong },
+        { "品名", QMetaType::QString }, { "日付", QMetaType::QDateTime }, { "数量", QMetaType::Double },
+        { "金額", QMetaType::LongLong }, { "非課税", QMetaType::Bool } };
+    for (const auto& [name, kind] : kinds)
+        EXPECT_EQ(read->field(QString::fromUtf8(name)).metaType().id(), kind) << name;
+    EXPECT_EQ(
+        read->field(QStringLiteral("日付")), QVariant(QDateTime(QDate(2004, 4, 10), QTime(0, 0), Qt::UTC)));
+    read->moveNext();
+    EXPECT_EQ(read->field(QStringLiteral("金額")), QVariant(0.5));
+    EXPECT_EQ(read->field(QStringLiteral("非課税")), QVariant(false)); // yes/no is never NULL
+    EXPECT_TRUE(read->field(QStringLiteral("日付")).isNull());
+
+    EXPECT_EQ(
+        data->scalar(QStringLiteral("select count(*) from 顧客元帳")).metaType().id(), QMetaType::LongLong);
+    // A computed date is the stored text, as SQLite gives it.
+    EXPECT_EQ(data->scalar(QStringLiteral("select max(日付) from 顧客元帳")),
+        QVariant(QStringLiteral("2004-04-10 00:00:00")));
+    EXPECT_EQ(data->scalar(QStringLiteral("select 非課税 from 顧客元帳 where 伝票番号 = 7")), QVariant(true));
+    EXPECT_EQ(data->scalar(QStringLiteral("select sum([金額]) from 顧客元帳")), QVariant(1200.5));
+}
+
+// The one schema definition makes the same tables on both engines, and reads back as it was defined.
+TEST_P(DatabaseTest, EveryTableReadsBackAsDefined)
+{
+    for (const core::schema::Table& table : core::schema::dataTables()) {
+        const auto fields = data->fields(table.name);
+        ASSERT_EQ(fields.size(), table.fields.size()) << table.name.toStdString();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i].name, table.fields[i].name) << table.name.toStdString();
+            EXPECT_EQ(fields[i].type, table.fields[i].type) << fields[i].name.toStdString();
+            if (fields[i].type == db::Text) {
+                EXPECT_EQ(fields[i].size, table.fields[i].size) << fields[i].name.toStdString();
+            }
+        }
+        EXPECT_TRUE(data->hasTable(table.name)) << table.name.toStdString();
+    }
+}
+
+TEST(LocalDatabase, AggregateIsReadByItsAlias)
+{
+    ProgramFolder folder;
+    auto work = db::Database::open(folder.workDb());
     work->execute(QStringLiteral("insert into w明細 (行番号, 品名, 金額, 非課税) values (1, 'a', 100, 0), "
                                  "(2, 'b', 250, 1), (3, null, null, 0)"));
     auto rs = work->openRecordset(QStringLiteral("select sum([金額]) AS total from w明細"));
@@ -170,18 +241,26 @@ TEST_F(DatabaseTest, AggregateIsReadByItsAlias)
     EXPECT_THROW(rs->edit(), db::Error); // an aggregate is not a table's row
 }
 
-TEST_F(DatabaseTest, InClauseReadsAnotherFileWithoutWritingIt)
+TEST_P(DatabaseTest, InClauseReadsAnotherFileWithoutWritingIt)
 {
     addCustomer(QStringLiteral("O'Hara"), QStringLiteral("ｵﾊﾗ"));
-    data.reset(); // the file is read through the work database only
+    addCustomer(QStringLiteral("阿部"), QStringLiteral("あべ"));
+    const QString dataPath = data->path();
+    if (GetParam() == Engine::File)
+        data.reset(); // the file is read through the work database only
     const auto before = testing_support::fileState(folder.dataDb());
     work->execute(
         QStringLiteral(
             "insert into w顧客マスタ select 顧客名,郵便番号,住所,電話番号,ふりがな,敬称 from 顧客マスタ in ")
-        + db::quote(folder.dataDb()) + QStringLiteral(" order by ふりがな,顧客名;"));
+        + db::quote(dataPath) + QStringLiteral(" order by ふりがな,顧客名;"));
     EXPECT_EQ(
         work->scalar(QStringLiteral("select 顧客名 from w顧客マスタ where ふりがな like 'おは*'")).toString(),
         QStringLiteral("O'Hara"));
+    // The rows arrive in the server's order and with their values whole.
+    auto copied = work->openRecordset(QStringLiteral("select * from w顧客マスタ"));
+    ASSERT_EQ(copied->recordCount(), 2);
+    EXPECT_EQ(copied->text(QStringLiteral("顧客名")), QStringLiteral("阿部"));
+    EXPECT_TRUE(copied->field(QStringLiteral("郵便番号")).isNull());
     EXPECT_EQ(testing_support::fileState(folder.dataDb()), before);
 
     const QString missing = folder.dataFolder() + QStringLiteral("none.mdb");
@@ -191,7 +270,7 @@ TEST_F(DatabaseTest, InClauseReadsAnotherFileWithoutWritingIt)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
+TEST_P(DatabaseTest, TransactionRollsBackUnlessCommitted)
 {
     try {
         db::Transaction transaction(*data);
@@ -210,7 +289,7 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(customers(), QStringList { QStringLiteral("確定") });
 }
 
-TEST_F(DatabaseTest, TableDefinitionsReadAndAppendFields)
+TEST_P(DatabaseTest, TableDefinitionsReadAndAppendFields)
 {
     data->appendField(QStringLiteral("顧客マスタ"), { QStringLiteral("メール"), db::Text, 80 });
     data->appendField(QStringLiteral("顧客マスタ"), { QStringLiteral("取引開始"), db::Date, 8 });
@@ -232,7 +311,7 @@ TEST_F(DatabaseTest, TableDefinitionsReadAndAppendFields)
     EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客マスタ where メール = ''")).toInt(), 1);
 }
 
-TEST_F(DatabaseTest, ReadingColumnsAnswerToBothNames)
+TEST(LocalDatabase, ReadingColumnsAnswerToBothNames)
 {
     QTemporaryDir dir;
     auto dict = db::Database::create(dir.filePath(QStringLiteral("d.mdb")));
@@ -306,5 +385,7 @@ TEST(DatabaseOpen, LockedFileIsRefusedWithinTheBusyWait)
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, testing_support::BothEngines, testing_support::engineName);
 
 } // namespace

@@ -1,0 +1,473 @@
+#include "platform/db/ServerConnection.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QUrl>
+#include <libpq-fe.h>
+
+namespace db {
+
+namespace {
+
+// Type numbers of the server's catalogue (pg_type.oid), fixed for the built-in types.
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    NumericOid = 1700,
+};
+
+constexpr const char* ConnectTimeoutSeconds = "10";
+// The SQLSTATE given to a connection that broke under a call (libpq reports none of its own).
+constexpr const char* ConnectionFailure = "08006";
+constexpr const char* UnableToConnect = "08001";
+
+} // namespace
+
+QString withoutPassword(const QString& url)
+{
+    QUrl parsed(url);
+    if (!parsed.isValid())
+        return url;
+    parsed.setPassword(QString());
+    return parsed.toString();
+}
+
+namespace {
+
+QString engineText(const char* text)
+{
+    return QString::fromUtf8(text).trimmed();
+}
+
+bool mentions(const QString& text, std::initializer_list<const char*> fragments)
+{
+    for (const char* fragment : fragments)
+        if (text.contains(QString::fromUtf8(fragment), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Why a connection could not be made, in plain Japanese. libpq words its own failures in the program's
+// language and the server's in the server's: both English and Japanese wordings are recognised.
+QString connectFailure(pg_conn* connection, const QString& server, const QString& text)
+{
+    if (PQconnectionNeedsPassword(connection)
+        || mentions(text,
+            { "authentication failed", "no password supplied", "認証に失敗", "パスワードが与えられて" }))
+        return QStringLiteral("サーバー %1 にログインできません。ユーザー名かパスワードが違います。")
+            .arg(server);
+    if (mentions(text, { "does not exist", "存在しません" }))
+        return QStringLiteral("サーバー %1 に、指定されたデータベースがありません。").arg(server);
+    if (mentions(text, { "Connection refused", "拒否" }))
+        return QStringLiteral(
+            "サーバー %1 "
+            "が接続を受け付けません。サーバーが動いているか、ポート番号が正しいか確かめてください。")
+            .arg(server);
+    if (mentions(text,
+            { "could not translate host name", "timeout expired", "No route to host", "unreachable",
+                "ホスト名", "タイムアウト", "到達できません" }))
+        return QStringLiteral("サーバー %1 に届きません。サーバー名とネットワークを確かめてください。")
+            .arg(server);
+    return QStringLiteral("サーバー %1 に接続できません。").arg(server);
+}
+
+QString plainServerFailure(const QString& state)
+{
+    if (state == QLatin1String("23505"))
+        return QStringLiteral("同じ内容がすでに登録されています。");
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+        return QStringLiteral("ほかのパソコンが同じデータを使用中です。");
+    if (state.startsWith(QLatin1String("42501")))
+        return QStringLiteral("サーバーのデータに書き込む権限がありません。");
+    if (state == QLatin1String("25006"))
+        return QStringLiteral("サーバーのデータに書き込めません(読み取り専用です)。");
+    if (state == QLatin1String("53100"))
+        return QStringLiteral("サーバーのディスクがいっぱいです。");
+    return {};
+}
+
+QVariant numericValue(const char* text, int length)
+{
+    const QByteArray digits(text, length);
+    const int point = digits.indexOf('.');
+    bool whole = point < 0;
+    if (!whole) {
+        whole = true;
+        for (int i = point + 1; i < digits.size(); ++i)
+            whole = whole && digits[i] == '0';
+    }
+    // Whole amounts read as integers, as SQLite gives them back; others as doubles.
+    if (whole) {
+        bool ok = false;
+        const qlonglong number = digits.left(point < 0 ? digits.size() : point).toLongLong(&ok);
+        if (ok)
+            return number;
+    }
+    return digits.toDouble();
+}
+
+QVariant dateValue(const char* text, int length)
+{
+    // "yyyy-MM-dd HH:mm:ss[.ffffff]" or "yyyy-MM-dd": the stored dates are zone-less, read as UTC like
+    // SQLite's.
+    const QString value = QString::fromLatin1(text, std::min(length, 19));
+    const QDateTime parsed = QDateTime::fromString(
+        value, value.size() == 10 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!parsed.isValid())
+        return QString::fromLatin1(text, length);
+    return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
+}
+
+} // namespace
+
+ServerValue serverValue(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return { value.toBool() ? QByteArray("1") : QByteArray("0") };
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return { QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest) };
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return serverValue(storedDate(value));
+    case QMetaType::QByteArray:
+        return { value.toByteArray(), true };
+    default:
+        return { value.toString().toUtf8() };
+    }
+}
+
+// ---------------------------------------------------------------- ServerResult
+
+ServerResult::ServerResult(pg_result* result)
+    : result_(result)
+{
+}
+
+ServerResult::~ServerResult()
+{
+    PQclear(result_);
+}
+
+int ServerResult::rows() const
+{
+    return PQntuples(result_);
+}
+
+int ServerResult::columns() const
+{
+    return PQnfields(result_);
+}
+
+QString ServerResult::columnName(int column) const
+{
+    return QString::fromUtf8(PQfname(result_, column));
+}
+
+bool ServerResult::isField(int column) const
+{
+    return PQftable(result_, column) != InvalidOid;
+}
+
+QString ServerResult::declaredType(int column) const
+{
+    switch (PQftype(result_, column)) {
+    case BoolOid:
+        return isField(column) ? QStringLiteral("BOOLEAN") : QString();
+    case DateOid:
+    case TimestampOid:
+    case TimestampTzOid:
+        return isField(column) ? QStringLiteral("DATETIME") : QString();
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+        return QStringLiteral("LONG");
+    case Float4Oid:
+    case Float8Oid:
+        return QStringLiteral("DOUBLE");
+    case NumericOid:
+        return QStringLiteral("CURRENCY");
+    case TextOid:
+    case VarcharOid:
+    case BpcharOid:
+        return QStringLiteral("TEXT");
+    default:
+        return {};
+    }
+}
+
+QVariant ServerResult::value(int row, int column) const
+{
+    if (PQgetisnull(result_, row, column))
+        return {};
+    const char* text = PQgetvalue(result_, row, column);
+    const int length = PQgetlength(result_, row, column);
+    switch (PQftype(result_, column)) {
+    case BoolOid:
+        return isField(column) ? QVariant(text[0] == 't') : QVariant(text[0] == 't' ? 1LL : 0LL);
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+        return QByteArray::fromRawData(text, length).toLongLong();
+    case Float4Oid:
+    case Float8Oid:
+        return QByteArray::fromRawData(text, length).toDouble();
+    case NumericOid:
+        return numericValue(text, length);
+    case DateOid:
+    case TimestampOid:
+    case TimestampTzOid:
+        return isField(column) ? dateValue(text, length)
+                               : QVariant(QString::fromLatin1(text, std::min(length, 19)));
+    case ByteaOid: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        const QByteArray result(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+        PQfreemem(bytes);
+        return result;
+    }
+    default:
+        return QString::fromUtf8(text, length);
+    }
+}
+
+int ServerResult::changes() const
+{
+    return QByteArray(PQcmdTuples(result_)).toInt();
+}
+
+// ---------------------------------------------------------------- ServerConnection
+
+ServerConnection::ServerConnection(pg_conn* connection, QString url)
+    : connection_(connection)
+    , url_(std::move(url))
+    , displayName_(withoutPassword(url_))
+{
+}
+
+ServerConnection::~ServerConnection()
+{
+    PQfinish(connection_);
+}
+
+std::unique_ptr<ServerConnection> ServerConnection::connect(const QString& url, bool readOnly)
+{
+    const QString server = withoutPassword(url);
+    const QByteArray target = url.toUtf8();
+    // The URL comes last, so that its own settings win over these defaults.
+    // A read-only session stays one when the connection is made again.
+    const char* keys[]
+        = { "connect_timeout", "client_encoding", "application_name", "options", "dbname", nullptr };
+    const char* values[] = { ConnectTimeoutSeconds, "UTF8", "Zaziz",
+        readOnly ? "-c default_transaction_read_only=on" : "", target.constData(), nullptr };
+    pg_conn* connection = PQconnectdbParams(keys, values, 1);
+    if (!connection)
+        throw Error(QStringLiteral("サーバー %1 に接続できません。").arg(server), 0,
+            QStringLiteral("サーバー %1 に接続できません。").arg(server), QString(), UnableToConnect);
+    if (PQstatus(connection) != CONNECTION_OK) {
+        const QString text = engineText(PQerrorMessage(connection));
+        const QString summary = connectFailure(connection, server, text);
+        PQfinish(connection);
+        throw Error(summary + QLatin1Char('\n') + text, 0, summary, QString(), UnableToConnect);
+    }
+    // The server's notices ("no transaction in progress" and the like) are no one's business on screen.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
+    std::unique_ptr<ServerConnection> made(new ServerConnection(connection, url));
+    made->prepareSession();
+    return made;
+}
+
+void ServerConnection::prepareSession()
+{
+    // Dates travel as "yyyy-mm-dd hh:mm:ss" both ways; like needs the folding function (created once), and
+    // every text column the Japanese collation, which a server built without ICU lacks.
+    checked(PQexec(connection_, "set datestyle = 'ISO, YMD'"), QString());
+    const QByteArray probe
+        = QStringLiteral("select to_regprocedure('jet_fold(text)') is not null, exists (select 1 "
+                         "from pg_collation where collname = %1)")
+              .arg(quote(QLatin1String(ServerJapaneseCollation)))
+              .toUtf8();
+    const std::unique_ptr<ServerResult> present = checked(PQexec(connection_, probe.constData()), QString());
+    if (!present->value(0, 1).toBool()) {
+        const QString summary
+            = QStringLiteral("サーバー %1 には日本語の並べ替え (ICU の照合順序 %2) がありません。")
+                  .arg(displayName_, QLatin1String(ServerJapaneseCollation));
+        throw Error(summary, 0, summary);
+    }
+    if (present->value(0, 0).toBool())
+        return;
+    try {
+        checked(PQexec(connection_, jetFoldFunction().toUtf8().constData()), QStringLiteral("jet_fold"));
+    } catch (const Error& error) {
+        // A role that may only read still reads; its searches with like fail, and say why, when made.
+        if (error.sqlState() != QLatin1String("42501") && error.sqlState() != QLatin1String("25006"))
+            throw;
+    }
+}
+
+void ServerConnection::connectionLost(const QString& context)
+{
+    const QString text = engineText(PQerrorMessage(connection_));
+    const bool hadTransaction = inTransaction_;
+    inTransaction_ = false;
+    transactionLost_ = transactionLost_ || hadTransaction;
+    const QString summary = hadTransaction
+        ? QStringLiteral("サーバー %1 との接続が切れました。処理中の変更は保存されていません。")
+              .arg(displayName_)
+        : QStringLiteral("サーバー %1 との接続が切れました。").arg(displayName_);
+    throw Error(summary + QLatin1Char('\n') + (context.isEmpty() ? text : context + QLatin1Char('\n') + text),
+        0, summary, QString(), ConnectionFailure);
+}
+
+void ServerConnection::ensureConnected()
+{
+    if (PQstatus(connection_) != CONNECTION_OK) {
+        PQreset(connection_);
+        if (PQstatus(connection_) != CONNECTION_OK)
+            connectionLost(QString());
+        ++generation_;
+        prepared_.clear();
+        prepareSession();
+    }
+    if (transactionLost_) {
+        const QString summary
+            = QStringLiteral("サーバー %1 との接続が切れたため、処理中の変更は保存されていません。")
+                  .arg(displayName_);
+        throw Error(summary, 0, summary, QString(), ConnectionFailure);
+    }
+}
+
+std::unique_ptr<ServerResult> ServerConnection::checked(pg_result* result, const QString& context)
+{
+    auto owned = std::make_unique<ServerResult>(result);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+        return owned;
+    if (PQstatus(connection_) != CONNECTION_OK)
+        connectionLost(context);
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString sqlState = state ? QString::fromLatin1(state) : QString();
+    const QString text = engineText(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_));
+    const QString plain = plainServerFailure(sqlState);
+    const QString described = plain.isEmpty() ? text : QStringLiteral("%1(%2)").arg(plain, text);
+    throw Error(context.isEmpty() ? described : context + QLatin1Char('\n') + described, 0, plain, QString(),
+        sqlState);
+}
+
+std::unique_ptr<ServerResult> ServerConnection::run(const QString& sql, const QString& context)
+{
+    ensureConnected();
+    return checked(PQexec(connection_, sql.toUtf8().constData()), context);
+}
+
+std::unique_ptr<ServerResult> ServerConnection::run(const QByteArray& sql,
+    const std::vector<ServerValue>& parameters, const QString& context, const QByteArray& preparedName)
+{
+    ensureConnected();
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const ServerValue& value : parameters) {
+        values.push_back(value.data ? value.data->constData() : nullptr);
+        lengths.push_back(value.data ? static_cast<int>(value.data->size()) : 0);
+        formats.push_back(value.binary ? 1 : 0);
+    }
+    const int count = static_cast<int>(parameters.size());
+    pg_result* result = preparedName.isEmpty() ? PQexecParams(connection_, sql.constData(), count, nullptr,
+                            values.data(), lengths.data(), formats.data(), 0)
+                                               : PQexecPrepared(connection_, preparedName.constData(), count,
+                                                   values.data(), lengths.data(), formats.data(), 0);
+    return checked(result, context);
+}
+
+QByteArray ServerConnection::prepare(const QByteArray& sql, const QString& context)
+{
+    ensureConnected();
+    const QByteArray name = "zaziz_" + QByteArray::number(++nextName_);
+    checked(PQprepare(connection_, name.constData(), sql.constData(), 0, nullptr), context);
+    prepared_.emplace_back(name, generation_);
+    return name;
+}
+
+bool ServerConnection::knows(const QByteArray& preparedName) const
+{
+    for (const auto& [name, generation] : prepared_)
+        if (name == preparedName)
+            return generation == generation_ && PQstatus(connection_) == CONNECTION_OK;
+    return false;
+}
+
+void ServerConnection::forget(const QByteArray& preparedName)
+{
+    const bool known = knows(preparedName);
+    std::erase_if(prepared_, [&](const auto& entry) { return entry.first == preparedName; });
+    // Within a failed transaction the server takes no command but a rollback; the name then stays until
+    // the session ends, which costs nothing.
+    if (known && PQtransactionStatus(connection_) != PQTRANS_INERROR)
+        PQclear(PQexec(connection_, ("deallocate " + preparedName).constData()));
+}
+
+const QHash<QString, QString>& ServerConnection::names()
+{
+    if (!names_) {
+        QHash<QString, QString> names;
+        const std::unique_ptr<ServerResult> held = run(QString::fromLatin1(ServerNamesQuery), QString());
+        for (int row = 0; row < held->rows(); ++row) {
+            const QString name = held->value(row, 0).toString();
+            names.insert(name.toLower(), name);
+        }
+        names_ = std::move(names);
+    }
+    return *names_;
+}
+
+void ServerConnection::begin()
+{
+    run(QStringLiteral("begin"), QString());
+    inTransaction_ = true;
+}
+
+void ServerConnection::commit()
+{
+    // The server answers a commit of a transaction in which a statement failed by rolling it back, without
+    // an error: that must never pass for a stored change.
+    if (PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_INERROR) {
+        rollback();
+        const QString summary = QStringLiteral("途中で失敗した処理があったため、変更は保存されていません。");
+        throw Error(summary, 0, summary, QString(), QStringLiteral("25P02"));
+    }
+    run(QStringLiteral("commit"), QString());
+    inTransaction_ = false;
+}
+
+void ServerConnection::rollback()
+{
+    // The server has already dropped a transaction whose connection broke: nothing is left to undo.
+    if (transactionLost_ || PQstatus(connection_) != CONNECTION_OK) {
+        transactionLost_ = false;
+        inTransaction_ = false;
+        return;
+    }
+    inTransaction_ = false;
+    run(QStringLiteral("rollback"), QString());
+}
+
+} // namespace db

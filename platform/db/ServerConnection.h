@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db {
+
+// A server URL without its password, as messages and screens name the server.
+QString withoutPassword(const QString& url);
+
+// A value sent to the server: text form, or bytes for a byte array; none for NULL.
+struct ServerValue {
+    std::optional<QByteArray> data;
+    bool binary = false;
+};
+ServerValue serverValue(const QVariant& value);
+
+// One result of the server, freed with it.
+class ServerResult {
+public:
+    explicit ServerResult(pg_result* result);
+    ~ServerResult();
+    ServerResult(const ServerResult&) = delete;
+    ServerResult& operator=(const ServerResult&) = delete;
+
+    int rows() const;
+    int columns() const;
+    QString columnName(int column) const;
+    // The column's kind in the words the SQLite side declares ("BOOLEAN", "DATETIME", "TEXT", ...), so
+    // that the row sets treat both engines' values alike.
+    QString declaredType(int column) const;
+    // The value as the SQLite side reads it: bool, QDateTime (UTC), qlonglong, double or QString. Like
+    // SQLite, only a table's field is read as yes/no or date; a computed one (max(日付)) as number or text.
+    QVariant value(int row, int column) const;
+    // Rows changed by an insert, update or delete.
+    int changes() const;
+
+private:
+    bool isField(int column) const;
+    pg_result* result_;
+};
+
+// A connection to a PostgreSQL database through libpq. Every failure throws Error; a connection that
+// breaks is made again by the next call, and a transaction that was open then is reported lost to every
+// call until it is rolled back, so that nothing of it is ever applied in part.
+class ServerConnection {
+public:
+    // url: postgresql://user@host:port/dbname; the password only from ~/.pgpass or PGPASSWORD. A read-only
+    // connection's transactions cannot change anything.
+    static std::unique_ptr<ServerConnection> connect(const QString& url, bool readOnly = false);
+    ~ServerConnection();
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    QString url() const { return url_; }
+    // The URL without any password, as messages and screens name the server.
+    QString displayName() const { return displayName_; }
+
+    // Runs a translated statement text, which may hold several statements (no parameters).
+    std::unique_ptr<ServerResult> run(const QString& sql, const QString& context);
+    // Runs one statement with parameters ($1, $2, ...); prepared under name when the name is not empty
+    // (prepare() first).
+    std::unique_ptr<ServerResult> run(const QByteArray& sql, const std::vector<ServerValue>& parameters,
+        const QString& context, const QByteArray& preparedName = {});
+    // Prepares sql under a new name for repeated runs; empty when the connection was made again since.
+    QByteArray prepare(const QByteArray& sql, const QString& context);
+    // Whether a name from prepare() is still known to the server (not lost with a broken connection).
+    bool knows(const QByteArray& preparedName) const;
+    void forget(const QByteArray& preparedName);
+
+    void begin();
+    void commit();
+    void rollback();
+
+    // The table and field names that hold upper-case letters, by their lower-case form (read once, and
+    // again after a change of the tables: forgetNames()).
+    const QHash<QString, QString>& names();
+    void forgetNames() { names_.reset(); }
+
+private:
+    explicit ServerConnection(pg_conn* connection, QString url);
+    // Makes a broken connection again; throws while a lost transaction has not been rolled back.
+    void ensureConnected();
+    std::unique_ptr<ServerResult> checked(pg_result* result, const QString& context);
+    [[noreturn]] void connectionLost(const QString& context);
+    void prepareSession();
+
+    pg_conn* connection_;
+    QString url_;
+    QString displayName_;
+    int generation_ = 0; // counts the connections made; prepared names belong to one
+    int nextName_ = 0;
+    std::vector<std::pair<QByteArray, int>> prepared_;
+    std::optional<QHash<QString, QString>> names_;
+    bool inTransaction_ = false;
+    bool transactionLost_ = false;
+};
+
+} // namespace db
