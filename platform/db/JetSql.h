@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace db {
 
@@ -78,8 +79,20 @@ bool isServerUrl(const QString& location);
 // without regard to case, hiragana/katakana, and full/half width.
 bool jetLike(const QString& text, const QString& pattern);
 
-// The same on UTF-8 bytes, for the engine's like() function.
+// The same on UTF-8 bytes.
 bool jetLikeUtf8(const char* text, int textLength, const char* pattern, int patternLength);
+
+// A Jet pattern folded once, for matching the texts of many rows (the engine's like() keeps one per
+// statement). matches() gives what jetLike gives.
+class JetPattern {
+public:
+    JetPattern(const char* utf8, int length);
+    bool matches(const char* text, int length) const;
+
+private:
+    bool matchesFolded(const char* text, int length) const;
+    std::u32string folded_;
+};
 
 // The key under which two texts compare equal in jetLike (lower case, hiragana, narrow ASCII).
 QString jetFold(const QString& text);
