@@ -5,6 +5,7 @@
 #include "core/ModZaziz.h"
 #include "core/Presenter.h"
 #include "masters/CustomerMaster.h"
+#include "platform/db/Collation.h"
 #include "platform/db/Database.h"
 #include "platform/db/ForeignDatabase.h"
 #include "platform/report/Painter.h"
@@ -24,8 +25,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -164,6 +167,8 @@ void ReadThroughLayer(benchmark::State& state, const ReadComparison& comparison)
     });
 }
 
+// A raw connection with the two functions the Jet dialect needs and SQLite lacks: the Japanese collation
+// of ORDER BY and the folding like. Both sides then do the same work, and the ratio is the layer's own.
 sqlite3* OpenRaw(const QString& path, int flags)
 {
     sqlite3* db = nullptr;
@@ -172,6 +177,8 @@ sqlite3* OpenRaw(const QString& path, int flags)
         sqlite3_close_v2(db);
         throw std::runtime_error(message);
     }
+    db::addJapaneseCollation(db);
+    db::addJetLike(db);
     return db;
 }
 
@@ -249,28 +256,40 @@ QStringList ReadSlipSql(int iteration)
             .arg(number) };
 }
 
+// The same in SQLite's dialect, ordered as the layer orders.
+QStringList ReadSlipRawSql(int iteration)
+{
+    const int number = SlipOf(iteration);
+    return { QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = %1").arg(number),
+        QStringLiteral(
+            "SELECT * FROM 顧客元帳 WHERE 伝票番号 = %1 ORDER BY 伝票番号 COLLATE ja,伝票区分 COLLATE "
+            "ja,行番号 COLLATE ja;")
+            .arg(number) };
+}
+
 std::vector<ReadComparison> ReadComparisons(const Fixture& fixture)
 {
     const QString month = QStringLiteral(
-        "select * from 顧客元帳ヘッダ where 日付 >= %1 and 日付 <= %2 order by 日付,伝票番号");
+        "select * from 顧客元帳ヘッダ where 日付 >= %1 and 日付 <= %2 order by 日付%3,伝票番号%3");
     const QString reading
-        = QStringLiteral("select * FROM 郵便番号 where 町名かな like '%1ｳﾒ%1' order by 町名かな,番号");
+        = QStringLiteral("select * FROM 郵便番号 where 町名かな like '*ｳﾒ*' order by 町名かな%1,番号%1");
     const QString code = QStringLiteral("select * from 郵便番号 where  番号 = '5300001'");
+    const QString collated = QStringLiteral(" COLLATE ja");
     return {
-        { "ReadSlip", fixture.ledger, ReadSlipSql, ReadSlipSql },
+        { "ReadSlip", fixture.ledger, ReadSlipSql, ReadSlipRawSql },
         { "MonthOfHeaders", fixture.largeLedger,
             [=](int) {
-                return QStringList { month.arg(
-                    QStringLiteral("#2004/04/01 00:00:00#"), QStringLiteral("#2004/04/30 23:59:59#")) };
+                return QStringList { month.arg(QStringLiteral("#2004/04/01 00:00:00#"),
+                    QStringLiteral("#2004/04/30 23:59:59#"), QString()) };
             },
             [=](int) {
-                return QStringList { month.arg(
-                    QStringLiteral("'2004-04-01 00:00:00'"), QStringLiteral("'2004-04-30 23:59:59'")) };
+                return QStringList { month.arg(QStringLiteral("'2004-04-01 00:00:00'"),
+                    QStringLiteral("'2004-04-30 23:59:59'"), collated) };
             } },
         { "PostalCode", YubinPath, [=](int) { return QStringList { code }; },
             [=](int) { return QStringList { code }; } },
-        { "PostalReading", YubinPath, [=](int) { return QStringList { reading.arg(QLatin1Char('*')) }; },
-            [=](int) { return QStringList { reading.arg(QLatin1Char('%')) }; } },
+        { "PostalReading", YubinPath, [=](int) { return QStringList { reading.arg(QString()) }; },
+            [=](int) { return QStringList { reading.arg(collated) }; } },
     };
 }
 
@@ -514,34 +533,60 @@ void SearchRaw(benchmark::State& state, const QString& dictionary, const PostalS
     });
 }
 
-// read市町村 without the screen: the scratch table refilled in one transaction from the listing.
+// What the screen keeps of a listing, made by hand: the seven texts of every row with a key (the screen's
+// grid buffer), bound to a result array as the screen binds its grid's; returns the number of rows.
+int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, QStringList* names = nullptr)
+{
+    sqlite3_stmt* stmt = PrepareRaw(db, sql);
+    std::array<int, postal::ResultColumns> columns {};
+    int keyColumn = -1;
+    static const std::array<const char*, postal::ResultColumns> fields { "番号", "県かな", "市町村かな",
+        "町名かな", "県漢字", "市町村漢字", "町名漢字" };
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        for (int k = 0; k < postal::ResultColumns; ++k)
+            if (std::strcmp(name, fields[k]) == 0)
+                columns[k] = i;
+        if (std::strcmp(name, key) == 0)
+            keyColumn = i;
+    }
+    postal::RowBuffer buffer;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, keyColumn) == SQLITE_NULL)
+            continue;
+        postal::ResultRow row;
+        for (int k = 0; k < postal::ResultColumns; ++k)
+            row[k] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, columns[k])),
+                sqlite3_column_bytes(stmt, columns[k]));
+        // The list entries: each name that differs from the one before.
+        if (names && (names->isEmpty() || names->back() != row[postal::Col市町村漢字]))
+            names->append(row[postal::Col市町村漢字]);
+        buffer.append(row);
+    }
+    sqlite3_finalize(stmt);
+    postal::ResultArray array;
+    array.Bind(buffer.rows());
+    return static_cast<int>(buffer.rows().size());
+}
+
+// read市町村 without the screen: the scratch table refilled in one transaction by one insert … select,
+// beside the listing.
 int ListCitiesRaw(sqlite3* db, const QString& prefecture)
 {
     sqlite3_exec(db, "begin immediate; delete from 市町村名", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = PrepareRaw(
-        db, QStringLiteral("insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) values (?, ?, ?)"));
-    sqlite3_stmt* select = PrepareRaw(db,
+    QStringList cities;
+    const int rows = ListRowsRaw(db,
         QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号  "
-                       "where 県漢字 = '%1' order by 市町村かな;")
+                       "where 県漢字 = '%1' order by 市町村かな COLLATE ja;")
+            .arg(prefecture),
+        "町名漢字", &cities);
+    RunRaw(db,
+        QStringLiteral(
+            "insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) select 県漢字, 市町村かな, 市町村漢字 "
+            "from (select 県漢字, 市町村かな, 市町村漢字, lag(coalesce(市町村漢字, ''), 1, '') over "
+            "(order by 市町村かな COLLATE ja) as 前の名前 from 郵便番号 where 県漢字 = '%1' and 町名漢字 "
+            "is not null) where coalesce(市町村漢字, '') <> 前の名前")
             .arg(prefecture));
-    int rows = 0;
-    std::string previous;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        ReadRawRow(select);
-        ++rows;
-        const std::string city(reinterpret_cast<const char*>(sqlite3_column_text(select, 5)));
-        if (city == previous)
-            continue;
-        previous = city;
-        const int columns[] = { 4, 2, 5 }; // 県漢字, 市町村かな, 市町村漢字
-        for (int i = 0; i < 3; ++i)
-            sqlite3_bind_text(insert, i + 1,
-                reinterpret_cast<const char*>(sqlite3_column_text(select, columns[i])), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(select);
-    sqlite3_finalize(insert);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     return rows;
 }
@@ -557,13 +602,15 @@ std::vector<PostalSearch> PostalSearches()
     return {
         { "ZovazuCode", code(QStringLiteral("5300001")),
             [](sqlite3* db) {
-                return RunRaw(
-                    db, QStringLiteral("select * from 郵便番号 where 番号 = '5300001' order by 番号;"));
+                return ListRowsRaw(db,
+                    QStringLiteral("select * from 郵便番号 where 番号 = '5300001' order by 番号 COLLATE ja;"),
+                    "市町村漢字");
             } },
         { "ZovazuPrefix", code(QStringLiteral("530")),
             [](sqlite3* db) {
-                return RunRaw(
-                    db, QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '530%' order by 番号"));
+                return ListRowsRaw(db,
+                    QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '530*' order by 番号 COLLATE ja"),
+                    "市町村漢字");
             } },
         { "ZovazuReading",
             [](postal::FmZovazu& screen) {
@@ -571,9 +618,10 @@ std::vector<PostalSearch> PostalSearches()
                 screen.Seek市町村かな(0);
             },
             [](sqlite3* db) {
-                return RunRaw(db,
-                    QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '%ｵｵｻｶｼｷﾀｸ%' order by "
-                                   "市町村かな,番号"));
+                return ListRowsRaw(db,
+                    QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '*ｵｵｻｶｼｷﾀｸ*' order by "
+                                   "市町村かな COLLATE ja,番号 COLLATE ja"),
+                    "市町村漢字");
             } },
         { "ZovazuCities",
             [](postal::FmZovazu& screen) {

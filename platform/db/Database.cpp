@@ -1290,11 +1290,8 @@ int Recordset::indexOf(const QString& name) const
     // Callers mostly spell a name as the engine gives it; Jet also matches it in any case.
     if (const auto exact = shape_->positions.constFind(name); exact != shape_->positions.cend())
         return *exact;
-    const QString wanted = QString(name)
-                               .replace(QStringLiteral("市町村カナ"), QStringLiteral("市町村かな"))
-                               .replace(QStringLiteral("町名カナ"), QStringLiteral("町名かな"));
     for (int i = 0; i < names().size(); ++i)
-        if (names()[i].compare(wanted, Qt::CaseInsensitive) == 0)
+        if (names()[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -277,10 +277,6 @@ void rewriteWords(std::vector<Token>& tokens, Dialect dialect)
             t.text = server ? QStringLiteral("true") : QStringLiteral("1");
         else if (isWord(t, "false"))
             t.text = server ? QStringLiteral("false") : QStringLiteral("0");
-        else if (t.kind == Kind::Word || t.kind == Kind::Bracketed) {
-            t.text.replace(QStringLiteral("市町村カナ"), QStringLiteral("市町村かな"));
-            t.text.replace(QStringLiteral("町名カナ"), QStringLiteral("町名かな"));
-        }
     }
 }
 

@@ -19,7 +19,6 @@ enum class Dialect { SQLite, PostgreSQL };
 //   isnull(x)                -> ((x) IS NULL)
 //   T in 'path'              -> alias.T, the alias given by attachFile(path)
 //   insert into T select a,b -> insert into T (a,b) select a,b   (Jet matches columns by name)
-//   市町村カナ / 町名カナ     -> 市町村かな / 町名かな
 //   order by a, b desc       -> order by a COLLATE ja, b COLLATE ja desc   (Jet sorts by Japanese reading)
 //   select ... for update    -> select ...   (one writer at a time holds the whole file anyway)
 //   T in 'url' (a server)    -> see splitServerInsert: the select runs there, the rows are inserted here

@@ -357,19 +357,6 @@ TEST(LocalDatabase, AStatementKeptForReuseHoldsNoLock)
     EXPECT_EQ(reader->scalar(QStringLiteral("select x from t order by x")).toInt(), 11);
 }
 
-TEST(LocalDatabase, ReadingColumnsAnswerToBothNames)
-{
-    QTemporaryDir dir;
-    auto dict = db::Database::create(dir.filePath(QStringLiteral("d.mdb")));
-    dict->execute(
-        QStringLiteral("create table 市町村名 (番号 TEXT(7), 市町村かな TEXT(50), 町名かな TEXT(50))"));
-    dict->execute(QStringLiteral("insert into 市町村名 values ('5300001', 'ｵｵｻｶｼｷﾀｸ', 'ｳﾒﾀﾞ')"));
-    auto rs = dict->openRecordset(QStringLiteral("select * from 市町村名 where 市町村かな like 'おおさか*'"));
-    ASSERT_EQ(rs->recordCount(), 1);
-    EXPECT_EQ(rs->text(QStringLiteral("市町村カナ")), QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
-    EXPECT_EQ(rs->text(QStringLiteral("町名カナ")), QStringLiteral("ｳﾒﾀﾞ"));
-}
-
 struct OpenFailure {
     const char* name;
     QByteArray content; // empty name of content: no file at all

@@ -49,7 +49,7 @@ TEST(JetSql, TranslatesEachRuleForEachEngineAndLeavesLiteralsAlone)
             nullptr },
         { "insert into wコードマスタ select * from wコードマスタソート",
             "insert into wコードマスタ select * from wコードマスタソート", nullptr },
-        { "select * from 市町村名 order by 市町村カナ,町名カナ",
+        { "select * from 市町村名 order by 市町村かな,町名かな",
             "select * from 市町村名 order by 市町村かな COLLATE ja,町名かな COLLATE ja",
             "select * from 市町村名 order by 市町村かな,町名かな" },
         { "select * from t order by [名前] desc, ふりがな ASC limit 5",
