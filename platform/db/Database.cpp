@@ -103,6 +103,8 @@ int typeCode(const QString& decl, int* size)
     return Text;
 }
 
+} // namespace
+
 // Stored dates ("yyyy-MM-dd HH:mm:ss") are read as zone-less (UTC) values, so that no zone rule shifts a
 // calendar date, and without Qt's general parser, which would dominate long listings.
 QVariant parseStoredDate(const char* text, int length)
@@ -124,6 +126,8 @@ QVariant parseStoredDate(const char* text, int length)
         return {};
     return QDateTime(date, time, Qt::UTC);
 }
+
+namespace {
 
 enum class ColumnKind { Plain, YesNo, Date };
 
@@ -754,8 +758,10 @@ int Database::execute(const QString& jetSql)
     const QString key = QStringLiteral("x:") + jetSql;
     if (Borrowed cached(*cache_, key); cached->stmt)
         return runToEnd(cached->stmt, jetSql);
-    if (const std::optional<ServerInsert> fromServer = splitServerInsert(jetSql))
-        return insertFromServer(*fromServer);
+    // Only a text naming a URL can read from a server; the rest is not tokenized twice.
+    if (jetSql.contains(QLatin1String("://")))
+        if (const std::optional<ServerInsert> fromServer = splitServerInsert(jetSql))
+            return insertFromServer(*fromServer);
     const QString translated = prepareSql(jetSql);
     const QByteArray sql = translated.toUtf8();
     const char* tail = sql.constData();

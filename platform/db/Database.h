@@ -85,6 +85,10 @@ QString quote(const QString& text);
 // ISO texts, QDate and QDateTime; anything else gives a null value.
 QVariant storedDate(const QVariant& value);
 
+// A stored date text ("yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd") as the QDateTime (UTC) the screens read; a
+// null value for any other text.
+QVariant parseStoredDate(const char* text, int length);
+
 class Recordset;
 class Statement;
 class StatementCache;

@@ -122,14 +122,9 @@ QVariant numericValue(const char* text, int length)
 
 QVariant dateValue(const char* text, int length)
 {
-    // "yyyy-MM-dd HH:mm:ss[.ffffff]" or "yyyy-MM-dd": the stored dates are zone-less, read as UTC like
-    // SQLite's.
-    const QString value = QString::fromLatin1(text, std::min(length, 19));
-    const QDateTime parsed = QDateTime::fromString(
-        value, value.size() == 10 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!parsed.isValid())
-        return QString::fromLatin1(text, length);
-    return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
+    // Timestamps come as "yyyy-MM-dd HH:mm:ss[.ffffff]": the fraction is below what the program stores.
+    const QVariant date = parseStoredDate(text, length > 19 ? 19 : length);
+    return date.isNull() ? QVariant(QString::fromLatin1(text, length)) : date;
 }
 
 } // namespace
@@ -271,16 +266,17 @@ std::unique_ptr<ServerConnection> ServerConnection::connect(const QString& url, 
 {
     const QString server = withoutPassword(url);
     const QByteArray target = url.toUtf8();
-    // The URL comes last, so that its own settings win over these defaults.
-    // A read-only session stays one when the connection is made again.
+    // The URL comes last, so that its own settings win over these defaults; a read-only session, set by
+    // the options, stays one when the connection is made again.
     const char* keys[]
         = { "connect_timeout", "client_encoding", "application_name", "options", "dbname", nullptr };
     const char* values[] = { ConnectTimeoutSeconds, "UTF8", "Zaziz",
         readOnly ? "-c default_transaction_read_only=on" : "", target.constData(), nullptr };
     pg_conn* connection = PQconnectdbParams(keys, values, 1);
-    if (!connection)
-        throw Error(QStringLiteral("サーバー %1 に接続できません。").arg(server), 0,
-            QStringLiteral("サーバー %1 に接続できません。").arg(server), QString(), UnableToConnect);
+    if (!connection) {
+        const QString summary = QStringLiteral("サーバー %1 に接続できません。").arg(server);
+        throw Error(summary, 0, summary, QString(), UnableToConnect);
+    }
     if (PQstatus(connection) != CONNECTION_OK) {
         const QString text = engineText(PQerrorMessage(connection));
         const QString summary = connectFailure(connection, server, text);
