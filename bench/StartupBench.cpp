@@ -842,6 +842,44 @@ void PrintThreePages(benchmark::State& state, const QString& programFolder)
     window->close();
 }
 
+// ---------------------------------------------------------------- resident size
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kilobytes; 0 where there is none.
+long StatusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The program as the user has it, in a process of its own: the main screen started on the large ledger,
+// the sales list opened from it for one month. Prints the resident size then and at its peak.
+int ProbeResidentSize(const Fixture& fixture)
+{
+    const QString folder = CacheFolder + QStringLiteral("/program-large");
+    LayOutProgramFolder(folder, fixture.largeLedger);
+    std::fprintf(stderr, "Resident before the start: %ld kB\n", StatusKilobytes("VmRSS"));
+    auto window = std::make_unique<slip::Zaziz>();
+    if (!window->Load({ folder, false })) {
+        std::fprintf(stderr, "zaziz_bench: start-up failed\n");
+        return 1;
+    }
+    window->show();
+    auto list = std::make_unique<saleslist::Fr売上一覧>(nullptr, saleslist::SlipOpener {});
+    list->OpenFor(QString(), QDate(2004, 4, 10));
+    QCoreApplication::processEvents();
+    std::printf("Sales list of one month on %d slips: %d rows; resident %ld kB, peak %ld kB\n",
+        LargeLedgerSlips, list->Grid売上一覧->rowCount(), StatusKilobytes("VmRSS"), StatusKilobytes("VmHWM"));
+    list.reset();
+    window->close();
+    return 0;
+}
+
 // ---------------------------------------------------------------- report
 
 // Keeps each benchmark's mean seconds per iteration, for the ratio table after the run.
@@ -971,6 +1009,10 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
 
 int main(int argc, char** argv)
 {
+    // "--resident-size": only the probe of the program's memory, in a fresh process.
+    const bool residentSize = argc > 1 && std::strcmp(argv[argc - 1], "--resident-size") == 0;
+    if (residentSize)
+        --argc;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -985,6 +1027,8 @@ int main(int argc, char** argv)
     core::setPresenter(&presenter);
     std::vector<std::string> comparisons;
     try {
+        if (residentSize)
+            return ProbeResidentSize(PrepareFixture());
         comparisons = RegisterAll(PrepareFixture());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zaziz_bench: %s\n", e.what());

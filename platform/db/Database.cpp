@@ -249,10 +249,10 @@ QString singleTableOf(const QString& sql)
         QStringLiteral(
             R"(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|[^\s;,.()\[\]"]+)(\s*;?\s*$|\s+(?!join\b|as\b|,)))"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression combined(
+        QStringLiteral(R"(\bjoin\b|\bunion\b)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = form.match(sql);
-    if (!m.hasMatch()
-        || sql.contains(QRegularExpression(
-            QStringLiteral(R"(\bjoin\b|\bunion\b)"), QRegularExpression::CaseInsensitiveOption)))
+    if (!m.hasMatch() || sql.contains(combined))
         return {};
     QString table = m.captured(1);
     if (table.startsWith(QLatin1Char('[')) || table.startsWith(QLatin1Char('"')))
@@ -298,8 +298,8 @@ bool keepsPrepared(const QString& sql)
 struct RecordShape {
     QString table; // empty when the rows are not of one table
     QStringList names;
-    QStringList declTypes;
     std::vector<ColumnKind> kinds;
+    std::vector<bool> texts;
     QHash<QString, int> positions; // by the name as the engine gives it
     int first = 0; // 1 when the row's key leads the columns
 
@@ -307,8 +307,8 @@ struct RecordShape {
     {
         positions.insert(name, static_cast<int>(names.size()));
         names << name;
-        declTypes << declType;
         kinds.push_back(kindOf(declType));
+        texts.push_back(isTextType(declType));
     }
 };
 
@@ -1286,9 +1286,13 @@ const QStringList& Recordset::names() const
     return shape_->names;
 }
 
-const QString& Recordset::declType(int column) const
+// The field names as this engine's SQL writes them, made once for the row set's stores.
+const QStringList& Recordset::quotedNames() const
 {
-    return shape_->declTypes[column];
+    if (quotedNames_.isEmpty())
+        for (const QString& name : names())
+            quotedNames_ << db_.quotedName(name);
+    return quotedNames_;
 }
 
 int Recordset::indexOf(const QString& name) const
@@ -1397,7 +1401,7 @@ QVariant Recordset::field(const QString& name) const
 {
     const int i = requireIndex(name);
     if (mode_ != Mode::None)
-        return readForm(declType(i), buffer_[i]);
+        return readForm(shape_->kinds[i], buffer_[i]);
     if (eof() || bof())
         throw Error(QStringLiteral("カレント レコードがありません。"));
     return value(pos_, i);
@@ -1455,8 +1459,8 @@ void Recordset::editFirstOrAddNew()
 
 QVariant Recordset::toStored(int column, const QVariant& value) const
 {
-    const QString& decl = declType(column);
-    if (isBoolType(decl)) {
+    const ColumnKind kind = shape_->kinds[column];
+    if (kind == ColumnKind::YesNo) {
         if (value.metaType().id() == QMetaType::QString)
             return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
                     || value.toString() == QLatin1String("-1")
@@ -1466,13 +1470,13 @@ QVariant Recordset::toStored(int column, const QVariant& value) const
     }
     if (value.isNull())
         return {};
-    if (isDateType(decl)) {
+    if (kind == ColumnKind::Date) {
         const QVariant stored = storedDate(value);
         if (stored.isNull() && !value.toString().trimmed().isEmpty())
             throw Error(QStringLiteral("日付ではありません: %1").arg(value.toString()));
         return stored;
     }
-    if (isTextType(decl))
+    if (shape_->texts[column])
         return value.toString();
     if (value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString().trimmed();
@@ -1504,8 +1508,8 @@ void Recordset::update()
     QStringList columns;
     std::vector<QVariant> values;
     for (int i = 0; i < names().size(); ++i) {
-        if (touched_[i] || (mode_ == Mode::Add && isBoolType(declType(i)))) {
-            columns << db_.quotedName(names()[i]);
+        if (touched_[i] || (mode_ == Mode::Add && shape_->kinds[i] == ColumnKind::YesNo)) {
+            columns << quotedNames()[i];
             values.push_back(mode_ == Mode::Add && !touched_[i] ? QVariant(0) : buffer_[i]);
         }
     }
@@ -1527,8 +1531,9 @@ void Recordset::update()
         statement.step();
         std::vector<QVariant> row;
         for (int i = 0; i < names().size(); ++i)
-            row.push_back(readForm(declType(i),
-                touched_[i] ? buffer_[i] : (isBoolType(declType(i)) ? QVariant(0) : QVariant())));
+            row.push_back(readForm(shape_->kinds[i],
+                touched_[i] ? buffer_[i]
+                            : (shape_->kinds[i] == ColumnKind::YesNo ? QVariant(0) : QVariant())));
         appendRow(std::move(row));
         rowids_.push_back(
             db_.isServer() ? statement.column(0).toLongLong() : sqlite3_last_insert_rowid(db_.handle()));
@@ -1545,7 +1550,7 @@ void Recordset::update()
         statement.step();
         std::vector<QVariant> row;
         for (int i = 0; i < names().size(); ++i)
-            row.push_back(readForm(declType(i), buffer_[i]));
+            row.push_back(readForm(shape_->kinds[i], buffer_[i]));
         replaceRow(pos_, std::move(row));
     }
     mode_ = Mode::None;

@@ -268,7 +268,7 @@ private:
     QVariant toStored(int column, const QVariant& value) const;
 
     const QStringList& names() const;
-    const QString& declType(int column) const;
+    const QStringList& quotedNames() const;
     // A value as the engine gave it: a text stays UTF-8 in bytes_ until its field is read, so that rows of
     // which a caller reads a few fields cost no conversion of the others.
     struct Cell {
@@ -293,6 +293,7 @@ private:
     std::vector<QVariant> held_; // values written through the row set, and the server's
     int rowCount_ = 0;
     std::vector<qint64> rowids_;
+    mutable QStringList quotedNames_;
     int pos_ = 0;
     enum class Mode { None, Add, Edit } mode_ = Mode::None;
     std::vector<QVariant> buffer_;
