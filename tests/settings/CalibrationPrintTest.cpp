@@ -23,6 +23,7 @@ namespace {
 using testing_support::Mm;
 using testing_support::RunTool;
 using testing_support::Word;
+using testing_support::WordsIn;
 using testing_support::WordsOf;
 
 constexpr double Tolerance = 0.3; // mm
@@ -54,17 +55,6 @@ const BoxRow Rows[] = {
 bool IsDigits(const QString& text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
-
-// The words whose middles lie in the area, left to right.
-std::vector<Word> WordsIn(const std::vector<Word>& words, const QRectF& mm)
-{
-    std::vector<Word> found;
-    std::copy_if(words.begin(), words.end(), std::back_inserter(found),
-        [&](const Word& w) { return mm.contains(w.mm.center()); });
-    std::sort(
-        found.begin(), found.end(), [](const Word& a, const Word& b) { return a.mm.left() < b.mm.left(); });
-    return found;
 }
 
 QImage Raster(const QString& pdf)
