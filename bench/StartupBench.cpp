@@ -535,7 +535,8 @@ void SearchRaw(benchmark::State& state, const QString& dictionary, const PostalS
 
 // What the screen keeps of a listing, made by hand: the seven texts of every row with a key (the screen's
 // grid buffer), bound to a result array as the screen binds its grid's; returns the number of rows.
-int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, QStringList* names = nullptr)
+int ListRowsRaw(
+    sqlite3* db, const QString& sql, const char* key, std::vector<postal::ResultRow>* cities = nullptr)
 {
     sqlite3_stmt* stmt = PrepareRaw(db, sql);
     std::array<int, postal::ResultColumns> columns {};
@@ -558,9 +559,10 @@ int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, QStringList* n
         for (int k = 0; k < postal::ResultColumns; ++k)
             row[k] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, columns[k])),
                 sqlite3_column_bytes(stmt, columns[k]));
-        // The list entries: each name that differs from the one before.
-        if (names && (names->isEmpty() || names->back() != row[postal::Col市町村漢字]))
-            names->append(row[postal::Col市町村漢字]);
+        // The list entries: each city that differs from the one before.
+        if (cities
+            && (cities->empty() || cities->back()[postal::Col市町村漢字] != row[postal::Col市町村漢字]))
+            cities->push_back(row);
         buffer.append(row);
     }
     sqlite3_finalize(stmt);
@@ -569,24 +571,27 @@ int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, QStringList* n
     return static_cast<int>(buffer.rows().size());
 }
 
-// read市町村 without the screen: the scratch table refilled in one transaction by one insert … select,
-// beside the listing.
+// read市町村 without the screen: the listing kept as the screen keeps it, and the scratch table refilled in
+// one transaction with a row for each change of city.
 int ListCitiesRaw(sqlite3* db, const QString& prefecture)
 {
     sqlite3_exec(db, "begin immediate; delete from 市町村名", nullptr, nullptr, nullptr);
-    QStringList cities;
+    std::vector<postal::ResultRow> cities;
     const int rows = ListRowsRaw(db,
         QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号  "
                        "where 県漢字 = '%1' order by 市町村かな COLLATE ja;")
             .arg(prefecture),
         "町名漢字", &cities);
-    RunRaw(db,
-        QStringLiteral(
-            "insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) select 県漢字, 市町村かな, 市町村漢字 "
-            "from (select 県漢字, 市町村かな, 市町村漢字, lag(coalesce(市町村漢字, ''), 1, '') over "
-            "(order by 市町村かな COLLATE ja) as 前の名前 from 郵便番号 where 県漢字 = '%1' and 町名漢字 "
-            "is not null) where coalesce(市町村漢字, '') <> 前の名前")
-            .arg(prefecture));
+    sqlite3_stmt* insert = PrepareRaw(
+        db, QStringLiteral("insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) values (?, ?, ?)"));
+    for (const postal::ResultRow& city : cities) {
+        const int columns[] = { postal::Col県漢字, postal::Col市町村かな, postal::Col市町村漢字 };
+        for (int i = 0; i < 3; ++i)
+            BindRaw(insert, i + 1, city[columns[i]]);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     return rows;
 }

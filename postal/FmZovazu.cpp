@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <initializer_list>
 
 namespace postal {
 
@@ -39,6 +40,15 @@ void AppendRows(db::Recordset& rs, const QString& keyField, RowBuffer& buffer)
             buffer.append(ReadRow(rs));
 }
 
+void AddScratchRow(
+    db::Recordset& scratch, const db::Recordset& source, std::initializer_list<const char*> fields)
+{
+    scratch.addNew();
+    for (const char* field : fields)
+        scratch.setField(QString::fromUtf8(field), source.field(QString::fromUtf8(field)));
+    scratch.update();
+}
+
 // A combo's list replaced whole; its text stays empty until someone chooses.
 void ReplaceItems(ui::ComboBox* combo, const QStringList& items)
 {
@@ -48,8 +58,11 @@ void ReplaceItems(ui::ComboBox* combo, const QStringList& items)
 }
 
 // Walks the rows of a place listing: every row with a town goes to the grid's buffer, and each name that
-// differs from the one before becomes a list entry.
-void ListPlaces(db::Recordset& rs, const char* nameField, ui::ComboBox* combo, RowBuffer& buffer)
+// differs from the one before becomes a list entry and a scratch row (under the names the dictionary stores
+// its reading columns by). One insert … select of the scratch rows took twice as long: it must sort the
+// listing a second time to find where the name changes.
+void ListPlaces(db::Recordset& rs, const char* nameField, db::Recordset& scratch,
+    std::initializer_list<const char*> scratchFields, ui::ComboBox* combo, RowBuffer& buffer)
 {
     if (rs.eof())
         return;
@@ -64,6 +77,7 @@ void ListPlaces(db::Recordset& rs, const char* nameField, ui::ComboBox* combo, R
             continue;
         items << name;
         previous = name;
+        AddScratchRow(scratch, rs, scratchFields);
     }
     ReplaceItems(combo, items);
 }
@@ -80,18 +94,6 @@ template <typename Body> void RunSearch(QWidget* busyPanel, Body body)
     } catch (const db::Error&) {
     }
     busyPanel->hide();
-}
-
-// The scratch rows of a place listing in one statement: the rows with a town in the listing's order, each
-// kept when its name differs from the one before (a name that recurs after another is kept again), as the
-// list entries are made. The reading columns are written under the names the dictionary stores them by.
-QString ScratchRows(const QString& scratch, const QString& columns, const QString& name, const QString& where,
-    const QString& order)
-{
-    return QStringLiteral("insert into %1 (%2) select %2 from (select %2, lag(coalesce(%3, ''), 1, '') over "
-                          "(order by %5) as 前の名前 from 郵便番号 where %4 and 町名漢字 is not null) where "
-                          "coalesce(%3, '') <> 前の名前")
-        .arg(scratch, columns, name, where, order);
 }
 
 bool IsEnter(const QKeyEvent* event)
@@ -205,15 +207,13 @@ void FmZovazu::read市町村()
         // One transaction for the scratch rows: row by row, each would be a write to the disk of its own.
         db::Transaction scratch(*dbYubin_);
         dbYubin_->execute(QStringLiteral("delete * from 市町村名"));
-        const QString prefecture = QStringLiteral("県漢字 = ") + db::quote(cmb都道府県->text());
+        auto cities = dbYubin_->openRecordset(QStringLiteral("select * from 市町村名"));
         auto rs = dbYubin_->openRecordset(
             QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号 ")
-            + QStringLiteral(" where ") + prefecture + QStringLiteral(" order by 市町村かな;"));
+            + QStringLiteral(" where 県漢字 = ") + db::quote(cmb都道府県->text())
+            + QStringLiteral(" order by 市町村かな;"));
         RowBuffer buffer;
-        ListPlaces(*rs, "市町村漢字", cmb市町村, buffer);
-        dbYubin_->execute(
-            ScratchRows(QStringLiteral("市町村名"), QStringLiteral("県漢字, 市町村かな, 市町村漢字"),
-                QStringLiteral("市町村漢字"), prefecture, QStringLiteral("市町村かな")));
+        ListPlaces(*rs, "市町村漢字", *cities, { "県漢字", "市町村かな", "市町村漢字" }, cmb市町村, buffer);
         scratch.commit();
         FillGrid(buffer);
         cmb町名->clear();
@@ -225,16 +225,14 @@ void FmZovazu::read町名()
     RunSearch(Msg検索, [this] {
         db::Transaction scratch(*dbYubin_);
         dbYubin_->execute(QStringLiteral("delete * from 町名"));
-        const QString city = QStringLiteral("県漢字 = ") + db::quote(cmb都道府県->text())
-            + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text());
+        auto towns = dbYubin_->openRecordset(QStringLiteral("select * from 町名"));
         auto rs = dbYubin_->openRecordset(
             QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 ")
-            + QStringLiteral(" from 郵便番号  where ") + city
+            + QStringLiteral(" from 郵便番号  where 県漢字 = ") + db::quote(cmb都道府県->text())
+            + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text())
             + QStringLiteral(" order by 市町村かな,町名かな;"));
         RowBuffer buffer;
-        ListPlaces(*rs, "町名漢字", cmb町名, buffer);
-        dbYubin_->execute(ScratchRows(QStringLiteral("町名"), QStringLiteral("町名漢字, 町名かな"),
-            QStringLiteral("町名漢字"), city, QStringLiteral("市町村かな, 町名かな")));
+        ListPlaces(*rs, "町名漢字", *towns, { "町名漢字", "町名かな" }, cmb町名, buffer);
         scratch.commit();
         FillGrid(buffer);
     });
