@@ -7,6 +7,7 @@
 #include "core/Presenter.h"
 #include "core/ServerJobs.h"
 #include "masters/CustomerMaster.h"
+#include "platform/db/Collation.h"
 #include "platform/db/Database.h"
 #include "platform/db/ForeignDatabase.h"
 #include "platform/report/Painter.h"
@@ -27,13 +28,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -176,6 +179,8 @@ void ReadThroughLayer(benchmark::State& state, const ReadComparison& comparison)
     });
 }
 
+// A raw connection with the two functions the Jet dialect needs and SQLite lacks: the Japanese collation
+// of ORDER BY and the folding like. Both sides then do the same work, and the ratio is the layer's own.
 sqlite3* OpenRaw(const QString& path, int flags)
 {
     sqlite3* db = nullptr;
@@ -184,6 +189,8 @@ sqlite3* OpenRaw(const QString& path, int flags)
         sqlite3_close_v2(db);
         throw std::runtime_error(message);
     }
+    db::addJapaneseCollation(db);
+    db::addJetLike(db);
     return db;
 }
 
@@ -261,28 +268,40 @@ QStringList ReadSlipSql(int iteration)
             .arg(number) };
 }
 
+// The same in SQLite's dialect, ordered as the layer orders.
+QStringList ReadSlipRawSql(int iteration)
+{
+    const int number = SlipOf(iteration);
+    return { QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = %1").arg(number),
+        QStringLiteral(
+            "SELECT * FROM 顧客元帳 WHERE 伝票番号 = %1 ORDER BY 伝票番号 COLLATE ja,伝票区分 COLLATE "
+            "ja,行番号 COLLATE ja;")
+            .arg(number) };
+}
+
 std::vector<ReadComparison> ReadComparisons(const Fixture& fixture)
 {
     const QString month = QStringLiteral(
-        "select * from 顧客元帳ヘッダ where 日付 >= %1 and 日付 <= %2 order by 日付,伝票番号");
+        "select * from 顧客元帳ヘッダ where 日付 >= %1 and 日付 <= %2 order by 日付%3,伝票番号%3");
     const QString reading
-        = QStringLiteral("select * FROM 郵便番号 where 町名かな like '%1ｳﾒ%1' order by 町名かな,番号");
+        = QStringLiteral("select * FROM 郵便番号 where 町名かな like '*ｳﾒ*' order by 町名かな%1,番号%1");
     const QString code = QStringLiteral("select * from 郵便番号 where  番号 = '5300001'");
+    const QString collated = QStringLiteral(" COLLATE ja");
     return {
-        { "ReadSlip", fixture.ledger, ReadSlipSql, ReadSlipSql },
+        { "ReadSlip", fixture.ledger, ReadSlipSql, ReadSlipRawSql },
         { "MonthOfHeaders", fixture.largeLedger,
             [=](int) {
-                return QStringList { month.arg(
-                    QStringLiteral("#2004/04/01 00:00:00#"), QStringLiteral("#2004/04/30 23:59:59#")) };
+                return QStringList { month.arg(QStringLiteral("#2004/04/01 00:00:00#"),
+                    QStringLiteral("#2004/04/30 23:59:59#"), QString()) };
             },
             [=](int) {
-                return QStringList { month.arg(
-                    QStringLiteral("'2004-04-01 00:00:00'"), QStringLiteral("'2004-04-30 23:59:59'")) };
+                return QStringList { month.arg(QStringLiteral("'2004-04-01 00:00:00'"),
+                    QStringLiteral("'2004-04-30 23:59:59'"), collated) };
             } },
         { "PostalCode", YubinPath, [=](int) { return QStringList { code }; },
             [=](int) { return QStringList { code }; } },
-        { "PostalReading", YubinPath, [=](int) { return QStringList { reading.arg(QLatin1Char('*')) }; },
-            [=](int) { return QStringList { reading.arg(QLatin1Char('%')) }; } },
+        { "PostalReading", YubinPath, [=](int) { return QStringList { reading.arg(QString()) }; },
+            [=](int) { return QStringList { reading.arg(collated) }; } },
     };
 }
 
@@ -526,33 +545,64 @@ void SearchRaw(benchmark::State& state, const QString& dictionary, const PostalS
     });
 }
 
-// read市町村 without the screen: the scratch table refilled in one transaction from the listing.
+// What the screen keeps of a listing, made by hand: the seven texts of every row with a key (the screen's
+// grid buffer), bound to a result array as the screen binds its grid's; returns the number of rows.
+int ListRowsRaw(
+    sqlite3* db, const QString& sql, const char* key, std::vector<postal::ResultRow>* cities = nullptr)
+{
+    sqlite3_stmt* stmt = PrepareRaw(db, sql);
+    std::array<int, postal::ResultColumns> columns {};
+    int keyColumn = -1;
+    static const std::array<const char*, postal::ResultColumns> fields { "番号", "県かな", "市町村かな",
+        "町名かな", "県漢字", "市町村漢字", "町名漢字" };
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        for (int k = 0; k < postal::ResultColumns; ++k)
+            if (std::strcmp(name, fields[k]) == 0)
+                columns[k] = i;
+        if (std::strcmp(name, key) == 0)
+            keyColumn = i;
+    }
+    postal::RowBuffer buffer;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, keyColumn) == SQLITE_NULL)
+            continue;
+        postal::ResultRow row;
+        for (int k = 0; k < postal::ResultColumns; ++k)
+            row[k] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, columns[k])),
+                sqlite3_column_bytes(stmt, columns[k]));
+        // The list entries: each city that differs from the one before.
+        if (cities
+            && (cities->empty() || cities->back()[postal::Col市町村漢字] != row[postal::Col市町村漢字]))
+            cities->push_back(row);
+        buffer.append(row);
+    }
+    sqlite3_finalize(stmt);
+    postal::ResultArray array;
+    array.Bind(buffer.rows());
+    return static_cast<int>(buffer.rows().size());
+}
+
+// read市町村 without the screen: the listing kept as the screen keeps it, and the scratch table refilled in
+// one transaction with a row for each change of city.
 int ListCitiesRaw(sqlite3* db, const QString& prefecture)
 {
     sqlite3_exec(db, "begin immediate; delete from 市町村名", nullptr, nullptr, nullptr);
+    std::vector<postal::ResultRow> cities;
+    const int rows = ListRowsRaw(db,
+        QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号  "
+                       "where 県漢字 = '%1' order by 市町村かな COLLATE ja;")
+            .arg(prefecture),
+        "町名漢字", &cities);
     sqlite3_stmt* insert = PrepareRaw(
         db, QStringLiteral("insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) values (?, ?, ?)"));
-    sqlite3_stmt* select = PrepareRaw(db,
-        QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号  "
-                       "where 県漢字 = '%1' order by 市町村かな;")
-            .arg(prefecture));
-    int rows = 0;
-    std::string previous;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        ReadRawRow(select);
-        ++rows;
-        const std::string city(reinterpret_cast<const char*>(sqlite3_column_text(select, 5)));
-        if (city == previous)
-            continue;
-        previous = city;
-        const int columns[] = { 4, 2, 5 }; // 県漢字, 市町村かな, 市町村漢字
+    for (const postal::ResultRow& city : cities) {
+        const int columns[] = { postal::Col県漢字, postal::Col市町村かな, postal::Col市町村漢字 };
         for (int i = 0; i < 3; ++i)
-            sqlite3_bind_text(insert, i + 1,
-                reinterpret_cast<const char*>(sqlite3_column_text(select, columns[i])), -1, SQLITE_TRANSIENT);
+            BindRaw(insert, i + 1, city[columns[i]]);
         sqlite3_step(insert);
         sqlite3_reset(insert);
     }
-    sqlite3_finalize(select);
     sqlite3_finalize(insert);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     return rows;
@@ -569,13 +619,15 @@ std::vector<PostalSearch> PostalSearches()
     return {
         { "ZovazuCode", code(QStringLiteral("5300001")),
             [](sqlite3* db) {
-                return RunRaw(
-                    db, QStringLiteral("select * from 郵便番号 where 番号 = '5300001' order by 番号;"));
+                return ListRowsRaw(db,
+                    QStringLiteral("select * from 郵便番号 where 番号 = '5300001' order by 番号 COLLATE ja;"),
+                    "市町村漢字");
             } },
         { "ZovazuPrefix", code(QStringLiteral("530")),
             [](sqlite3* db) {
-                return RunRaw(
-                    db, QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '530%' order by 番号"));
+                return ListRowsRaw(db,
+                    QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '530*' order by 番号 COLLATE ja"),
+                    "市町村漢字");
             } },
         { "ZovazuReading",
             [](postal::FmZovazu& screen) {
@@ -583,9 +635,10 @@ std::vector<PostalSearch> PostalSearches()
                 screen.Seek市町村かな(0);
             },
             [](sqlite3* db) {
-                return RunRaw(db,
-                    QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '%ｵｵｻｶｼｷﾀｸ%' order by "
-                                   "市町村かな,番号"));
+                return ListRowsRaw(db,
+                    QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '*ｵｵｻｶｼｷﾀｸ*' order by "
+                                   "市町村かな COLLATE ja,番号 COLLATE ja"),
+                    "市町村漢字");
             } },
         { "ZovazuCities",
             [](postal::FmZovazu& screen) {
@@ -806,6 +859,44 @@ void PrintThreePages(benchmark::State& state, const QString& programFolder)
     window->close();
 }
 
+// ---------------------------------------------------------------- resident size
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kilobytes; 0 where there is none.
+long StatusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The program as the user has it, in a process of its own: the main screen started on the large ledger,
+// the sales list opened from it for one month. Prints the resident size then and at its peak.
+int ProbeResidentSize(const Fixture& fixture)
+{
+    const QString folder = CacheFolder + QStringLiteral("/program-large");
+    LayOutProgramFolder(folder, fixture.largeLedger);
+    std::fprintf(stderr, "Resident before the start: %ld kB\n", StatusKilobytes("VmRSS"));
+    auto window = std::make_unique<slip::Zaziz>();
+    if (!window->Load({ folder, false })) {
+        std::fprintf(stderr, "zaziz_bench: start-up failed\n");
+        return 1;
+    }
+    window->show();
+    auto list = std::make_unique<saleslist::Fr売上一覧>(nullptr, saleslist::SlipOpener {});
+    list->OpenFor(QString(), QDate(2004, 4, 10));
+    QCoreApplication::processEvents();
+    std::printf("Sales list of one month on %d slips: %d rows; resident %ld kB, peak %ld kB\n",
+        LargeLedgerSlips, list->Grid売上一覧->rowCount(), StatusKilobytes("VmRSS"), StatusKilobytes("VmHWM"));
+    list.reset();
+    window->close();
+    return 0;
+}
+
 // ---------------------------------------------------------------- report
 
 // Keeps each benchmark's mean seconds per iteration, for the ratio table after the run.
@@ -1009,6 +1100,10 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
 
 int main(int argc, char** argv)
 {
+    // "--resident-size": only the probe of the program's memory, in a fresh process.
+    const bool residentSize = argc > 1 && std::strcmp(argv[argc - 1], "--resident-size") == 0;
+    if (residentSize)
+        --argc;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -1025,6 +1120,8 @@ int main(int argc, char** argv)
     std::vector<std::string> engines;
     try {
         const Fixture fixture = PrepareFixture();
+        if (residentSize)
+            return ProbeResidentSize(fixture);
         comparisons = RegisterAll(fixture);
         if (const std::optional<ServerLedgers> ledgers = CopyToPrivateServer(fixture))
             engines = RegisterServer(fixture, *ledgers);

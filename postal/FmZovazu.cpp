@@ -58,7 +58,9 @@ void ReplaceItems(ui::ComboBox* combo, const QStringList& items)
 }
 
 // Walks the rows of a place listing: every row with a town goes to the grid's buffer, and each name that
-// differs from the one before becomes a list entry and a scratch row.
+// differs from the one before becomes a list entry and a scratch row (under the names the dictionary stores
+// its reading columns by). One insert … select of the scratch rows took twice as long: it must sort the
+// listing a second time to find where the name changes.
 void ListPlaces(db::Recordset& rs, const char* nameField, db::Recordset& scratch,
     std::initializer_list<const char*> scratchFields, ui::ComboBox* combo, RowBuffer& buffer)
 {
@@ -220,7 +222,7 @@ void FmZovazu::read市町村()
             + QStringLiteral(" where 県漢字 = ") + db::quote(cmb都道府県->text())
             + QStringLiteral(" order by 市町村かな;"));
         RowBuffer buffer;
-        ListPlaces(*rs, "市町村漢字", *cities, { "県漢字", "市町村カナ", "市町村漢字" }, cmb市町村, buffer);
+        ListPlaces(*rs, "市町村漢字", *cities, { "県漢字", "市町村かな", "市町村漢字" }, cmb市町村, buffer);
         scratch.commit();
         FillGrid(buffer);
         cmb町名->clear();
@@ -239,7 +241,7 @@ void FmZovazu::read町名()
             + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text())
             + QStringLiteral(" order by 市町村かな,町名かな;"));
         RowBuffer buffer;
-        ListPlaces(*rs, "町名漢字", *towns, { "町名漢字", "町名カナ" }, cmb町名, buffer);
+        ListPlaces(*rs, "町名漢字", *towns, { "町名漢字", "町名かな" }, cmb町名, buffer);
         scratch.commit();
         FillGrid(buffer);
     });

@@ -171,17 +171,6 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     }
 }
 
-QVariant readColumn(sqlite3_stmt* stmt, int i, ColumnKind kind)
-{
-    if (kind == ColumnKind::Date && sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        const QVariant date = parseStoredDate(text, sqlite3_column_bytes(stmt, i));
-        if (!date.isNull())
-            return date;
-    }
-    return readForm(kind, columnValue(stmt, i));
-}
-
 QString declType(sqlite3_stmt* stmt, int i)
 {
     const char* decl = sqlite3_column_decltype(stmt, i);
@@ -234,11 +223,18 @@ void likeFunction(sqlite3_context* context, int, sqlite3_value** args)
         sqlite3_result_null(context);
         return;
     }
-    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
-    const int patternLength = sqlite3_value_bytes(args[0]);
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
     const int textLength = sqlite3_value_bytes(args[1]);
-    sqlite3_result_int(context, jetLikeUtf8(text, textLength, pattern, patternLength) ? 1 : 0);
+    // The pattern is folded once per statement: the engine keeps it while the pattern stays the same.
+    if (const auto* kept = static_cast<const JetPattern*>(sqlite3_get_auxdata(context, 0))) {
+        sqlite3_result_int(context, kept->matches(text, textLength) ? 1 : 0);
+        return;
+    }
+    auto* pattern = new JetPattern(
+        reinterpret_cast<const char*>(sqlite3_value_text(args[0])), sqlite3_value_bytes(args[0]));
+    sqlite3_result_int(context, pattern->matches(text, textLength) ? 1 : 0);
+    // The engine may drop it at once; it is not used after this.
+    sqlite3_set_auxdata(context, 0, pattern, [](void* kept) { delete static_cast<JetPattern*>(kept); });
 }
 
 struct StatementGuard {
@@ -253,10 +249,10 @@ QString singleTableOf(const QString& sql)
         QStringLiteral(
             R"(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|[^\s;,.()\[\]"]+)(\s*;?\s*$|\s+(?!join\b|as\b|,)))"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression combined(
+        QStringLiteral(R"(\bjoin\b|\bunion\b)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = form.match(sql);
-    if (!m.hasMatch()
-        || sql.contains(QRegularExpression(
-            QStringLiteral(R"(\bjoin\b|\bunion\b)"), QRegularExpression::CaseInsensitiveOption)))
+    if (!m.hasMatch() || sql.contains(combined))
         return {};
     QString table = m.captured(1);
     if (table.startsWith(QLatin1Char('[')) || table.startsWith(QLatin1Char('"')))
@@ -271,6 +267,144 @@ QString withRowid(const QString& sql)
     QString result = sql;
     return result.replace(select, QStringLiteral("select rowid as __rowid__, *"));
 }
+
+// The first word of a statement, in lower case.
+QString firstWord(const QString& sql)
+{
+    static const QRegularExpression word(QStringLiteral(R"(^\s*(\w+))"));
+    return word.match(sql).captured(1).toLower();
+}
+
+// Statements that change what a prepared text means: the schema, or the files the aliases name.
+bool changesSchema(const QString& sql)
+{
+    static const QStringList words { QStringLiteral("create"), QStringLiteral("drop"),
+        QStringLiteral("alter"), QStringLiteral("attach"), QStringLiteral("detach") };
+    return words.contains(firstWord(sql));
+}
+
+// Only reads and row changes are kept prepared; anything else runs once.
+bool keepsPrepared(const QString& sql)
+{
+    static const QStringList words { QStringLiteral("select"), QStringLiteral("insert"),
+        QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("with") };
+    return words.contains(firstWord(sql));
+}
+
+} // namespace
+
+// How the columns of a row set are read: the same for every run of one text, so it is kept with the
+// prepared statement.
+struct RecordShape {
+    QString table; // empty when the rows are not of one table
+    QStringList names;
+    std::vector<ColumnKind> kinds;
+    std::vector<bool> texts;
+    QHash<QString, int> positions; // by the name as the engine gives it
+    int first = 0; // 1 when the row's key leads the columns
+
+    void add(const QString& name, const QString& declType)
+    {
+        positions.insert(name, static_cast<int>(names.size()));
+        names << name;
+        kinds.push_back(kindOf(declType));
+        texts.push_back(isTextType(declType));
+    }
+};
+
+// Prepared statements kept by the text they were made from, so that a text run again is neither translated
+// nor prepared again. A statement is taken out while in use (a nested use of the same text prepares its
+// own) and comes back reset; the least recently used goes when the cache is full.
+class StatementCache {
+public:
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        std::shared_ptr<const RecordShape> shape; // for row sets only
+    };
+
+    static constexpr int Capacity = 64;
+
+    StatementCache() = default;
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    ~StatementCache() { clear(); }
+
+    Prepared take(const QString& key)
+    {
+        const auto found = entries_.find(key);
+        if (found == entries_.end())
+            return {};
+        Prepared prepared = found->prepared;
+        entries_.erase(found);
+        return prepared;
+    }
+
+    void giveBack(const QString& key, const Prepared& prepared)
+    {
+        sqlite3_reset(prepared.stmt);
+        sqlite3_clear_bindings(prepared.stmt);
+        if (entries_.contains(key)) {
+            sqlite3_finalize(prepared.stmt);
+            return;
+        }
+        if (entries_.size() >= Capacity)
+            dropOldest();
+        entries_.insert(key, { prepared, ++clock_ });
+    }
+
+    void clear()
+    {
+        for (const Entry& entry : std::as_const(entries_))
+            sqlite3_finalize(entry.prepared.stmt);
+        entries_.clear();
+    }
+
+private:
+    struct Entry {
+        Prepared prepared;
+        quint64 used = 0;
+    };
+
+    void dropOldest()
+    {
+        auto oldest = entries_.begin();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->used < oldest->used)
+                oldest = it;
+        sqlite3_finalize(oldest->prepared.stmt);
+        entries_.erase(oldest);
+    }
+
+    QHash<QString, Entry> entries_;
+    quint64 clock_ = 0;
+};
+
+namespace {
+
+// A statement of the cache for one use, handed back however the use ends.
+class Borrowed {
+public:
+    Borrowed(StatementCache& cache, QString key)
+        : cache_(cache)
+        , key_(std::move(key))
+        , prepared_(cache_.take(key_))
+    {
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    ~Borrowed()
+    {
+        if (prepared_.stmt)
+            cache_.giveBack(key_, prepared_);
+    }
+    StatementCache::Prepared& operator*() { return prepared_; }
+    StatementCache::Prepared* operator->() { return &prepared_; }
+
+private:
+    StatementCache& cache_;
+    QString key_;
+    StatementCache::Prepared prepared_;
+};
 
 } // namespace
 
@@ -301,6 +435,12 @@ bool Error::isConflict() const
 bool Error::isConnectionLost() const
 {
     return sqlState_.startsWith(QLatin1String("08")) || sqlState_.startsWith(QLatin1String("57P0"));
+}
+
+void addJetLike(sqlite3* handle)
+{
+    sqlite3_create_function_v2(handle, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+        nullptr, nullptr, nullptr);
 }
 
 QString quote(const QString& text)
@@ -397,6 +537,7 @@ Database* connectedServer(const QString& url)
 Database::Database(sqlite3* db, QString path)
     : db_(db)
     , path_(std::move(path))
+    , cache_(std::make_unique<StatementCache>())
 {
 }
 
@@ -404,6 +545,7 @@ Database::Database(std::unique_ptr<ServerConnection> server)
     : db_(nullptr)
     , server_(std::move(server))
     , path_(server_->url())
+    , cache_(std::make_unique<StatementCache>())
 {
     connectedServers().push_back(this);
 }
@@ -411,8 +553,15 @@ Database::Database(std::unique_ptr<ServerConnection> server)
 Database::~Database()
 {
     std::erase(connectedServers(), this);
+    cache_.reset();
     if (db_)
         sqlite3_close_v2(db_);
+}
+
+void Database::forgetStatements()
+{
+    cache_->clear();
+    translations_.clear();
 }
 
 std::unique_ptr<Database> Database::connect(const QString& url)
@@ -497,8 +646,7 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, BusyTimeoutMs);
-    sqlite3_create_function_v2(handle, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
-        nullptr, nullptr, nullptr);
+    addJetLike(handle);
     if (!addJapaneseCollation(handle)) {
         sqlite3_close_v2(handle);
         throw Error(QStringLiteral("日本語の並べ替えを用意できませんでした。"));
@@ -523,6 +671,7 @@ QString Database::attach(const QString& path)
         1, QString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")));
     statement.step();
     attached_.emplace_back(path, alias);
+    cache_->clear();
     return alias;
 }
 
@@ -537,11 +686,17 @@ QString Database::serverAttach(const QString& path) const
 
 QString Database::prepareSql(const QString& jetSql)
 {
-    if (server_)
-        return translateJet(
-            jetSql, [this](const QString& path) { return serverAttach(path); }, Dialect::PostgreSQL,
-            &server_->names());
-    return translateJet(jetSql, [this](const QString& path) { return attach(path); });
+    if (const auto known = translations_.constFind(jetSql); known != translations_.cend())
+        return *known;
+    const QString sql = server_ ? translateJet(
+                            jetSql, [this](const QString& path) { return serverAttach(path); },
+                            Dialect::PostgreSQL, &server_->names())
+                                : translateJet(jetSql, [this](const QString& path) { return attach(path); });
+    // Texts with values written into them are seldom run twice: the cache starts over rather than grow.
+    if (translations_.size() >= TranslationCapacity)
+        translations_.clear();
+    translations_.insert(jetSql, sql);
+    return sql;
 }
 
 // The rows of a select on a connected server, inserted here by one prepared statement; all of them or,
@@ -594,37 +749,65 @@ int Database::execute(const QString& jetSql)
 {
     if (server_) {
         const int changes = server_->run(prepareSql(jetSql), jetSql)->changes();
-        static const QRegularExpression definition(
-            QStringLiteral(R"(^\s*(create|alter|drop)\b)"), QRegularExpression::CaseInsensitiveOption);
-        if (definition.match(jetSql).hasMatch())
+        if (changesSchema(jetSql)) {
             server_->forgetNames();
+            forgetStatements();
+        }
         return changes;
     }
+    const QString key = QStringLiteral("x:") + jetSql;
+    if (Borrowed cached(*cache_, key); cached->stmt)
+        return runToEnd(cached->stmt, jetSql);
     // Only a text naming a URL can read from a server; the rest is not tokenized twice.
     if (jetSql.contains(QLatin1String("://")))
         if (const std::optional<ServerInsert> fromServer = splitServerInsert(jetSql))
             return insertFromServer(*fromServer);
-    const QByteArray sql = prepareSql(jetSql).toUtf8();
+    const QString translated = prepareSql(jetSql);
+    const QByteArray sql = translated.toUtf8();
     const char* tail = sql.constData();
     const char* end = tail + sql.size();
     int changes = 0;
-    while (tail < end) {
+    for (bool first = true; tail < end; first = false) {
         StatementGuard guard;
         check(db_, sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &guard.stmt, &tail), jetSql);
         if (!guard.stmt)
             break; // only blanks or a trailing semicolon were left
-        int rc;
-        while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) { }
-        check(db_, rc, jetSql);
-        changes += sqlite3_changes(db_);
+        changes += runToEnd(guard.stmt, jetSql);
+        const bool whole = first && QByteArray(tail, end - tail).trimmed().isEmpty();
+        if (whole && keepsPrepared(translated))
+            cache_->giveBack(key, { std::exchange(guard.stmt, nullptr), nullptr });
     }
+    if (changesSchema(translated))
+        forgetStatements();
     return changes;
+}
+
+int Database::runToEnd(sqlite3_stmt* stmt, const QString& jetSql)
+{
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) { }
+    check(db_, rc, jetSql);
+    return sqlite3_changes(db_);
 }
 
 QVariant Database::scalar(const QString& jetSql)
 {
-    Statement statement = prepare(jetSql);
+    Statement statement = reuse(jetSql);
     return statement.step() ? statement.column(0) : QVariant();
+}
+
+Statement Database::reuse(const QString& jetSql)
+{
+    if (server_)
+        return prepare(jetSql);
+    const QString key = QStringLiteral("s:") + jetSql;
+    const StatementCache::Prepared cached = cache_->take(key);
+    if (cached.stmt)
+        return Statement(db_, cached.stmt, cache_.get(), key);
+    Statement statement = prepare(jetSql);
+    statement.home_ = cache_.get();
+    statement.key_ = key;
+    return statement;
 }
 
 Statement Database::prepare(const QString& jetSql)
@@ -643,38 +826,54 @@ Statement Database::prepare(const QString& jetSql)
 std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable)
 {
     const bool bareTable = !sqlOrTable.trimmed().contains(QLatin1Char(' '));
-    const QString sql = bareTable ? prepareSql(QStringLiteral("select * from [%1]").arg(sqlOrTable.trimmed()))
-                                  : prepareSql(sqlOrTable);
+    const QString jetSql
+        = bareTable ? QStringLiteral("select * from [%1]").arg(sqlOrTable.trimmed()) : sqlOrTable;
     if (server_)
-        return openServerRecordset(sql, sqlOrTable);
-    auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
-    rs->table_ = singleTableOf(sql);
-    const QByteArray utf8 = (rs->table_.isEmpty() ? sql : withRowid(sql)).toUtf8();
+        return openServerRecordset(prepareSql(jetSql), sqlOrTable);
+    return readRows(jetSql, sqlOrTable);
+}
+
+namespace {
+
+// A row set's statement prepared, with the reading of its columns.
+StatementCache::Prepared prepareRows(sqlite3* db, const QString& sql, const QString& context)
+{
+    auto shape = std::make_shared<RecordShape>();
+    shape->table = singleTableOf(sql);
+    const QByteArray utf8 = (shape->table.isEmpty() ? sql : withRowid(sql)).toUtf8();
     StatementGuard guard;
-    check(db_, sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &guard.stmt, nullptr),
-        sqlOrTable);
+    check(db, sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &guard.stmt, nullptr),
+        context);
     if (!guard.stmt)
         throw Error(QStringLiteral("空の SQL です。"));
-    const int first = rs->table_.isEmpty() ? 0 : 1;
+    shape->first = shape->table.isEmpty() ? 0 : 1;
     const int count = sqlite3_column_count(guard.stmt);
-    for (int i = first; i < count; ++i) {
-        rs->names_ << QString::fromUtf8(sqlite3_column_name(guard.stmt, i));
-        rs->declTypes_ << declType(guard.stmt, i);
-    }
-    std::vector<ColumnKind> kinds;
-    for (const QString& decl : rs->declTypes_)
-        kinds.push_back(kindOf(decl));
+    for (int i = shape->first; i < count; ++i)
+        shape->add(QString::fromUtf8(sqlite3_column_name(guard.stmt, i)), declType(guard.stmt, i));
+    return { std::exchange(guard.stmt, nullptr), std::move(shape) };
+}
+
+} // namespace
+
+std::unique_ptr<Recordset> Database::readRows(const QString& jetSql, const QString& context)
+{
+    Borrowed statement(*cache_, QStringLiteral("r:") + jetSql);
+    // Another connection may have changed the table since it was prepared; the engine prepares it again,
+    // and the columns are read again when their number changed.
+    if (!statement->stmt
+        || sqlite3_column_count(statement->stmt) != statement->shape->first + statement->shape->names.size())
+        *statement = prepareRows(db_, prepareSql(jetSql), context);
+    auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
+    rs->shape_ = statement->shape;
+    const RecordShape& shape = *statement->shape;
+    sqlite3_stmt* stmt = statement->stmt;
     int rc;
-    while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.reserve(count - first);
-        for (int i = first; i < count; ++i)
-            row.push_back(readColumn(guard.stmt, i, kinds[i - first]));
-        rs->rows_.push_back(std::move(row));
-        if (first)
-            rs->rowids_.push_back(sqlite3_column_int64(guard.stmt, 0));
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rs->appendRow(stmt, shape.first);
+        if (shape.first)
+            rs->rowids_.push_back(sqlite3_column_int64(stmt, 0));
     }
-    check(db_, rc, sqlOrTable);
+    check(db_, rc, context);
     return rs;
 }
 
@@ -683,6 +882,7 @@ std::unique_ptr<Recordset> Database::openServerRecordset(const QString& sql, con
 {
     auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
     const std::unique_ptr<ServerResult> result = server_->run(sql.toUtf8(), {}, sqlOrTable);
+    auto shape = std::make_shared<RecordShape>();
     int key = -1;
     std::vector<int> visible;
     for (int i = 0; i < result->columns(); ++i) {
@@ -691,20 +891,20 @@ std::unique_ptr<Recordset> Database::openServerRecordset(const QString& sql, con
             continue;
         }
         visible.push_back(i);
-        rs->names_ << result->columnName(i);
-        rs->declTypes_ << result->declaredType(i);
+        shape->add(result->columnName(i), result->declaredType(i));
     }
     const QString table = singleTableOf(sql);
     // A bare name is the server's in lower case; a quoted one is as it is written.
     const bool quoted = sql.contains(QLatin1Char('"') + table + QLatin1Char('"'));
-    rs->table_ = key >= 0 && !table.isEmpty() ? (quoted ? table : serverIdentifier(table)) : QString();
+    shape->table = key >= 0 && !table.isEmpty() ? (quoted ? table : serverIdentifier(table)) : QString();
+    rs->shape_ = shape;
     for (int row = 0; row < result->rows(); ++row) {
         std::vector<QVariant> values;
         values.reserve(visible.size());
         for (const int i : visible)
             values.push_back(result->value(row, i));
-        rs->rows_.push_back(std::move(values));
-        if (!rs->table_.isEmpty())
+        rs->appendRow(std::move(values));
+        if (!shape->table.isEmpty())
             rs->rowids_.push_back(result->value(row, key).toLongLong());
     }
     return rs;
@@ -803,6 +1003,7 @@ void Database::appendField(const QString& table, const FieldDef& field)
                                .arg(identifier(table), identifier(field.name), columnType(field))
                                .toUtf8();
     check(db_, sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), field.name);
+    forgetStatements();
 }
 
 void Database::begin()
@@ -932,9 +1133,11 @@ struct Statement::Server {
     QByteArray prepared;
 };
 
-Statement::Statement(sqlite3* db, sqlite3_stmt* stmt)
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* home, QString key)
     : db_(db)
     , stmt_(stmt)
+    , home_(home)
+    , key_(std::move(key))
 {
 }
 
@@ -947,6 +1150,8 @@ Statement::Statement(Statement&& other) noexcept
     : db_(other.db_)
     , stmt_(std::exchange(other.stmt_, nullptr))
     , server_(std::move(other.server_))
+    , home_(other.home_)
+    , key_(std::move(other.key_))
 {
 }
 
@@ -954,7 +1159,10 @@ Statement::~Statement()
 {
     if (server_ && !server_->prepared.isEmpty())
         server_->connection.forget(server_->prepared);
-    sqlite3_finalize(stmt_);
+    if (home_ && stmt_)
+        home_->giveBack(key_, { stmt_, nullptr });
+    else
+        sqlite3_finalize(stmt_);
 }
 
 void Statement::bind(int index, const QVariant& value)
@@ -1068,13 +1276,32 @@ void Recordset::moveTo(int row)
     pos_ = row;
 }
 
+QStringList Recordset::fieldNames() const
+{
+    return shape_->names;
+}
+
+const QStringList& Recordset::names() const
+{
+    return shape_->names;
+}
+
+// The field names as this engine's SQL writes them, made once for the row set's stores.
+const QStringList& Recordset::quotedNames() const
+{
+    if (quotedNames_.isEmpty())
+        for (const QString& name : names())
+            quotedNames_ << db_.quotedName(name);
+    return quotedNames_;
+}
+
 int Recordset::indexOf(const QString& name) const
 {
-    const QString wanted = QString(name)
-                               .replace(QStringLiteral("市町村カナ"), QStringLiteral("市町村かな"))
-                               .replace(QStringLiteral("町名カナ"), QStringLiteral("町名かな"));
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(wanted, Qt::CaseInsensitive) == 0)
+    // Callers mostly spell a name as the engine gives it; Jet also matches it in any case.
+    if (const auto exact = shape_->positions.constFind(name); exact != shape_->positions.cend())
+        return *exact;
+    for (int i = 0; i < names().size(); ++i)
+        if (names()[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -1087,14 +1314,97 @@ int Recordset::requireIndex(const QString& name) const
     return i;
 }
 
+void Recordset::appendRow(sqlite3_stmt* stmt, int first)
+{
+    const int count = static_cast<int>(names().size());
+    for (int i = first; i < first + count; ++i) {
+        Cell cell;
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+            cell.type = Cell::Integer;
+            cell.integer = sqlite3_column_int64(stmt, i);
+            break;
+        case SQLITE_FLOAT:
+            cell.type = Cell::Real;
+            cell.real = sqlite3_column_double(stmt, i);
+            break;
+        default: {
+            const bool blob = sqlite3_column_type(stmt, i) == SQLITE_BLOB;
+            const char* data = blob ? static_cast<const char*>(sqlite3_column_blob(stmt, i))
+                                    : reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            cell.type = blob ? Cell::Blob : Cell::Text;
+            cell.length = sqlite3_column_bytes(stmt, i);
+            cell.integer = static_cast<qint64>(bytes_.size());
+            bytes_.insert(bytes_.end(), data, data + cell.length);
+        }
+        }
+        cells_.push_back(cell);
+    }
+    ++rowCount_;
+}
+
+void Recordset::appendRow(std::vector<QVariant> values)
+{
+    for (QVariant& value : values) {
+        Cell cell;
+        cell.type = Cell::Held;
+        cell.integer = static_cast<qint64>(held_.size());
+        held_.push_back(std::move(value));
+        cells_.push_back(cell);
+    }
+    ++rowCount_;
+}
+
+void Recordset::replaceRow(int row, std::vector<QVariant> values)
+{
+    const auto width = static_cast<std::ptrdiff_t>(names().size());
+    for (std::ptrdiff_t i = 0; i < width; ++i) {
+        Cell& cell = cells_[row * width + i];
+        cell.type = Cell::Held;
+        cell.integer = static_cast<qint64>(held_.size());
+        held_.push_back(std::move(values[i]));
+    }
+}
+
+// The value the screens read: bool for yes/no, QDateTime for dates.
+QVariant Recordset::value(int row, int column) const
+{
+    const Cell& cell = cells_[static_cast<size_t>(row) * names().size() + column];
+    const ColumnKind kind = shape_->kinds[column];
+    switch (cell.type) {
+    case Cell::Null:
+        return {};
+    case Cell::Integer:
+        return readForm(kind, static_cast<qlonglong>(cell.integer));
+    case Cell::Real:
+        return readForm(kind, cell.real);
+    case Cell::Blob:
+        return readForm(kind, QByteArray(cell.length ? bytes_.data() + cell.integer : "", cell.length));
+    case Cell::Held:
+        return held_[cell.integer];
+    case Cell::Text:
+        break;
+    }
+    // An empty text is an empty value, never a null one, as the engine gives it.
+    const char* text = cell.length ? bytes_.data() + cell.integer : "";
+    if (kind == ColumnKind::Date) {
+        const QVariant date = parseStoredDate(text, cell.length);
+        if (!date.isNull())
+            return date;
+    }
+    return readForm(kind, QString::fromUtf8(text, cell.length));
+}
+
 QVariant Recordset::field(const QString& name) const
 {
     const int i = requireIndex(name);
     if (mode_ != Mode::None)
-        return readForm(declTypes_[i], buffer_[i]);
+        return readForm(shape_->kinds[i], buffer_[i]);
     if (eof() || bof())
         throw Error(QStringLiteral("カレント レコードがありません。"));
-    return rows_[pos_][i];
+    return value(pos_, i);
 }
 
 QString Recordset::text(const QString& name) const
@@ -1112,7 +1422,7 @@ double Recordset::number(const QString& name) const
 
 void Recordset::requireTable(const char* operation) const
 {
-    if (table_.isEmpty())
+    if (shape_->table.isEmpty())
         throw Error(
             QStringLiteral("このレコードセットは更新できません (%1)。").arg(QLatin1String(operation)));
 }
@@ -1121,8 +1431,8 @@ void Recordset::addNew()
 {
     requireTable("addNew");
     mode_ = Mode::Add;
-    buffer_.assign(names_.size(), QVariant());
-    touched_.assign(names_.size(), false);
+    buffer_.assign(names().size(), QVariant());
+    touched_.assign(names().size(), false);
 }
 
 void Recordset::edit()
@@ -1132,14 +1442,14 @@ void Recordset::edit()
         throw Error(QStringLiteral("カレント レコードがありません。"));
     mode_ = Mode::Edit;
     buffer_.clear();
-    for (int i = 0; i < names_.size(); ++i)
-        buffer_.push_back(toStored(i, rows_[pos_][i]));
-    touched_.assign(names_.size(), false);
+    for (int i = 0; i < names().size(); ++i)
+        buffer_.push_back(toStored(i, value(pos_, i)));
+    touched_.assign(names().size(), false);
 }
 
 void Recordset::editFirstOrAddNew()
 {
-    if (rows_.empty()) {
+    if (rowCount_ == 0) {
         addNew();
         return;
     }
@@ -1149,8 +1459,8 @@ void Recordset::editFirstOrAddNew()
 
 QVariant Recordset::toStored(int column, const QVariant& value) const
 {
-    const QString& decl = declTypes_[column];
-    if (isBoolType(decl)) {
+    const ColumnKind kind = shape_->kinds[column];
+    if (kind == ColumnKind::YesNo) {
         if (value.metaType().id() == QMetaType::QString)
             return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
                     || value.toString() == QLatin1String("-1")
@@ -1160,13 +1470,13 @@ QVariant Recordset::toStored(int column, const QVariant& value) const
     }
     if (value.isNull())
         return {};
-    if (isDateType(decl)) {
+    if (kind == ColumnKind::Date) {
         const QVariant stored = storedDate(value);
         if (stored.isNull() && !value.toString().trimmed().isEmpty())
             throw Error(QStringLiteral("日付ではありません: %1").arg(value.toString()));
         return stored;
     }
-    if (isTextType(decl))
+    if (shape_->texts[column])
         return value.toString();
     if (value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString().trimmed();
@@ -1197,9 +1507,9 @@ void Recordset::update()
         throw Error(QStringLiteral("編集中ではありません。"));
     QStringList columns;
     std::vector<QVariant> values;
-    for (int i = 0; i < names_.size(); ++i) {
-        if (touched_[i] || (mode_ == Mode::Add && isBoolType(declTypes_[i]))) {
-            columns << db_.quotedName(names_[i]);
+    for (int i = 0; i < names().size(); ++i) {
+        if (touched_[i] || (mode_ == Mode::Add && shape_->kinds[i] == ColumnKind::YesNo)) {
+            columns << quotedNames()[i];
             values.push_back(mode_ == Mode::Add && !touched_[i] ? QVariant(0) : buffer_[i]);
         }
     }
@@ -1209,34 +1519,39 @@ void Recordset::update()
         for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
         const QString sql
-            = (columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(db_.quotedName(table_))
-                                 : QStringLiteral("insert into %1 (%2) values (%3)")
-                                       .arg(db_.quotedName(table_), columns.join(QLatin1Char(',')),
-                                           marks.join(QLatin1Char(','))))
+            = (columns.isEmpty()
+                      ? QStringLiteral("insert into %1 default values").arg(db_.quotedName(shape_->table))
+                      : QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(db_.quotedName(shape_->table), columns.join(QLatin1Char(',')),
+                                marks.join(QLatin1Char(','))))
             + (db_.isServer() ? QStringLiteral(" returning ") + key : QString());
-        Statement statement = db_.prepare(sql);
+        Statement statement = db_.reuse(sql);
         for (size_t i = 0; i < values.size(); ++i)
             statement.bind(static_cast<int>(i) + 1, values[i]);
         statement.step();
         std::vector<QVariant> row;
-        for (int i = 0; i < names_.size(); ++i)
-            row.push_back(readForm(declTypes_[i],
-                touched_[i] ? buffer_[i] : (isBoolType(declTypes_[i]) ? QVariant(0) : QVariant())));
-        rows_.push_back(std::move(row));
+        for (int i = 0; i < names().size(); ++i)
+            row.push_back(readForm(shape_->kinds[i],
+                touched_[i] ? buffer_[i]
+                            : (shape_->kinds[i] == ColumnKind::YesNo ? QVariant(0) : QVariant())));
+        appendRow(std::move(row));
         rowids_.push_back(
             db_.isServer() ? statement.column(0).toLongLong() : sqlite3_last_insert_rowid(db_.handle()));
     } else if (!columns.isEmpty()) {
         QStringList sets;
         for (const QString& column : columns)
             sets << column + QStringLiteral(" = ?");
-        Statement statement = db_.prepare(QStringLiteral("update %1 set %2 where %3 = ?")
-                                              .arg(db_.quotedName(table_), sets.join(QLatin1Char(',')), key));
+        Statement statement
+            = db_.reuse(QStringLiteral("update %1 set %2 where %3 = ?")
+                            .arg(db_.quotedName(shape_->table), sets.join(QLatin1Char(',')), key));
         for (size_t i = 0; i < values.size(); ++i)
             statement.bind(static_cast<int>(i) + 1, values[i]);
         statement.bind(static_cast<int>(values.size()) + 1, static_cast<qlonglong>(rowids_[pos_]));
         statement.step();
-        for (int i = 0; i < names_.size(); ++i)
-            rows_[pos_][i] = readForm(declTypes_[i], buffer_[i]);
+        std::vector<QVariant> row;
+        for (int i = 0; i < names().size(); ++i)
+            row.push_back(readForm(shape_->kinds[i], buffer_[i]));
+        replaceRow(pos_, std::move(row));
     }
     mode_ = Mode::None;
 }
@@ -1253,10 +1568,12 @@ void Recordset::deleteCurrent()
         throw Error(QStringLiteral("カレント レコードがありません。"));
     const QString key = db_.isServer() ? db_.quotedName(QLatin1String(RowKey)) : QStringLiteral("rowid");
     Statement statement
-        = db_.prepare(QStringLiteral("delete from %1 where %2 = ?").arg(db_.quotedName(table_), key));
+        = db_.reuse(QStringLiteral("delete from %1 where %2 = ?").arg(db_.quotedName(shape_->table), key));
     statement.bind(1, static_cast<qlonglong>(rowids_[pos_]));
     statement.step();
-    rows_.erase(rows_.begin() + pos_);
+    const auto width = static_cast<std::ptrdiff_t>(names().size());
+    cells_.erase(cells_.begin() + pos_ * width, cells_.begin() + (pos_ + 1) * width);
+    --rowCount_;
     rowids_.erase(rowids_.begin() + pos_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -73,6 +74,10 @@ QString columnType(const FieldDef& field);
 enum class FileKind { Missing, Unreadable, Empty, SQLite, Jet3, Jet4, Other };
 FileKind fileKind(const QString& path);
 
+// Gives a connection Jet's like (jetLike: folded, with Jet's wildcards) in place of the engine's own, as
+// the layer does for every database it opens.
+void addJetLike(sqlite3* handle);
+
 // The one way a text value enters SQL: between single quotes, inner quotes doubled.
 QString quote(const QString& text);
 
@@ -86,6 +91,8 @@ QVariant parseStoredDate(const char* text, int length);
 
 class Recordset;
 class Statement;
+class StatementCache;
+struct RecordShape;
 
 class Database {
 public:
@@ -145,10 +152,19 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    friend class Recordset;
     Database(sqlite3* db, QString path);
     explicit Database(std::unique_ptr<ServerConnection> server);
     static std::unique_ptr<Database> openWithFlags(const QString& path, int flags);
     QString prepareSql(const QString& jetSql);
+    // A statement of the cache (prepared once per text), handed back when it goes; for the layer's own
+    // short uses only, since it must not outlive this database.
+    Statement reuse(const QString& jetSql);
+    // Steps a statement to its end; returns the rows it changed.
+    int runToEnd(sqlite3_stmt* stmt, const QString& jetSql);
+    std::unique_ptr<Recordset> readRows(const QString& jetSql, const QString& context);
+    // The schema (or what an alias names) changed: translations and prepared statements are made anew.
+    void forgetStatements();
     QString attach(const QString& path);
     QString serverAttach(const QString& path) const;
     int insertFromServer(const ServerInsert& insert);
@@ -158,6 +174,10 @@ private:
     std::unique_ptr<ServerConnection> server_;
     QString path_;
     std::vector<std::pair<QString, QString>> attached_; // path, alias
+    std::unique_ptr<StatementCache> cache_;
+    // The translations of the texts run so far (both engines), by their Jet text.
+    static constexpr int TranslationCapacity = 256;
+    QHash<QString, QString> translations_;
 };
 
 // Rolls back in its destructor unless commit() was reached.
@@ -189,7 +209,7 @@ public:
 
 private:
     friend class Database;
-    Statement(sqlite3* db, sqlite3_stmt* stmt);
+    Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache* home = nullptr, QString key = QString());
     Statement(ServerConnection& server, QByteArray sql, QString jetSql);
     const ServerResult& serverResult() const;
     sqlite3* db_ = nullptr;
@@ -197,6 +217,9 @@ private:
     // The server's side: the text, its values, its last result and the row reached in it.
     struct Server;
     std::unique_ptr<Server> server_;
+    // The cache the statement goes back to, and its key there; none for a statement of the caller's own.
+    StatementCache* home_ = nullptr;
+    QString key_;
 };
 
 // A scrollable row set read at once, with the DAO-like moves and field access the screens use.
@@ -205,17 +228,17 @@ class Recordset {
 public:
     ~Recordset();
 
-    bool eof() const { return pos_ >= static_cast<int>(rows_.size()) || rows_.empty(); }
-    bool bof() const { return pos_ < 0 || rows_.empty(); }
+    bool eof() const { return pos_ >= rowCount_ || rowCount_ == 0; }
+    bool bof() const { return pos_ < 0 || rowCount_ == 0; }
     void moveFirst();
     void moveNext();
     void movePrevious();
     void moveLast();
     // Makes the row at a zero-based position current (the grids reach rows by their place on screen).
     void moveTo(int row);
-    int recordCount() const { return static_cast<int>(rows_.size()); }
+    int recordCount() const { return rowCount_; }
 
-    QStringList fieldNames() const { return names_; }
+    QStringList fieldNames() const;
     bool hasField(const QString& name) const { return indexOf(name) >= 0; }
     // The current row's field by name: a null QVariant for NULL; bool for yes/no fields,
     // QDateTime for dates. Throws when there is no current row or no such field.
@@ -244,12 +267,33 @@ private:
     void requireTable(const char* operation) const;
     QVariant toStored(int column, const QVariant& value) const;
 
+    const QStringList& names() const;
+    const QStringList& quotedNames() const;
+    // A value as the engine gave it: a text stays UTF-8 in bytes_ until its field is read, so that rows of
+    // which a caller reads a few fields cost no conversion of the others.
+    struct Cell {
+        enum Type : unsigned char { Null, Integer, Real, Text, Blob, Held };
+        Type type = Null;
+        int length = 0; // Text, Blob
+        union {
+            qint64 integer = 0; // Integer; the offset in bytes_ (Text, Blob); the index in held_ (Held)
+            double real;
+        };
+    };
+    void appendRow(sqlite3_stmt* stmt, int first);
+    void appendRow(std::vector<QVariant> values);
+    void replaceRow(int row, std::vector<QVariant> values);
+    QVariant value(int row, int column) const;
+
     Database& db_;
-    QString table_; // empty when the rows are not of one table
-    QStringList names_;
-    QStringList declTypes_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The columns: names, declared types and the editable table; shared with the statement cache.
+    std::shared_ptr<const RecordShape> shape_;
+    std::vector<Cell> cells_; // row after row
+    std::vector<char> bytes_;
+    std::vector<QVariant> held_; // values written through the row set, and the server's
+    int rowCount_ = 0;
     std::vector<qint64> rowids_;
+    mutable QStringList quotedNames_;
     int pos_ = 0;
     enum class Mode { None, Add, Edit } mode_ = Mode::None;
     std::vector<QVariant> buffer_;

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QRegularExpression>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -297,10 +298,6 @@ void rewriteWords(std::vector<Token>& tokens, Dialect dialect)
             t.text = server ? QStringLiteral("true") : QStringLiteral("1");
         else if (isWord(t, "false"))
             t.text = server ? QStringLiteral("false") : QStringLiteral("0");
-        else if (t.kind == Kind::Word || t.kind == Kind::Bracketed) {
-            t.text.replace(QStringLiteral("市町村カナ"), QStringLiteral("市町村かな"));
-            t.text.replace(QStringLiteral("町名カナ"), QStringLiteral("町名かな"));
-        }
     }
 }
 
@@ -370,6 +367,16 @@ void fromQString(const QString& text, std::u32string& out)
     out.assign(points.begin(), points.end());
 }
 
+// A character of a text being matched: decoded code points, or the bytes of an ASCII text.
+char32_t at(const std::u32string& t, size_t i)
+{
+    return t[i];
+}
+char32_t at(std::string_view t, size_t i)
+{
+    return static_cast<unsigned char>(t[i]);
+}
+
 bool matchSet(const std::u32string& p, size_t& pi, char32_t c, bool& ok)
 {
     // p[pi] == '['; on return pi is past ']'. ok false when the set is unterminated.
@@ -395,7 +402,7 @@ bool matchSet(const std::u32string& p, size_t& pi, char32_t c, bool& ok)
     return found != negate;
 }
 
-bool matchFrom(const std::u32string& t, size_t ti, const std::u32string& p, size_t pi)
+template <typename Text> bool matchFrom(const Text& t, size_t ti, const std::u32string& p, size_t pi)
 {
     while (pi < p.size()) {
         const char32_t pc = p[pi];
@@ -414,7 +421,7 @@ bool matchFrom(const std::u32string& t, size_t ti, const std::u32string& p, size
         if (pc == U'[') {
             size_t next = pi;
             bool ok = true;
-            const bool inSet = matchSet(p, next, t[ti], ok);
+            const bool inSet = matchSet(p, next, at(t, ti), ok);
             if (ok) {
                 if (!inSet)
                     return false;
@@ -423,7 +430,8 @@ bool matchFrom(const std::u32string& t, size_t ti, const std::u32string& p, size
                 continue;
             }
         }
-        const bool one = pc == U'?' || (pc == U'#' && t[ti] >= U'0' && t[ti] <= U'9') || pc == t[ti];
+        const bool one
+            = pc == U'?' || (pc == U'#' && at(t, ti) >= U'0' && at(t, ti) <= U'9') || pc == at(t, ti);
         if (!one)
             return false;
         ++pi;
@@ -804,13 +812,42 @@ bool jetLike(const QString& text, const QString& pattern)
 
 bool jetLikeUtf8(const char* text, int textLength, const char* pattern, int patternLength)
 {
+    return JetPattern(pattern, patternLength).matches(text, textLength);
+}
+
+JetPattern::JetPattern(const char* utf8, int length)
+{
+    decodeUtf8(utf8, length, folded_);
+    foldInPlace(folded_);
+}
+
+bool JetPattern::matches(const char* text, int length) const
+{
+    // An ASCII text folds to itself with its capitals made small: it is matched on its bytes, without
+    // decoding (codes, numbers, most names of the masters).
+    const std::string_view bytes(text, static_cast<size_t>(length));
+    bool capitals = false;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return matchesFolded(text, length);
+        capitals = capitals || (c >= 'A' && c <= 'Z');
+    }
+    if (!capitals)
+        return matchFrom(bytes, 0, folded_, 0);
+    thread_local std::string lower;
+    lower.assign(bytes);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return matchFrom(std::string_view(lower), 0, folded_, 0);
+}
+
+bool JetPattern::matchesFolded(const char* text, int length) const
+{
     thread_local std::u32string t;
-    thread_local std::u32string p;
-    decodeUtf8(text, textLength, t);
-    decodeUtf8(pattern, patternLength, p);
+    decodeUtf8(text, length, t);
     foldInPlace(t);
-    foldInPlace(p);
-    return matchFrom(t, 0, p, 0);
+    return matchFrom(t, 0, folded_, 0);
 }
 
 } // namespace db

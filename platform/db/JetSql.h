@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace db {
 
@@ -18,7 +19,6 @@ enum class Dialect { SQLite, PostgreSQL };
 //   isnull(x)                -> ((x) IS NULL)
 //   T in 'path'              -> alias.T, the alias given by attachFile(path)
 //   insert into T select a,b -> insert into T (a,b) select a,b   (Jet matches columns by name)
-//   市町村カナ / 町名カナ     -> 市町村かな / 町名かな
 //   order by a, b desc       -> order by a COLLATE ja, b COLLATE ja desc   (Jet sorts by Japanese reading)
 //   select ... for update    -> select ...   (one writer at a time holds the whole file anyway)
 //   T in 'url' (a server)    -> see splitServerInsert: the select runs there, the rows are inserted here
@@ -78,8 +78,20 @@ bool isServerUrl(const QString& location);
 // without regard to case, hiragana/katakana, and full/half width.
 bool jetLike(const QString& text, const QString& pattern);
 
-// The same on UTF-8 bytes, for the engine's like() function.
+// The same on UTF-8 bytes.
 bool jetLikeUtf8(const char* text, int textLength, const char* pattern, int patternLength);
+
+// A Jet pattern folded once, for matching the texts of many rows (the engine's like() keeps one per
+// statement). matches() gives what jetLike gives.
+class JetPattern {
+public:
+    JetPattern(const char* utf8, int length);
+    bool matches(const char* text, int length) const;
+
+private:
+    bool matchesFolded(const char* text, int length) const;
+    std::u32string folded_;
+};
 
 // The key under which two texts compare equal in jetLike (lower case, hiragana, narrow ASCII).
 QString jetFold(const QString& text);

@@ -311,17 +311,50 @@ TEST_P(DatabaseTest, TableDefinitionsReadAndAppendFields)
     EXPECT_EQ(data->scalar(QStringLiteral("select count(*) from 顧客マスタ where メール = ''")).toInt(), 1);
 }
 
-TEST(LocalDatabase, ReadingColumnsAnswerToBothNames)
+// The layer keeps statements prepared by their text; run again after the table changed, a text reads the
+// table as it is now.
+TEST_P(DatabaseTest, ATextRunAgainReadsTheTableAsItIsNow)
+{
+    const QString row = QStringLiteral("select * from 試し where 番号 = 1");
+    const QString count = QStringLiteral("select count(*) from 試し");
+    const QString add = QStringLiteral("insert into 試し (番号) values (1)");
+    data->execute(QStringLiteral("create table 試し (番号 LONG, 名前 TEXT(20))"));
+    data->execute(add);
+    data->execute(add);
+    EXPECT_EQ(data->scalar(count).toInt(), 2);
+    EXPECT_EQ(data->openRecordset(row)->fieldNames(),
+        QStringList({ QStringLiteral("番号"), QStringLiteral("名前") }));
+
+    data->appendField(QStringLiteral("試し"), { QStringLiteral("追加"), db::Text, 10 });
+    EXPECT_TRUE(data->openRecordset(row)->hasField(QStringLiteral("追加")));
+
+    data->execute(QStringLiteral("drop table 試し"));
+    data->execute(QStringLiteral("create table 試し (かな TEXT(20), 番号 LONG)"));
+    EXPECT_EQ(data->scalar(count).toInt(), 0);
+    data->execute(add);
+    auto rs = data->openRecordset(row);
+    EXPECT_EQ(rs->fieldNames(), QStringList({ QStringLiteral("かな"), QStringLiteral("番号") }));
+    rs->edit();
+    rs->setField(QStringLiteral("かな"), QStringLiteral("いろは"));
+    rs->update();
+    EXPECT_EQ(data->scalar(QStringLiteral("select かな from 試し")).toString(), QStringLiteral("いろは"));
+}
+
+// A statement kept for the next run is reset after each use: a read that stopped at its first row leaves
+// no lock that would keep another program from writing.
+TEST(LocalDatabase, AStatementKeptForReuseHoldsNoLock)
 {
     QTemporaryDir dir;
-    auto dict = db::Database::create(dir.filePath(QStringLiteral("d.mdb")));
-    dict->execute(
-        QStringLiteral("create table 市町村名 (番号 TEXT(7), 市町村かな TEXT(50), 町名かな TEXT(50))"));
-    dict->execute(QStringLiteral("insert into 市町村名 values ('5300001', 'ｵｵｻｶｼｷﾀｸ', 'ｳﾒﾀﾞ')"));
-    auto rs = dict->openRecordset(QStringLiteral("select * from 市町村名 where 市町村かな like 'おおさか*'"));
-    ASSERT_EQ(rs->recordCount(), 1);
-    EXPECT_EQ(rs->text(QStringLiteral("市町村カナ")), QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
-    EXPECT_EQ(rs->text(QStringLiteral("町名カナ")), QStringLiteral("ｳﾒﾀﾞ"));
+    const QString path = dir.filePath(QStringLiteral("d.mdb"));
+    auto reader = db::Database::create(path);
+    reader->execute(QStringLiteral("create table t (x LONG)"));
+    reader->execute(QStringLiteral("insert into t (x) values (1)"));
+    reader->execute(QStringLiteral("insert into t (x) values (2)"));
+    EXPECT_EQ(reader->scalar(QStringLiteral("select x from t order by x")).toInt(), 1);
+    EXPECT_EQ(reader->openRecordset(QStringLiteral("select * from t"))->recordCount(), 2);
+    auto writer = db::Database::open(path);
+    EXPECT_EQ(writer->execute(QStringLiteral("update t set x = x + 10")), 2);
+    EXPECT_EQ(reader->scalar(QStringLiteral("select x from t order by x")).toInt(), 11);
 }
 
 struct OpenFailure {

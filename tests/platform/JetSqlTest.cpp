@@ -49,7 +49,7 @@ TEST(JetSql, TranslatesEachRuleForEachEngineAndLeavesLiteralsAlone)
             nullptr },
         { "insert into wコードマスタ select * from wコードマスタソート",
             "insert into wコードマスタ select * from wコードマスタソート", nullptr },
-        { "select * from 市町村名 order by 市町村カナ,町名カナ",
+        { "select * from 市町村名 order by 市町村かな,町名かな",
             "select * from 市町村名 order by 市町村かな COLLATE ja,町名かな COLLATE ja",
             "select * from 市町村名 order by 市町村かな,町名かな" },
         { "select * from t order by [名前] desc, ふりがな ASC limit 5",
@@ -171,6 +171,15 @@ const std::vector<LikeCase>& likeCases()
         { "梅田", "*", true },
         { "", "*", true },
         { "", "?", false },
+        // ASCII texts, which are matched on their bytes.
+        { "5300001", "530*", true },
+        { "5300001", "531*", false },
+        { "5300001", "53#0001", true },
+        { "ABC", "[a-c]bc", true },
+        { "x", "X", true },
+        { "abc", "ａｂｃ", true },
+        { "abc", "あ*", false },
+        { "1-2-3", "*-#", true },
     };
     return cases;
 }
@@ -180,6 +189,22 @@ TEST(JetSql, LikeUsesJetWildcardsAndIgnoresCaseKanaKindAndWidth)
     for (const auto& c : likeCases())
         EXPECT_EQ(db::jetLike(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.matches)
             << c.text << " like " << c.pattern;
+}
+
+// Every pattern folded once and matched against every text of the table gives what the fold of both
+// gives, whether the text takes the ASCII path or the full one.
+TEST(JetSql, APatternKeptForManyRowsMatchesAsTheFullFold)
+{
+    for (const auto& p : likeCases()) {
+        const QByteArray pattern(p.pattern);
+        const db::JetPattern kept(pattern.constData(), static_cast<int>(pattern.size()));
+        for (const auto& t : likeCases()) {
+            const QByteArray text(t.text);
+            EXPECT_EQ(kept.matches(text.constData(), static_cast<int>(text.size())),
+                db::jetLike(QString::fromUtf8(t.text), QString::fromUtf8(p.pattern)))
+                << t.text << " like " << p.pattern;
+        }
+    }
 }
 
 using testing_support::Engine;

@@ -23,6 +23,7 @@ namespace {
 using testing_support::Mm;
 using testing_support::RunTool;
 using testing_support::Word;
+using testing_support::WordsIn;
 using testing_support::WordsOf;
 
 constexpr double Tolerance = 0.3; // mm
