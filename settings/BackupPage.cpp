@@ -60,34 +60,34 @@ void BackupPage::Build()
     lblデータベース->setTextInteractionFlags(Qt::TextSelectableByMouse);
     PlaceTwips(lblデータベース, 1440, 405, 7800, 255);
 
-    Caption(this, QStringLiteral("バックアップ先"), 120, 645, 1320);
+    Caption(this, QStringLiteral("バックアップ先"), 120, 825, 1320);
     txtバックアップ先 = Named(new ui::TextBox(this), "txtバックアップ先");
     txtバックアップ先->setToolTip(QStringLiteral("空のときは、データの場所の backup フォルダに保存します。"));
-    PlaceTwips(txtバックアップ先, 1440, 600, 5520, 330);
+    PlaceTwips(txtバックアップ先, 1440, 780, 5520, 330);
     cmdバックアップ先 = Button(this, "cmdバックアップ先", QStringLiteral("参照"),
         QStringLiteral("バックアップを保存するフォルダを選びます"));
-    PlaceTwips(cmdバックアップ先, 7080, 570, 1155, 390);
+    PlaceTwips(cmdバックアップ先, 7080, 750, 1155, 390);
     lbl同じディスク = Named(new QLabel(this), "lbl同じディスク");
     lbl同じディスク->setWordWrap(true);
     lbl同じディスク->setStyleSheet(QStringLiteral("color: #b00000"));
-    PlaceTwips(lbl同じディスク, 1440, 990, 7800, 510);
+    PlaceTwips(lbl同じディスク, 1440, 1170, 7800, 510);
 
-    Caption(this, QStringLiteral("残す数"), 120, 1635, 1320);
+    Caption(this, QStringLiteral("残す数"), 120, 1815, 1320);
     numバックアップ数 = Named(new QSpinBox(this), "numバックアップ数");
     numバックアップ数->setRange(1, 99);
-    PlaceTwips(numバックアップ数, 1440, 1590, 900, 330);
-    Caption(this, QStringLiteral("新しいものから残し、古いものは消します。"), 2460, 1635, 4800);
+    PlaceTwips(numバックアップ数, 1440, 1770, 900, 330);
+    Caption(this, QStringLiteral("新しいものから残し、古いものは消します。"), 2460, 1815, 4800);
 
     cmdバックアップ = Button(this, "cmdバックアップ", QStringLiteral("バックアップ"),
         QStringLiteral("今のデータのバックアップを取ります"));
-    PlaceTwips(cmdバックアップ, 120, 2100, 1635, 450);
+    PlaceTwips(cmdバックアップ, 120, 2280, 1635, 450);
 
-    Caption(this, QStringLiteral("バックアップの一覧"), 120, 2745, 2400);
+    Caption(this, QStringLiteral("バックアップの一覧"), 120, 2925, 2400);
     lstバックアップ = Named(new QListWidget(this), "lstバックアップ");
-    PlaceTwips(lstバックアップ, 120, 3045, 6840, 2700);
+    PlaceTwips(lstバックアップ, 120, 3225, 6840, 2520);
     cmd復元 = Button(this, "cmd復元", QStringLiteral("復元"),
         QStringLiteral("一覧で選んだバックアップにデータを戻します。今のデータはバックアップとして残します"));
-    PlaceTwips(cmd復元, 7080, 3045, 1155, 450);
+    PlaceTwips(cmd復元, 7080, 3225, 1155, 450);
 }
 
 void BackupPage::NameForAccessibility()
