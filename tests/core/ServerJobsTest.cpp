@@ -45,10 +45,7 @@ class ServerJobs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PrivatePostgres* server = PrivatePostgres::shared();
-        if (!server)
-            GTEST_SKIP() << "no private PostgreSQL server: "
-                         << PrivatePostgres::unavailableReason().toStdString();
+        ZAZIZ_REQUIRE_POSTGRES(server);
         url = server->freshDatabase();
     }
 
@@ -139,9 +136,6 @@ TEST_F(ServerJobs, AFileWithTwoCustomersOfOneNameIsNotCopied)
 // The jobs run from a console without a display, and say through their exit status how they went.
 TEST_F(ServerJobs, TheProgramRunsTheJobsWithoutADisplay)
 {
-    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        noDisplay.remove(QString::fromLatin1(name));
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -154,13 +148,11 @@ TEST_F(ServerJobs, TheProgramRunsTheJobsWithoutADisplay)
             QStringLiteral("表と初期データを作りました") },
     };
     for (const Case& c : cases) {
-        QProcess run;
-        run.setProcessEnvironment(noDisplay);
-        run.start(QStringLiteral(ZAZIZ_PROGRAM_DIR "/PrjZaziz"), c.arguments);
-        ASSERT_TRUE(run.waitForFinished(60000));
-        EXPECT_EQ(run.exitCode(), c.exitCode);
-        const QString said = QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
-        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        const testing_support::ConsoleRun run = testing_support::RunWithoutDisplay(
+            QStringLiteral(ZAZIZ_PROGRAM_DIR "/PrjZaziz"), c.arguments, 60000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.said.contains(c.says)) << run.said.toStdString();
     }
 }
 

@@ -48,10 +48,7 @@ class ServerSlip : public SlipScreenTest {
 protected:
     void SetUp() override
     {
-        PrivatePostgres* server = PrivatePostgres::shared();
-        if (!server)
-            GTEST_SKIP() << "no private PostgreSQL server: "
-                         << PrivatePostgres::unavailableReason().toStdString();
+        ZAZIZ_REQUIRE_POSTGRES(server);
         serverUrl = server->freshDatabase();
         const core::JobReport made = core::CreateServer(serverUrl, false);
         ASSERT_TRUE(made.done) << made.text.toStdString();

@@ -26,27 +26,47 @@ bool waitForListener(const QString& key, int timeoutMs)
     return false;
 }
 
+QProcessEnvironment Offscreen()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// The real program, copied into a program folder of its own.
+QString CopyProgramInto(const testing_support::ProgramFolder& folder)
+{
+    const QString program = folder.path() + QStringLiteral("/PrjZaziz");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(ZAZIZ_PROGRAM_DIR "/PrjZaziz"), program));
+    return program;
+}
+
+// Starts the program as the running instance of its data folder and waits until it listens.
+void StartRunningInstance(
+    const QString& program, const testing_support::ProgramFolder& folder, QProcess& first)
+{
+    first.setProcessEnvironment(Offscreen());
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(waitForListener(
+        core::SingleInstance::keyFor(core::DecideLocations(folder.path(), false).dataFolder), 20000));
+}
+
 // The real program, copied into a program folder of its own: a second start must hand over to the
 // first and end without touching the databases. The data folder is taken away before the second
 // start, so a second start that opened databases would stop on its error message instead of ending.
 TEST(SingleInstanceProcess, SecondStartEndsAtOnceWithoutOpeningDatabases)
 {
     testing_support::ProgramFolder folder;
-    const QString program = folder.path() + QStringLiteral("/PrjZaziz");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZAZIZ_PROGRAM_DIR "/PrjZaziz"), program));
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString program = CopyProgramInto(folder);
     QProcess first;
-    first.setProcessEnvironment(environment);
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(waitForListener(
-        core::SingleInstance::keyFor(core::DecideLocations(folder.path(), false).dataFolder), 20000));
+    StartRunningInstance(program, folder, first);
+    if (HasFatalFailure())
+        return;
 
     ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("data"), QStringLiteral("data-away")));
     QProcess second;
-    second.setProcessEnvironment(environment);
+    second.setProcessEnvironment(Offscreen());
     second.start(program, {});
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -63,20 +83,12 @@ TEST(SingleInstanceProcess, SecondStartEndsAtOnceWithoutOpeningDatabases)
 TEST(SingleInstanceProcess, HelpNeedsNoDisplayAndNeverHandsOver)
 {
     testing_support::ProgramFolder folder;
-    const QString program = folder.path() + QStringLiteral("/PrjZaziz");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZAZIZ_PROGRAM_DIR "/PrjZaziz"), program));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString program = CopyProgramInto(folder);
     QProcess first;
-    first.setProcessEnvironment(environment);
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(waitForListener(
-        core::SingleInstance::keyFor(core::DecideLocations(folder.path(), false).dataFolder), 20000));
+    StartRunningInstance(program, folder, first);
+    if (HasFatalFailure())
+        return;
 
-    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
-        noDisplay.remove(QString::fromLatin1(name));
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -88,13 +100,11 @@ TEST(SingleInstanceProcess, HelpNeedsNoDisplayAndNeverHandsOver)
             QStringLiteral("--no-such-option というオプションはありません。") },
     };
     for (const Case& c : cases) {
-        QProcess run;
-        run.setProcessEnvironment(noDisplay);
-        run.start(program, c.arguments);
-        ASSERT_TRUE(run.waitForFinished(10000));
-        EXPECT_EQ(run.exitCode(), c.exitCode);
-        const QString said = QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
-        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+        const testing_support::ConsoleRun run
+            = testing_support::RunWithoutDisplay(program, c.arguments, 10000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.said.contains(c.says)) << run.said.toStdString();
     }
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <stdexcept>
 
 namespace testing_support {
@@ -46,6 +47,21 @@ FileState fileState(const QString& path)
         state.bytes = file.readAll();
     state.modified = QFileInfo(path).lastModified().toMSecsSinceEpoch();
     return state;
+}
+
+ConsoleRun RunWithoutDisplay(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        noDisplay.remove(QString::fromLatin1(name));
+    QProcess run;
+    run.setProcessEnvironment(noDisplay);
+    run.start(program, arguments);
+    ConsoleRun result;
+    result.finished = run.waitForFinished(timeoutMs);
+    result.exitCode = run.exitCode();
+    result.said = QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
+    return result;
 }
 
 } // namespace testing_support

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -35,5 +36,13 @@ struct FileState {
     bool operator==(const FileState&) const = default;
 };
 FileState fileState(const QString& path);
+
+// What a run of a program from a console without any display gave: its exit status and everything it wrote.
+struct ConsoleRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString said;
+};
+ConsoleRun RunWithoutDisplay(const QString& program, const QStringList& arguments, int timeoutMs);
 
 } // namespace testing_support
