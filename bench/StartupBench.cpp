@@ -35,6 +35,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -1096,6 +1097,28 @@ std::vector<std::string> RegisterAll(const Fixture& fixture)
     return names;
 }
 
+// Whether the run's --benchmark_filter keeps any server figure; copying the ledgers to the server takes
+// minutes, so a run that measures only the file is spared it.
+bool WantsServer(int argc, char** argv)
+{
+    static const std::string option = "--benchmark_filter=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind(option, 0) != 0)
+            continue;
+        const std::string filter = argument.substr(option.size());
+        if (filter.empty() || filter.front() == '-')
+            return true;
+        const std::regex pattern(filter);
+        for (const char* name :
+            { "ReadSlip/postgresql", "MonthOfHeaders/postgresql", "Register30/postgresql" })
+            if (std::regex_search(name, pattern))
+                return true;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1104,6 +1127,7 @@ int main(int argc, char** argv)
     const bool residentSize = argc > 1 && std::strcmp(argv[argc - 1], "--resident-size") == 0;
     if (residentSize)
         --argc;
+    const bool server = WantsServer(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -1123,7 +1147,7 @@ int main(int argc, char** argv)
         if (residentSize)
             return ProbeResidentSize(fixture);
         comparisons = RegisterAll(fixture);
-        if (const std::optional<ServerLedgers> ledgers = CopyToPrivateServer(fixture))
+        if (const std::optional<ServerLedgers> ledgers = server ? CopyToPrivateServer(fixture) : std::nullopt)
             engines = RegisterServer(fixture, *ledgers);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zaziz_bench: %s\n", e.what());

@@ -237,6 +237,17 @@ void likeFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_set_auxdata(context, 0, pattern, [](void* kept) { delete static_cast<JetPattern*>(kept); });
 }
 
+// The numbers taken out of a text, bound to the statement prepared from what is left.
+void bindNumbers(sqlite3* db, sqlite3_stmt* stmt, const std::vector<qint64>& values, const QString& context)
+{
+    if (values.empty())
+        return;
+    if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(values.size()))
+        throw Error(QStringLiteral("SQL の値の数が合いません: %1").arg(context));
+    for (size_t i = 0; i < values.size(); ++i)
+        check(db, sqlite3_bind_int64(stmt, static_cast<int>(i) + 1, values[i]), context);
+}
+
 struct StatementGuard {
     sqlite3_stmt* stmt = nullptr;
     ~StatementGuard() { sqlite3_finalize(stmt); }
@@ -755,14 +766,17 @@ int Database::execute(const QString& jetSql)
         }
         return changes;
     }
-    const QString key = QStringLiteral("x:") + jetSql;
-    if (Borrowed cached(*cache_, key); cached->stmt)
+    const LiftedNumbers lifted = liftComparedNumbers(jetSql);
+    const QString key = QStringLiteral("x:") + lifted.text;
+    if (Borrowed cached(*cache_, key); cached->stmt) {
+        bindNumbers(db_, cached->stmt, lifted.values, jetSql);
         return runToEnd(cached->stmt, jetSql);
+    }
     // Only a text naming a URL can read from a server; the rest is not tokenized twice.
     if (jetSql.contains(QLatin1String("://")))
         if (const std::optional<ServerInsert> fromServer = splitServerInsert(jetSql))
             return insertFromServer(*fromServer);
-    const QString translated = prepareSql(jetSql);
+    const QString translated = prepareSql(lifted.text);
     const QByteArray sql = translated.toUtf8();
     const char* tail = sql.constData();
     const char* end = tail + sql.size();
@@ -772,6 +786,8 @@ int Database::execute(const QString& jetSql)
         check(db_, sqlite3_prepare_v2(db_, tail, static_cast<int>(end - tail), &guard.stmt, &tail), jetSql);
         if (!guard.stmt)
             break; // only blanks or a trailing semicolon were left
+        if (first) // a text with numbers taken out is one statement
+            bindNumbers(db_, guard.stmt, lifted.values, jetSql);
         changes += runToEnd(guard.stmt, jetSql);
         const bool whole = first && QByteArray(tail, end - tail).trimmed().isEmpty();
         if (whole && keepsPrepared(translated))
@@ -792,7 +808,10 @@ int Database::runToEnd(sqlite3_stmt* stmt, const QString& jetSql)
 
 QVariant Database::scalar(const QString& jetSql)
 {
-    Statement statement = reuse(jetSql);
+    const LiftedNumbers lifted = server_ ? LiftedNumbers { jetSql, {} } : liftComparedNumbers(jetSql);
+    Statement statement = reuse(lifted.text);
+    for (size_t i = 0; i < lifted.values.size(); ++i)
+        statement.bind(static_cast<int>(i) + 1, static_cast<qlonglong>(lifted.values[i]));
     return statement.step() ? statement.column(0) : QVariant();
 }
 
@@ -857,12 +876,14 @@ StatementCache::Prepared prepareRows(sqlite3* db, const QString& sql, const QStr
 
 std::unique_ptr<Recordset> Database::readRows(const QString& jetSql, const QString& context)
 {
-    Borrowed statement(*cache_, QStringLiteral("r:") + jetSql);
+    const LiftedNumbers lifted = liftComparedNumbers(jetSql);
+    Borrowed statement(*cache_, QStringLiteral("r:") + lifted.text);
     // Another connection may have changed the table since it was prepared; the engine prepares it again,
     // and the columns are read again when their number changed.
     if (!statement->stmt
         || sqlite3_column_count(statement->stmt) != statement->shape->first + statement->shape->names.size())
-        *statement = prepareRows(db_, prepareSql(jetSql), context);
+        *statement = prepareRows(db_, prepareSql(lifted.text), context);
+    bindNumbers(db_, statement->stmt, lifted.values, context);
     auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
     rs->shape_ = statement->shape;
     const RecordShape& shape = *statement->shape;

@@ -791,6 +791,85 @@ QString translateJet(const QString& jetSql, const std::function<QString(const QS
     return sql;
 }
 
+namespace {
+
+// Quick test before tokenizing: a digit after "=", "<" or ">" (blanks between allowed).
+bool mayCompareNumber(const QString& sql)
+{
+    bool afterComparison = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>'))
+            afterComparison = true;
+        else if (afterComparison && c.isDigit())
+            return true;
+        else if (!c.isSpace())
+            afterComparison = false;
+    }
+    return false;
+}
+
+bool isLiftable(const std::vector<Token>& tokens)
+{
+    const size_t first = nextSolid(tokens, 0);
+    if (first >= tokens.size()
+        || !(isWord(tokens[first], "select") || isWord(tokens[first], "insert")
+            || isWord(tokens[first], "update") || isWord(tokens[first], "delete")))
+        return false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != Kind::Symbol && !isWord(tokens[i], "in"))
+            continue;
+        if (tokens[i].text == QLatin1String("?"))
+            return false;
+        const size_t next = nextSolid(tokens, i + 1);
+        if (tokens[i].text == QLatin1String(";") && next < tokens.size())
+            return false;
+        if (isWord(tokens[i], "in") && next < tokens.size() && tokens[next].kind == Kind::Literal)
+            return false;
+    }
+    return true;
+}
+
+// A whole number, written plainly, that a comparison's operator stands before.
+std::optional<qint64> comparedNumber(const std::vector<Token>& tokens, size_t i)
+{
+    const Token& t = tokens[i];
+    if (t.kind != Kind::Number || t.text.contains(QLatin1Char('.')) || t.text.size() > 18)
+        return std::nullopt;
+    if (i + 1 < tokens.size() && tokens[i + 1].kind == Kind::Word)
+        return std::nullopt; // "1e5"
+    size_t before = i;
+    while (before > 0 && tokens[before - 1].kind == Kind::Space)
+        --before;
+    if (before == 0)
+        return std::nullopt;
+    const QString& op = tokens[before - 1].text;
+    if (op != QLatin1String("=") && op != QLatin1String("<") && op != QLatin1String(">"))
+        return std::nullopt;
+    return t.text.toLongLong();
+}
+
+} // namespace
+
+LiftedNumbers liftComparedNumbers(const QString& jetSql)
+{
+    if (!mayCompareNumber(jetSql))
+        return { jetSql, {} };
+    std::vector<Token> tokens = tokenize(jetSql);
+    if (!isLiftable(tokens))
+        return { jetSql, {} };
+    LiftedNumbers lifted;
+    lifted.text.reserve(jetSql.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (const std::optional<qint64> number = comparedNumber(tokens, i)) {
+            lifted.values.push_back(*number);
+            lifted.text += QLatin1Char('?');
+        } else {
+            lifted.text += tokens[i].text;
+        }
+    }
+    return lifted;
+}
+
 QString jetFold(const QString& text)
 {
     std::u32string folded;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -70,6 +71,17 @@ struct ServerInsert {
     QString select; // the Jet select without its in clause
 };
 std::optional<ServerInsert> splitServerInsert(const QString& jetSql);
+
+// A statement with the whole numbers it compares with ("伝票番号 = 123", "行番号 >= 2") taken out as "?"
+// parameters, so that texts differing only in such values share one translation and one prepared statement.
+// values is empty and text the statement itself when nothing is taken out: a statement with parameters of
+// its own, with more than one statement, reading another file (in 'path') or other than a select, insert,
+// update or delete.
+struct LiftedNumbers {
+    QString text;
+    std::vector<qint64> values;
+};
+LiftedNumbers liftComparedNumbers(const QString& jetSql);
 
 // A data location that is a server URL rather than a file.
 bool isServerUrl(const QString& location);

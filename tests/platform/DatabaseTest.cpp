@@ -340,6 +340,30 @@ TEST_P(DatabaseTest, ATextRunAgainReadsTheTableAsItIsNow)
     EXPECT_EQ(data->scalar(QStringLiteral("select かな from 試し")).toString(), QStringLiteral("いろは"));
 }
 
+// Texts that differ only in the numbers they compare with share one prepared statement; each still reads,
+// counts and changes the rows of its own numbers.
+TEST_P(DatabaseTest, TextsDifferingInTheirNumbersEachGetTheirOwnRows)
+{
+    data->execute(QStringLiteral("create table 試し (番号 LONG, 名前 TEXT(20))"));
+    for (int n = 1; n <= 4; ++n)
+        data->execute(QStringLiteral("insert into 試し (番号, 名前) values (%1, '名%1')").arg(n));
+    for (int n = 1; n <= 4; ++n) {
+        auto rs = data->openRecordset(QStringLiteral("select * from 試し where 番号 = %1").arg(n));
+        ASSERT_EQ(rs->recordCount(), 1);
+        EXPECT_EQ(rs->text(QStringLiteral("名前")), QStringLiteral("名%1").arg(n));
+        EXPECT_EQ(
+            data->scalar(QStringLiteral("select count(*) from 試し where 番号 >= %1").arg(n)).toInt(), 5 - n);
+    }
+    EXPECT_EQ(data->execute(QStringLiteral("update 試し set 番号 = 10 where 番号 = 2")), 1);
+    EXPECT_EQ(data->execute(QStringLiteral("delete * from 試し where 番号 = 3")), 1);
+    EXPECT_EQ(data->execute(QStringLiteral("delete * from 試し where 番号 = 3")), 0);
+    auto rest = data->openRecordset(QStringLiteral("select * from 試し where 番号 < 100 order by 番号"));
+    QStringList names;
+    for (; !rest->eof(); rest->moveNext())
+        names << rest->text(QStringLiteral("名前"));
+    EXPECT_EQ(names, QStringList({ QStringLiteral("名1"), QStringLiteral("名4"), QStringLiteral("名2") }));
+}
+
 // A statement kept for the next run is reset after each use: a read that stopped at its first row leaves
 // no lock that would keep another program from writing.
 TEST(LocalDatabase, AStatementKeptForReuseHoldsNoLock)

@@ -137,6 +137,36 @@ TEST(JetSql, InClauseNamesTheAttachedFile)
     EXPECT_EQ(server, QStringLiteral("select 品名 from 商品マスタ  order by 品名"));
 }
 
+TEST(JetSql, NumbersComparedWithAreTakenOutAsParametersAndNothingElse)
+{
+    struct Case {
+        const char* jet;
+        const char* lifted;
+        std::vector<qint64> values;
+    };
+    const Case cases[] = {
+        { "SELECT * FROM 顧客元帳 WHERE 伝票番号 = 12 ORDER BY 伝票番号,行番号;",
+            "SELECT * FROM 顧客元帳 WHERE 伝票番号 = ? ORDER BY 伝票番号,行番号;", { 12 } },
+        { "delete * from t where a>=3 and b <> 0004 and c<7", "delete * from t where a>=? and b <> ? and c<?",
+            { 3, 4, 7 } },
+        { "update t set x = 5 where k = 9", "update t set x = ? where k = ?", { 5, 9 } },
+        // Left as they are: signs, decimals, words that start with digits, literals, dates, order terms,
+        // sizes and numbers too long for a whole number.
+        { "select * from t where a = -1 and b = 1.5 and c = 1e3 order by 1", nullptr, {} },
+        { "select * from t where a = '5' and d = #2004/04/01# and e = 1234567890123456789", nullptr, {} },
+        // Whole statements only where one text means one prepared statement.
+        { "select * from t where a = ?", nullptr, {} },
+        { "delete * from t where a = 1; delete * from u where b = 2", nullptr, {} },
+        { "insert into w select * from t in 'other.mdb' where a = 1", nullptr, {} },
+        { "create table t (a LONG, check (a = 1))", nullptr, {} },
+    };
+    for (const Case& c : cases) {
+        const db::LiftedNumbers lifted = db::liftComparedNumbers(QString::fromUtf8(c.jet));
+        EXPECT_EQ(lifted.text, QString::fromUtf8(c.lifted ? c.lifted : c.jet)) << c.jet;
+        EXPECT_EQ(lifted.values, c.values) << c.jet;
+    }
+}
+
 struct LikeCase {
     const char* text;
     const char* pattern;
