@@ -22,12 +22,15 @@
 #include "support/PrivatePostgres.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalBlocker>
+#include <QTableView>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -506,10 +509,19 @@ void ReadOnScreen(benchmark::State& state, const QString& programFolder)
 // ---------------------------------------------------------------- postal look-ups on the search screen
 
 // One search of the postal search screen, and the same statements run straight through SQLite.
+// What the screen shows a search's results in, without the screen: the grid on its array, and the city
+// list. The raw side fills them as the screen does, so that neither side's figure holds work the other lacks.
+struct ResultViews {
+    ResultViews() { grid.setModel(&array); }
+    postal::ResultArray array;
+    QTableView grid;
+    QComboBox cities;
+};
+
 struct PostalSearch {
     const char* name;
     std::function<void(postal::FmZovazu&)> screen;
-    std::function<int(sqlite3*)> raw;
+    std::function<int(sqlite3*, ResultViews&)> raw;
 };
 
 // The screen writes its scratch tables into the dictionary: it works on a copy of its own.
@@ -539,17 +551,19 @@ void SearchRaw(benchmark::State& state, const QString& dictionary, const PostalS
 {
     Guarded(state, [&] {
         const RawDb db(OpenRaw(dictionary, SQLITE_OPEN_READWRITE));
+        ResultViews views;
         int rows = 0;
         for (auto _ : state)
-            rows = search.raw(db.get());
+            rows = search.raw(db.get(), views);
         state.counters["rows"] = rows;
     });
 }
 
 // What the screen keeps of a listing, made by hand: the seven texts of every row with a key (the screen's
-// grid buffer), bound to a result array as the screen binds its grid's; returns the number of rows.
-int ListRowsRaw(
-    sqlite3* db, const QString& sql, const char* key, std::vector<postal::ResultRow>* cities = nullptr)
+// grid buffer), bound to the grid's array with the cursor on the first row as the screen binds them;
+// returns the number of rows.
+int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, ResultViews& views,
+    std::vector<postal::ResultRow>* cities = nullptr)
 {
     sqlite3_stmt* stmt = PrepareRaw(db, sql);
     std::array<int, postal::ResultColumns> columns {};
@@ -579,14 +593,15 @@ int ListRowsRaw(
         buffer.append(row);
     }
     sqlite3_finalize(stmt);
-    postal::ResultArray array;
-    array.Bind(buffer.rows());
+    views.array.Bind(buffer.rows());
+    const QSignalBlocker quiet(views.grid.selectionModel());
+    views.grid.setCurrentIndex(views.array.index(0, 0));
     return static_cast<int>(buffer.rows().size());
 }
 
 // read市町村 without the screen: the listing kept as the screen keeps it, and the scratch table refilled in
 // one transaction with a row for each change of city.
-int ListCitiesRaw(sqlite3* db, const QString& prefecture)
+int ListCitiesRaw(sqlite3* db, const QString& prefecture, ResultViews& views)
 {
     sqlite3_exec(db, "begin immediate; delete from 市町村名", nullptr, nullptr, nullptr);
     std::vector<postal::ResultRow> cities;
@@ -594,7 +609,7 @@ int ListCitiesRaw(sqlite3* db, const QString& prefecture)
         QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号  "
                        "where 県漢字 = '%1' order by 市町村かな COLLATE ja;")
             .arg(prefecture),
-        "町名漢字", &cities);
+        "町名漢字", views, &cities);
     sqlite3_stmt* insert = PrepareRaw(
         db, QStringLiteral("insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) values (?, ?, ?)"));
     for (const postal::ResultRow& city : cities) {
@@ -606,6 +621,12 @@ int ListCitiesRaw(sqlite3* db, const QString& prefecture)
     }
     sqlite3_finalize(insert);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    QStringList names;
+    for (const postal::ResultRow& city : cities)
+        names << city[postal::Col市町村漢字];
+    views.cities.clear();
+    views.cities.addItems(names);
+    views.cities.setCurrentIndex(-1);
     return rows;
 }
 
@@ -619,34 +640,36 @@ std::vector<PostalSearch> PostalSearches()
     };
     return {
         { "ZovazuCode", code(QStringLiteral("5300001")),
-            [](sqlite3* db) {
+            [](sqlite3* db, ResultViews& views) {
                 return ListRowsRaw(db,
                     QStringLiteral("select * from 郵便番号 where 番号 = '5300001' order by 番号 COLLATE ja;"),
-                    "市町村漢字");
+                    "市町村漢字", views);
             } },
         { "ZovazuPrefix", code(QStringLiteral("530")),
-            [](sqlite3* db) {
+            [](sqlite3* db, ResultViews& views) {
                 return ListRowsRaw(db,
                     QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '530*' order by 番号 COLLATE ja"),
-                    "市町村漢字");
+                    "市町村漢字", views);
             } },
         { "ZovazuReading",
             [](postal::FmZovazu& screen) {
                 screen.TXT市町村かな->setText(QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
                 screen.Seek市町村かな(0);
             },
-            [](sqlite3* db) {
+            [](sqlite3* db, ResultViews& views) {
                 return ListRowsRaw(db,
                     QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '*ｵｵｻｶｼｷﾀｸ*' order by "
                                    "市町村かな COLLATE ja,番号 COLLATE ja"),
-                    "市町村漢字");
+                    "市町村漢字", views);
             } },
         { "ZovazuCities",
             [](postal::FmZovazu& screen) {
                 screen.cmb都道府県->setText(QStringLiteral("大阪府"));
                 screen.read市町村();
             },
-            [](sqlite3* db) { return ListCitiesRaw(db, QStringLiteral("大阪府")); } },
+            [](sqlite3* db, ResultViews& views) {
+                return ListCitiesRaw(db, QStringLiteral("大阪府"), views);
+            } },
     };
 }
 

@@ -36,7 +36,7 @@ ResultRow ReadRow(const db::Recordset& rs)
 void AppendRows(db::Recordset& rs, const QString& keyField, RowBuffer& buffer)
 {
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        if (!rs.field(keyField).isNull())
+        if (!rs.isNull(keyField))
             buffer.append(ReadRow(rs));
 }
 
@@ -61,7 +61,7 @@ void ReplaceItems(ui::ComboBox* combo, const QStringList& items)
 // differs from the one before becomes a list entry and a scratch row (under the names the dictionary stores
 // its reading columns by). One insert … select of the scratch rows took twice as long: it must sort the
 // listing a second time to find where the name changes.
-void ListPlaces(db::Recordset& rs, const char* nameField, db::Recordset& scratch,
+void ListPlaces(db::Recordset& rs, ResultColumn nameColumn, db::Recordset& scratch,
     std::initializer_list<const char*> scratchFields, ui::ComboBox* combo, RowBuffer& buffer)
 {
     if (rs.eof())
@@ -69,10 +69,11 @@ void ListPlaces(db::Recordset& rs, const char* nameField, db::Recordset& scratch
     QStringList items;
     QString previous;
     for (; !rs.eof(); rs.moveNext()) {
-        if (rs.field(QStringLiteral("町名漢字")).isNull())
+        if (rs.isNull(QStringLiteral("町名漢字")))
             continue;
-        buffer.append(ReadRow(rs));
-        const QString name = rs.text(QString::fromUtf8(nameField));
+        const ResultRow row = ReadRow(rs);
+        buffer.append(row);
+        const QString& name = row[nameColumn];
         if (name == previous)
             continue;
         items << name;
@@ -222,7 +223,7 @@ void FmZovazu::read市町村()
             + QStringLiteral(" where 県漢字 = ") + db::quote(cmb都道府県->text())
             + QStringLiteral(" order by 市町村かな;"));
         RowBuffer buffer;
-        ListPlaces(*rs, "市町村漢字", *cities, { "県漢字", "市町村かな", "市町村漢字" }, cmb市町村, buffer);
+        ListPlaces(*rs, Col市町村漢字, *cities, { "県漢字", "市町村かな", "市町村漢字" }, cmb市町村, buffer);
         scratch.commit();
         FillGrid(buffer);
         cmb町名->clear();
@@ -241,7 +242,7 @@ void FmZovazu::read町名()
             + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text())
             + QStringLiteral(" order by 市町村かな,町名かな;"));
         RowBuffer buffer;
-        ListPlaces(*rs, "町名漢字", *towns, { "町名漢字", "町名かな" }, cmb町名, buffer);
+        ListPlaces(*rs, Col町名漢字, *towns, { "町名漢字", "町名かな" }, cmb町名, buffer);
         scratch.commit();
         FillGrid(buffer);
     });

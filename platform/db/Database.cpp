@@ -311,12 +311,10 @@ struct RecordShape {
     QStringList names;
     std::vector<ColumnKind> kinds;
     std::vector<bool> texts;
-    QHash<QString, int> positions; // by the name as the engine gives it
     int first = 0; // 1 when the row's key leads the columns
 
     void add(const QString& name, const QString& declType)
     {
-        positions.insert(name, static_cast<int>(names.size()));
         names << name;
         kinds.push_back(kindOf(declType));
         texts.push_back(isTextType(declType));
@@ -1318,9 +1316,18 @@ const QStringList& Recordset::quotedNames() const
 
 int Recordset::indexOf(const QString& name) const
 {
-    // Callers mostly spell a name as the engine gives it; Jet also matches it in any case.
-    if (const auto exact = shape_->positions.constFind(name); exact != shape_->positions.cend())
-        return *exact;
+    // Callers mostly spell a name as the engine gives it and read a row's fields in the order of its columns:
+    // the search starts after the field found last, so that such a read finds each at once.
+    const QStringList& all = names();
+    const int count = static_cast<int>(all.size());
+    for (int k = 0; k < count; ++k) {
+        const int i = (lastFound_ + 1 + k) % count;
+        if (all[i] == name) {
+            lastFound_ = i;
+            return i;
+        }
+    }
+    // Jet also matches a name in any case.
     for (int i = 0; i < names().size(); ++i)
         if (names()[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -1340,7 +1347,8 @@ void Recordset::appendRow(sqlite3_stmt* stmt, int first)
     const int count = static_cast<int>(names().size());
     for (int i = first; i < first + count; ++i) {
         Cell cell;
-        switch (sqlite3_column_type(stmt, i)) {
+        const int type = sqlite3_column_type(stmt, i);
+        switch (type) {
         case SQLITE_NULL:
             break;
         case SQLITE_INTEGER:
@@ -1352,7 +1360,7 @@ void Recordset::appendRow(sqlite3_stmt* stmt, int first)
             cell.real = sqlite3_column_double(stmt, i);
             break;
         default: {
-            const bool blob = sqlite3_column_type(stmt, i) == SQLITE_BLOB;
+            const bool blob = type == SQLITE_BLOB;
             const char* data = blob ? static_cast<const char*>(sqlite3_column_blob(stmt, i))
                                     : reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
             cell.type = blob ? Cell::Blob : Cell::Text;
@@ -1392,7 +1400,7 @@ void Recordset::replaceRow(int row, std::vector<QVariant> values)
 // The value the screens read: bool for yes/no, QDateTime for dates.
 QVariant Recordset::value(int row, int column) const
 {
-    const Cell& cell = cells_[static_cast<size_t>(row) * names().size() + column];
+    const Cell& cell = cellAt(row, column);
     const ColumnKind kind = shape_->kinds[column];
     switch (cell.type) {
     case Cell::Null:
@@ -1402,25 +1410,38 @@ QVariant Recordset::value(int row, int column) const
     case Cell::Real:
         return readForm(kind, cell.real);
     case Cell::Blob:
-        return readForm(kind, QByteArray(cell.length ? bytes_.data() + cell.integer : "", cell.length));
+        return readForm(kind, QByteArray(bytesOf(cell), cell.length));
     case Cell::Held:
         return held_[cell.integer];
     case Cell::Text:
         break;
     }
-    // An empty text is an empty value, never a null one, as the engine gives it.
-    const char* text = cell.length ? bytes_.data() + cell.integer : "";
     if (kind == ColumnKind::Date) {
-        const QVariant date = parseStoredDate(text, cell.length);
+        const QVariant date = parseStoredDate(bytesOf(cell), cell.length);
         if (!date.isNull())
             return date;
     }
-    return readForm(kind, QString::fromUtf8(text, cell.length));
+    return readForm(kind, QString::fromUtf8(bytesOf(cell), cell.length));
+}
+
+const Recordset::Cell& Recordset::cellAt(int row, int column) const
+{
+    return cells_[static_cast<size_t>(row) * names().size() + column];
+}
+
+// An empty text is an empty value, never a null one, as the engine gives it.
+const char* Recordset::bytesOf(const Cell& cell) const
+{
+    return cell.length ? bytes_.data() + cell.integer : "";
 }
 
 QVariant Recordset::field(const QString& name) const
 {
-    const int i = requireIndex(name);
+    return fieldAt(requireIndex(name));
+}
+
+QVariant Recordset::fieldAt(int i) const
+{
     if (mode_ != Mode::None)
         return readForm(shape_->kinds[i], buffer_[i]);
     if (eof() || bof())
@@ -1428,9 +1449,25 @@ QVariant Recordset::field(const QString& name) const
     return value(pos_, i);
 }
 
+bool Recordset::isNull(const QString& name) const
+{
+    const int i = requireIndex(name);
+    if (mode_ != Mode::None || eof() || bof())
+        return fieldAt(i).isNull();
+    const Cell& cell = cellAt(pos_, i);
+    return cell.type == Cell::Null || (cell.type == Cell::Held && held_[cell.integer].isNull());
+}
+
 QString Recordset::text(const QString& name) const
 {
-    const QVariant value = field(name);
+    const int i = requireIndex(name);
+    // A stored text of a plain column is read straight from its bytes (lists read thousands of them).
+    if (mode_ == Mode::None && !eof() && !bof()) {
+        const Cell& cell = cellAt(pos_, i);
+        if (cell.type == Cell::Text && shape_->kinds[i] == ColumnKind::Plain)
+            return QString::fromUtf8(bytesOf(cell), cell.length);
+    }
+    const QVariant value = fieldAt(i);
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("yyyy/MM/dd"));
     return value.isNull() ? QString() : value.toString();

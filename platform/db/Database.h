@@ -243,6 +243,8 @@ public:
     // The current row's field by name: a null QVariant for NULL; bool for yes/no fields,
     // QDateTime for dates. Throws when there is no current row or no such field.
     QVariant field(const QString& name) const;
+    // Whether the current row's field is NULL, without reading its value.
+    bool isNull(const QString& name) const;
     // NULL reads as an empty text / zero.
     QString text(const QString& name) const;
     double number(const QString& name) const;
@@ -284,6 +286,9 @@ private:
     void appendRow(std::vector<QVariant> values);
     void replaceRow(int row, std::vector<QVariant> values);
     QVariant value(int row, int column) const;
+    QVariant fieldAt(int column) const;
+    const Cell& cellAt(int row, int column) const;
+    const char* bytesOf(const Cell& cell) const;
 
     Database& db_;
     // The columns: names, declared types and the editable table; shared with the statement cache.
@@ -294,6 +299,7 @@ private:
     int rowCount_ = 0;
     std::vector<qint64> rowids_;
     mutable QStringList quotedNames_;
+    mutable int lastFound_ = -1; // where indexOf starts its next search
     int pos_ = 0;
     enum class Mode { None, Add, Edit } mode_ = Mode::None;
     std::vector<QVariant> buffer_;

@@ -127,9 +127,11 @@ TEST_P(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
     rs->moveLast();
     EXPECT_EQ(rs->text(QStringLiteral("顧客名")), QStringLiteral("い商店"));
     EXPECT_TRUE(rs->field(QStringLiteral("ふりがな")).isNull());
+    EXPECT_TRUE(rs->isNull(QStringLiteral("ふりがな")));
     EXPECT_EQ(rs->text(QStringLiteral("ふりがな")), QString());
     rs->movePrevious();
     EXPECT_EQ(rs->text(QStringLiteral("ふりがな")), QStringLiteral("ｱｼｮｳﾃﾝ"));
+    EXPECT_FALSE(rs->isNull(QStringLiteral("ふりがな")));
     rs->movePrevious();
     EXPECT_TRUE(rs->bof());
     EXPECT_THROW(rs->field(QStringLiteral("顧客名")), db::Error);
@@ -138,7 +140,11 @@ TEST_P(DatabaseTest, RecordsetMovesReadsNullsAndEdits)
 
     rs->edit();
     rs->setField(QStringLiteral("住所"), QStringLiteral("大阪市北区梅田"));
+    rs->setField(QStringLiteral("ふりがな"), QVariant());
     rs->update();
+    // The row as written through the row set: the value set, and a NULL that stays one.
+    EXPECT_EQ(rs->text(QStringLiteral("住所")), QStringLiteral("大阪市北区梅田"));
+    EXPECT_TRUE(rs->isNull(QStringLiteral("ふりがな")));
     rs->moveNext();
     rs->deleteCurrent();
     EXPECT_EQ(customers(QStringLiteral("where 住所 like '*梅田'")), QStringList { QStringLiteral("あ商店") });
