@@ -329,6 +329,9 @@ public:
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
         std::shared_ptr<const RecordShape> shape; // for row sets only
+        // What the last run read, so that the next row set makes room once rather than grow step by step.
+        size_t rows = 0;
+        size_t bytes = 0;
     };
 
     static constexpr int Capacity = 64;
@@ -885,6 +888,10 @@ std::unique_ptr<Recordset> Database::readRows(const QString& jetSql, const QStri
     auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
     rs->shape_ = statement->shape;
     const RecordShape& shape = *statement->shape;
+    rs->cells_.reserve(statement->rows * shape.names.size());
+    rs->bytes_.reserve(statement->bytes);
+    if (shape.first)
+        rs->rowids_.reserve(statement->rows);
     sqlite3_stmt* stmt = statement->stmt;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -893,6 +900,8 @@ std::unique_ptr<Recordset> Database::readRows(const QString& jetSql, const QStri
             rs->rowids_.push_back(sqlite3_column_int64(stmt, 0));
     }
     check(db_, rc, context);
+    statement->rows = static_cast<size_t>(rs->rowCount_);
+    statement->bytes = rs->bytes_.size();
     return rs;
 }
 
