@@ -128,7 +128,7 @@ template <typename Body> void Guarded(benchmark::State& state, Body body)
 void StartOnce(benchmark::State& state, const QString& programFolder)
 {
     auto window = std::make_unique<slip::Zaziz>();
-    const bool ready = window->Load({ programFolder, false });
+    const bool ready = window->Load({ programFolder, false, {} });
     state.PauseTiming();
     window->close();
     window.reset();
@@ -455,7 +455,7 @@ void TypeThirtyLines(db::Database& work)
 void RegisterOnScreen(benchmark::State& state, const QString& programFolder)
 {
     auto window = std::make_unique<slip::Zaziz>();
-    if (!window->Load({ programFolder, false })) {
+    if (!window->Load({ programFolder, false, {} })) {
         state.SkipWithError("start-up failed");
         return;
     }
@@ -478,7 +478,7 @@ void RegisterOnScreen(benchmark::State& state, const QString& programFolder)
 void RecomputeMixedOnScreen(benchmark::State& state, const QString& programFolder)
 {
     auto window = std::make_unique<slip::Zaziz>();
-    if (!window->Load({ programFolder, false })) {
+    if (!window->Load({ programFolder, false, {} })) {
         state.SkipWithError("start-up failed");
         return;
     }
@@ -495,7 +495,7 @@ void RecomputeMixedOnScreen(benchmark::State& state, const QString& programFolde
 void ReadOnScreen(benchmark::State& state, const QString& programFolder)
 {
     auto window = std::make_unique<slip::Zaziz>();
-    if (!window->Load({ programFolder, false })) {
+    if (!window->Load({ programFolder, false, {} })) {
         state.SkipWithError("start-up failed");
         return;
     }
@@ -870,7 +870,7 @@ void PrintThreePages(benchmark::State& state, const QString& programFolder)
 {
     ui::InstallFontSubstitutions();
     auto window = std::make_unique<slip::Zaziz>();
-    if (!window->Load({ programFolder, false })) {
+    if (!window->Load({ programFolder, false, {} })) {
         state.SkipWithError("start-up failed");
         return;
     }
@@ -906,7 +906,7 @@ int ProbeResidentSize(const Fixture& fixture)
     LayOutProgramFolder(folder, fixture.largeLedger);
     std::fprintf(stderr, "Resident before the start: %ld kB\n", StatusKilobytes("VmRSS"));
     auto window = std::make_unique<slip::Zaziz>();
-    if (!window->Load({ folder, false })) {
+    if (!window->Load({ folder, false, {} })) {
         std::fprintf(stderr, "zaziz_bench: start-up failed\n");
         return 1;
     }

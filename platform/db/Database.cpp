@@ -650,7 +650,9 @@ std::unique_ptr<Database> Database::openWithFlags(const QString& path, int flags
     }
     sqlite3* handle = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
+    // A connection is used by the thread that opened it alone (its caches are not shared either), so the
+    // engine need not lock it on every call: reading a long listing made two locks per field.
+    const int rc = sqlite3_open_v2(name.constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = describeFailure(rc, handle ? engineMessage(handle) : QString());
         sqlite3_close_v2(handle);

@@ -94,6 +94,7 @@ class Statement;
 class StatementCache;
 struct RecordShape;
 
+// One connection, for the thread that opened it: neither the connection nor its caches are locked.
 class Database {
 public:
     // Opens an existing file for reading and writing; never creates one. A server URL (DataDb().path() of a
