@@ -220,8 +220,9 @@ void FmZovazu::read市町村()
         auto cities = dbYubin_->openRecordset(QStringLiteral("select * from 市町村名"));
         auto rs = dbYubin_->openRecordset(
             QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号 ")
-            + QStringLiteral(" where 県漢字 = ") + db::quote(cmb都道府県->text())
-            + QStringLiteral(" order by 市町村かな;"));
+                + QStringLiteral(" where 県漢字 = ") + db::quote(cmb都道府県->text())
+                + QStringLiteral(" order by 市町村かな;"),
+            db::RowReading::ForwardOnly);
         RowBuffer buffer;
         ListPlaces(*rs, Col市町村漢字, *cities, { "県漢字", "市町村かな", "市町村漢字" }, cmb市町村, buffer);
         scratch.commit();
@@ -238,9 +239,10 @@ void FmZovazu::read町名()
         auto towns = dbYubin_->openRecordset(QStringLiteral("select * from 町名"));
         auto rs = dbYubin_->openRecordset(
             QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 ")
-            + QStringLiteral(" from 郵便番号  where 県漢字 = ") + db::quote(cmb都道府県->text())
-            + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text())
-            + QStringLiteral(" order by 市町村かな,町名かな;"));
+                + QStringLiteral(" from 郵便番号  where 県漢字 = ") + db::quote(cmb都道府県->text())
+                + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text())
+                + QStringLiteral(" order by 市町村かな,町名かな;"),
+            db::RowReading::ForwardOnly);
         RowBuffer buffer;
         ListPlaces(*rs, Col町名漢字, *towns, { "町名漢字", "町名かな" }, cmb町名, buffer);
         scratch.commit();
@@ -257,9 +259,10 @@ void FmZovazu::ReadGrid町名()
         // 町名漢字, which an empty town would match.
         if (!cmb町名->text().isEmpty()) {
             auto rs = dbYubin_->openRecordset(QStringLiteral("select * from 郵便番号 where 県漢字 = ")
-                + db::quote(cmb都道府県->text()) + QStringLiteral(" and 市町村漢字 = ")
-                + db::quote(cmb市町村->text()) + QStringLiteral(" and 町名漢字 = ")
-                + db::quote(cmb町名->text()) + QStringLiteral(" order by 市町村かな,町名かな;"));
+                    + db::quote(cmb都道府県->text()) + QStringLiteral(" and 市町村漢字 = ")
+                    + db::quote(cmb市町村->text()) + QStringLiteral(" and 町名漢字 = ")
+                    + db::quote(cmb町名->text()) + QStringLiteral(" order by 市町村かな,町名かな;"),
+                db::RowReading::ForwardOnly);
             AppendRows(*rs, QStringLiteral("町名漢字"), buffer);
         }
         FillGrid(buffer);
@@ -274,7 +277,8 @@ void FmZovazu::Seek郵便番号()
         RowBuffer buffer;
         if (code.size() == 7) {
             auto rs = dbYubin_->openRecordset(QStringLiteral("select * from 郵便番号 where 番号 = ")
-                + db::quote(code) + QStringLiteral(" order by 番号;"));
+                    + db::quote(code) + QStringLiteral(" order by 番号;"),
+                db::RowReading::ForwardOnly);
             AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
             if (!buffer.empty()) {
                 const ResultRow& first = buffer.rows().front();
@@ -285,7 +289,8 @@ void FmZovazu::Seek郵便番号()
         } else {
             // A code typed with a hyphen searches as a prefix too, and finds nothing.
             auto rs = dbYubin_->openRecordset(QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  ")
-                + db::quote(code + QLatin1Char('*')) + QStringLiteral(" order by 番号"));
+                    + db::quote(code + QLatin1Char('*')) + QStringLiteral(" order by 番号"),
+                db::RowReading::ForwardOnly);
             AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
         }
         FillGrid(buffer);
@@ -303,7 +308,7 @@ void FmZovazu::Seek市町村かな(int mode)
                                       : QStringLiteral("select * FROM 郵便番号 where 町名かな like ")
                 + db::quote(QLatin1Char('*') + TXT町名かな->text() + QLatin1Char('*'))
                 + QStringLiteral(" order by 町名かな,番号");
-        auto rs = dbYubin_->openRecordset(sql);
+        auto rs = dbYubin_->openRecordset(sql, db::RowReading::ForwardOnly);
         RowBuffer buffer;
         AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
         FillGrid(buffer);
@@ -314,7 +319,8 @@ void FmZovazu::Seek市町村かな(int mode)
 QString FmZovazu::FirstName(db::Database& database, const QString& sql, const QString& field)
 {
     try {
-        auto rs = database.openRecordset(sql);
+        // Only the first row is read.
+        auto rs = database.openRecordset(sql, db::RowReading::ForwardOnly);
         return rs->eof() ? QString() : rs->text(field);
     } catch (const db::Error&) {
         return {};

@@ -845,14 +845,15 @@ Statement Database::prepare(const QString& jetSql)
     return Statement(db_, stmt);
 }
 
-std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable)
+std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable, RowReading reading)
 {
     const bool bareTable = !sqlOrTable.trimmed().contains(QLatin1Char(' '));
     const QString jetSql
         = bareTable ? QStringLiteral("select * from [%1]").arg(sqlOrTable.trimmed()) : sqlOrTable;
     if (server_)
         return openServerRecordset(prepareSql(jetSql), sqlOrTable);
-    return readRows(jetSql, sqlOrTable);
+    // The server's rows arrive whole in any case: a forward-only row set there is a scrollable one.
+    return readRows(jetSql, sqlOrTable, reading);
 }
 
 namespace {
@@ -877,10 +878,23 @@ StatementCache::Prepared prepareRows(sqlite3* db, const QString& sql, const QStr
 
 } // namespace
 
-std::unique_ptr<Recordset> Database::readRows(const QString& jetSql, const QString& context)
+// The statement a row set reads, borrowed from the cache for as long as the row set reads it.
+struct ForwardReading {
+    ForwardReading(StatementCache& cache, QString key, QString context)
+        : statement(cache, std::move(key))
+        , context(std::move(context))
+    {
+    }
+    Borrowed statement;
+    QString context;
+};
+
+std::unique_ptr<Recordset> Database::readRows(
+    const QString& jetSql, const QString& context, RowReading reading)
 {
     const LiftedNumbers lifted = liftComparedNumbers(jetSql);
-    Borrowed statement(*cache_, QStringLiteral("r:") + lifted.text);
+    auto reader = std::make_unique<ForwardReading>(*cache_, QStringLiteral("r:") + lifted.text, context);
+    Borrowed& statement = reader->statement;
     // Another connection may have changed the table since it was prepared; the engine prepares it again,
     // and the columns are read again when their number changed.
     if (!statement->stmt
@@ -889,6 +903,12 @@ std::unique_ptr<Recordset> Database::readRows(const QString& jetSql, const QStri
     bindNumbers(db_, statement->stmt, lifted.values, context);
     auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
     rs->shape_ = statement->shape;
+    if (reading == RowReading::ForwardOnly) {
+        rs->forwardOnly_ = true;
+        rs->forward_ = std::move(reader);
+        rs->readForward();
+        return rs;
+    }
     const RecordShape& shape = *statement->shape;
     rs->cells_.reserve(statement->rows * shape.names.size());
     rs->bytes_.reserve(statement->bytes);
@@ -1279,28 +1299,43 @@ QString Statement::columnName(int index) const
 
 // ---------------------------------------------------------------- Recordset
 
+Recordset::Recordset(Database& db)
+    : db_(db)
+{
+}
+
 Recordset::~Recordset() = default;
 
 void Recordset::moveFirst()
 {
+    if (forwardOnly_ && passed_ > 0)
+        requireScrollable();
     pos_ = 0;
 }
 void Recordset::moveNext()
 {
+    if (forwardOnly_) {
+        if (!eof())
+            readForward();
+        return;
+    }
     if (pos_ < recordCount())
         ++pos_;
 }
 void Recordset::movePrevious()
 {
+    requireScrollable();
     if (pos_ >= 0)
         --pos_;
 }
 void Recordset::moveLast()
 {
+    requireScrollable();
     pos_ = recordCount() - 1;
 }
 void Recordset::moveTo(int row)
 {
+    requireScrollable();
     if (row < 0 || row >= recordCount())
         throw Error(QStringLiteral("カレント レコードがありません。"));
     pos_ = row;
@@ -1489,8 +1524,37 @@ double Recordset::number(const QString& name) const
     return field(name).toDouble();
 }
 
+void Recordset::requireScrollable() const
+{
+    if (forwardOnly_)
+        throw Error(
+            QStringLiteral("前へ進むだけのレコードセットです。戻ることも書き換えることもできません。"));
+}
+
+// Forward-only: the statement's next row becomes the one row held; past the last, the statement goes back.
+void Recordset::readForward()
+{
+    passed_ += rowCount_;
+    cells_.clear();
+    bytes_.clear();
+    rowCount_ = 0;
+    pos_ = 0;
+    if (!forward_)
+        return;
+    sqlite3_stmt* stmt = forward_->statement->stmt;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        appendRow(stmt, shape_->first);
+        return;
+    }
+    const QString context = forward_->context;
+    forward_.reset();
+    check(db_.handle(), rc, context);
+}
+
 void Recordset::requireTable(const char* operation) const
 {
+    requireScrollable();
     if (shape_->table.isEmpty())
         throw Error(
             QStringLiteral("このレコードセットは更新できません (%1)。").arg(QLatin1String(operation)));

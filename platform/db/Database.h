@@ -93,6 +93,12 @@ class Recordset;
 class Statement;
 class StatementCache;
 struct RecordShape;
+struct ForwardReading;
+
+// How a row set is read: every row at once (it moves either way and knows its count), or one row at a time
+// as the caller moves on, for a long listing read once from top to bottom (DAO's dbOpenForwardOnly). A
+// forward-only row set keeps its statement until its last row is passed or it goes.
+enum class RowReading { Scrollable, ForwardOnly };
 
 // One connection, for the thread that opened it: neither the connection nor its caches are locked.
 class Database {
@@ -123,7 +129,8 @@ public:
     // Runs a statement in the Jet dialect; returns the number of rows changed.
     int execute(const QString& jetSql);
     // Opens a row set from a Jet SQL text or a bare table name.
-    std::unique_ptr<Recordset> openRecordset(const QString& sqlOrTable);
+    std::unique_ptr<Recordset> openRecordset(
+        const QString& sqlOrTable, RowReading reading = RowReading::Scrollable);
     // The first column of the first row of a query, or a null value when it has no row.
     QVariant scalar(const QString& jetSql);
     // A prepared statement for bulk work (tools, benchmarks); the text is translated like any other.
@@ -163,7 +170,7 @@ private:
     Statement reuse(const QString& jetSql);
     // Steps a statement to its end; returns the rows it changed.
     int runToEnd(sqlite3_stmt* stmt, const QString& jetSql);
-    std::unique_ptr<Recordset> readRows(const QString& jetSql, const QString& context);
+    std::unique_ptr<Recordset> readRows(const QString& jetSql, const QString& context, RowReading reading);
     // The schema (or what an alias names) changed: translations and prepared statements are made anew.
     void forgetStatements();
     QString attach(const QString& path);
@@ -237,7 +244,8 @@ public:
     void moveLast();
     // Makes the row at a zero-based position current (the grids reach rows by their place on screen).
     void moveTo(int row);
-    int recordCount() const { return rowCount_; }
+    // Forward-only: the rows reached so far.
+    int recordCount() const { return forwardOnly_ ? passed_ + rowCount_ : rowCount_; }
 
     QStringList fieldNames() const;
     bool hasField(const QString& name) const { return indexOf(name) >= 0; }
@@ -261,10 +269,7 @@ public:
 
 private:
     friend class Database;
-    Recordset(Database& db)
-        : db_(db)
-    {
-    }
+    explicit Recordset(Database& db);
     int indexOf(const QString& name) const;
     int requireIndex(const QString& name) const;
     void requireTable(const char* operation) const;
@@ -284,6 +289,8 @@ private:
         };
     };
     void appendRow(sqlite3_stmt* stmt, int first);
+    void readForward();
+    void requireScrollable() const;
     void appendRow(std::vector<QVariant> values);
     void replaceRow(int row, std::vector<QVariant> values);
     QVariant value(int row, int column) const;
@@ -301,6 +308,10 @@ private:
     std::vector<qint64> rowids_;
     mutable QStringList quotedNames_;
     mutable int lastFound_ = -1; // where indexOf starts its next search
+    // Forward-only: the statement being read (none once its rows are done), and the rows passed.
+    std::unique_ptr<ForwardReading> forward_;
+    bool forwardOnly_ = false;
+    int passed_ = 0;
     int pos_ = 0;
     enum class Mode { None, Add, Edit } mode_ = Mode::None;
     std::vector<QVariant> buffer_;

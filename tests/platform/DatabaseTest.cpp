@@ -387,6 +387,44 @@ TEST(LocalDatabase, AStatementKeptForReuseHoldsNoLock)
     EXPECT_EQ(reader->scalar(QStringLiteral("select x from t order by x")).toInt(), 11);
 }
 
+// A forward-only row set reads one row at a time: the same rows in the same order as a scrollable one, no way
+// back, and no lock left once its last row is passed or it goes early.
+TEST(LocalDatabase, AForwardOnlyRowSetReadsOnceFromTopToBottom)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("d.mdb"));
+    auto reader = db::Database::create(path);
+    reader->execute(QStringLiteral("create table t (x LONG, name TEXT(10))"));
+    for (int x = 1; x <= 3; ++x)
+        reader->execute(QStringLiteral("insert into t (x, name) values (%1, 'n%1')").arg(x));
+    reader->execute(QStringLiteral("insert into t (x) values (4)"));
+    const QString sql = QStringLiteral("select * from t where x > 0 order by x");
+
+    auto rs = reader->openRecordset(sql, db::RowReading::ForwardOnly);
+    rs->moveFirst(); // still on the first row: allowed
+    // The same text read again meanwhile has a statement of its own.
+    EXPECT_EQ(reader->openRecordset(sql)->recordCount(), 4);
+    QStringList names;
+    for (; !rs->eof(); rs->moveNext())
+        names << (rs->isNull(QStringLiteral("name")) ? QStringLiteral("-")
+                                                     : rs->text(QStringLiteral("name")));
+    EXPECT_EQ(names,
+        QStringList(
+            { QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("-") }));
+    EXPECT_EQ(rs->recordCount(), 4);
+    EXPECT_THROW(rs->moveFirst(), db::Error);
+    EXPECT_THROW(rs->movePrevious(), db::Error);
+    EXPECT_THROW(rs->addNew(), db::Error);
+
+    auto writer = db::Database::open(path);
+    EXPECT_EQ(writer->execute(QStringLiteral("update t set x = x + 10")), 4);
+    auto stopped = reader->openRecordset(sql, db::RowReading::ForwardOnly);
+    EXPECT_EQ(stopped->field(QStringLiteral("x")).toInt(), 11);
+    stopped.reset();
+    EXPECT_EQ(writer->execute(QStringLiteral("update t set x = x - 10")), 4);
+    EXPECT_EQ(reader->openRecordset(sql, db::RowReading::ForwardOnly)->field(QStringLiteral("x")).toInt(), 1);
+}
+
 struct OpenFailure {
     const char* name;
     QByteArray content; // empty name of content: no file at all
