@@ -22,7 +22,6 @@
 #include "support/PrivatePostgres.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -509,19 +508,29 @@ void ReadOnScreen(benchmark::State& state, const QString& programFolder)
 // ---------------------------------------------------------------- postal look-ups on the search screen
 
 // One search of the postal search screen, and the same statements run straight through SQLite.
-// What the screen shows a search's results in, without the screen: the grid on its array, and the city
-// list. The raw side fills them as the screen does, so that neither side's figure holds work the other lacks.
-struct ResultViews {
-    ResultViews() { grid.setModel(&array); }
+// The raw side's stand-in for the screen: the fields a search is typed into and shows its results in (the
+// same widget kinds as the screen's), so that neither side's figure holds work the other lacks.
+struct ScreenStandIn {
+    explicit ScreenStandIn(const QStringList& prefectures)
+    {
+        grid.setModel(&array);
+        prefecture.addItems(prefectures);
+        for (ui::ComboBox* combo : { &prefecture, &city, &town })
+            combo->resize(189, 24);
+    }
+    ui::TextBox code;
+    ui::TextBox reading;
+    ui::ComboBox prefecture;
+    ui::ComboBox city;
+    ui::ComboBox town;
     postal::ResultArray array;
     QTableView grid;
-    QComboBox cities;
 };
 
 struct PostalSearch {
     const char* name;
     std::function<void(postal::FmZovazu&)> screen;
-    std::function<int(sqlite3*, ResultViews&)> raw;
+    std::function<int(sqlite3*, ScreenStandIn&)> raw;
 };
 
 // The screen writes its scratch tables into the dictionary: it works on a copy of its own.
@@ -547,14 +556,27 @@ void SearchOnScreen(benchmark::State& state, const QString& dictionary, const Po
     });
 }
 
+// The prefectures the screen's first list holds, in its order.
+QStringList ListedPrefectures()
+{
+    const RawDb data(OpenRaw(ShippedFolder + QStringLiteral("/ZazizData2K.mdb"), SQLITE_OPEN_READONLY));
+    sqlite3_stmt* stmt
+        = PrepareRaw(data.get(), QStringLiteral("select 都道府県 from 都道府県 order by 都道府県コード"));
+    QStringList names;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return names;
+}
+
 void SearchRaw(benchmark::State& state, const QString& dictionary, const PostalSearch& search)
 {
     Guarded(state, [&] {
         const RawDb db(OpenRaw(dictionary, SQLITE_OPEN_READWRITE));
-        ResultViews views;
+        ScreenStandIn screen(ListedPrefectures());
         int rows = 0;
         for (auto _ : state)
-            rows = search.raw(db.get(), views);
+            rows = search.raw(db.get(), screen);
         state.counters["rows"] = rows;
     });
 }
@@ -562,7 +584,7 @@ void SearchRaw(benchmark::State& state, const QString& dictionary, const PostalS
 // What the screen keeps of a listing, made by hand: the seven texts of every row with a key (the screen's
 // grid buffer), bound to the grid's array with the cursor on the first row as the screen binds them;
 // returns the number of rows.
-int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, ResultViews& views,
+int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, ScreenStandIn& screen,
     std::vector<postal::ResultRow>* cities = nullptr)
 {
     sqlite3_stmt* stmt = PrepareRaw(db, sql);
@@ -593,15 +615,15 @@ int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, ResultViews& v
         buffer.append(row);
     }
     sqlite3_finalize(stmt);
-    views.array.Bind(buffer.rows());
-    const QSignalBlocker quiet(views.grid.selectionModel());
-    views.grid.setCurrentIndex(views.array.index(0, 0));
+    screen.array.Bind(buffer.rows());
+    const QSignalBlocker quiet(screen.grid.selectionModel());
+    screen.grid.setCurrentIndex(screen.array.index(0, 0));
     return static_cast<int>(buffer.rows().size());
 }
 
 // read市町村 without the screen: the listing kept as the screen keeps it, and the scratch table refilled in
 // one transaction with a row for each change of city.
-int ListCitiesRaw(sqlite3* db, const QString& prefecture, ResultViews& views)
+int ListCitiesRaw(sqlite3* db, const QString& prefecture, ScreenStandIn& screen)
 {
     sqlite3_exec(db, "begin immediate; delete from 市町村名", nullptr, nullptr, nullptr);
     std::vector<postal::ResultRow> cities;
@@ -609,7 +631,7 @@ int ListCitiesRaw(sqlite3* db, const QString& prefecture, ResultViews& views)
         QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号  "
                        "where 県漢字 = '%1' order by 市町村かな COLLATE ja;")
             .arg(prefecture),
-        "町名漢字", views, &cities);
+        "町名漢字", screen, &cities);
     sqlite3_stmt* insert = PrepareRaw(
         db, QStringLiteral("insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) values (?, ?, ?)"));
     for (const postal::ResultRow& city : cities) {
@@ -624,9 +646,10 @@ int ListCitiesRaw(sqlite3* db, const QString& prefecture, ResultViews& views)
     QStringList names;
     for (const postal::ResultRow& city : cities)
         names << city[postal::Col市町村漢字];
-    views.cities.clear();
-    views.cities.addItems(names);
-    views.cities.setCurrentIndex(-1);
+    screen.city.clear();
+    screen.city.addItems(names);
+    screen.city.setCurrentIndex(-1);
+    screen.town.clear();
     return rows;
 }
 
@@ -638,37 +661,50 @@ std::vector<PostalSearch> PostalSearches()
             screen.Seek郵便番号();
         };
     };
+    // The code typed, the rows listed, and for a whole code the first row's places put in the three lists.
+    auto rawCode = [](const QString& text, const QString& sql) {
+        return [text, sql](sqlite3* db, ScreenStandIn& screen) {
+            screen.code.setText(text);
+            const int rows = ListRowsRaw(db, sql.arg(screen.code.text()), "市町村漢字", screen);
+            if (rows > 0 && text.size() == 7) {
+                const postal::ResultRow first = screen.array.Row(0);
+                screen.prefecture.setText(first[postal::Col県漢字]);
+                screen.city.setText(first[postal::Col市町村漢字]);
+                screen.town.setText(first[postal::Col町名漢字]);
+            }
+            return rows;
+        };
+    };
     return {
         { "ZovazuCode", code(QStringLiteral("5300001")),
-            [](sqlite3* db, ResultViews& views) {
-                return ListRowsRaw(db,
-                    QStringLiteral("select * from 郵便番号 where 番号 = '5300001' order by 番号 COLLATE ja;"),
-                    "市町村漢字", views);
-            } },
+            rawCode(QStringLiteral("5300001"),
+                QStringLiteral("select * from 郵便番号 where 番号 = '%1' order by 番号 COLLATE ja;")) },
         { "ZovazuPrefix", code(QStringLiteral("530")),
-            [](sqlite3* db, ResultViews& views) {
-                return ListRowsRaw(db,
-                    QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '530*' order by 番号 COLLATE ja"),
-                    "市町村漢字", views);
-            } },
+            rawCode(QStringLiteral("530"),
+                QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '%1*' order by 番号 COLLATE ja")) },
         { "ZovazuReading",
             [](postal::FmZovazu& screen) {
                 screen.TXT市町村かな->setText(QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
                 screen.Seek市町村かな(0);
             },
-            [](sqlite3* db, ResultViews& views) {
-                return ListRowsRaw(db,
-                    QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '*ｵｵｻｶｼｷﾀｸ*' order by "
-                                   "市町村かな COLLATE ja,番号 COLLATE ja"),
-                    "市町村漢字", views);
+            [](sqlite3* db, ScreenStandIn& screen) {
+                screen.reading.setText(QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
+                const int rows = ListRowsRaw(db,
+                    QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '*%1*' order by 市町村かな "
+                                   "COLLATE ja,番号 COLLATE ja")
+                        .arg(screen.reading.text()),
+                    "市町村漢字", screen);
+                screen.grid.setFocus();
+                return rows;
             } },
         { "ZovazuCities",
             [](postal::FmZovazu& screen) {
                 screen.cmb都道府県->setText(QStringLiteral("大阪府"));
                 screen.read市町村();
             },
-            [](sqlite3* db, ResultViews& views) {
-                return ListCitiesRaw(db, QStringLiteral("大阪府"), views);
+            [](sqlite3* db, ScreenStandIn& screen) {
+                screen.prefecture.setText(QStringLiteral("大阪府"));
+                return ListCitiesRaw(db, screen.prefecture.text(), screen);
             } },
     };
 }
