@@ -49,7 +49,8 @@ void AddScratchRow(
     scratch.update();
 }
 
-// A combo's list replaced whole; its text stays empty until someone chooses.
+// A combo's list replaced whole; its text stays empty until someone chooses. (Clearing the list alone
+// would keep a text put there by a search when the list was empty.)
 void ReplaceItems(ui::ComboBox* combo, const QStringList& items)
 {
     combo->clear();
@@ -171,8 +172,8 @@ void FmZovazu::reject()
 
 void FmZovazu::Clear郵便検索()
 {
-    cmb市町村->clear();
-    cmb町名->clear();
+    ReplaceItems(cmb市町村, {});
+    ReplaceItems(cmb町名, {});
     cmb都道府県->setText(QString());
     TXT市町村かな->clear();
     TXT町名かな->clear();
@@ -227,7 +228,7 @@ void FmZovazu::read市町村()
         ListPlaces(*rs, Col市町村漢字, *cities, { "県漢字", "市町村かな", "市町村漢字" }, cmb市町村, buffer);
         scratch.commit();
         FillGrid(buffer);
-        cmb町名->clear();
+        ReplaceItems(cmb町名, {});
     });
 }
 

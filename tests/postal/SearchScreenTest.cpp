@@ -183,11 +183,13 @@ TEST(SplitLocalEria, SplitsAtTheFirstPrefectureMarkInTheOrderKenDoFuTo)
 TEST_F(SearchScreen, PrefectureCityAndTownListDownwardsAndFillTheScratchTables)
 {
     Load();
+    TypeCode(QStringLiteral("5300001")); // leaves a city and a town in their lists, which the pick empties
     Pick(screen->cmb都道府県, QStringLiteral("大阪府"));
     EXPECT_EQ(GridRows(), Count(QStringLiteral("県漢字 = '大阪府'")) + 1);
     EXPECT_TRUE(Items(screen->cmb市町村).contains(QStringLiteral("大阪市北区")));
     EXPECT_EQ(screen->cmb市町村->text(), QString());
     EXPECT_EQ(screen->cmb町名->count(), 0);
+    EXPECT_EQ(screen->cmb町名->text(), QString());
     const auto yubin = db::Database::openReadOnly(dictionary);
     EXPECT_EQ(
         yubin->scalar(QStringLiteral("select count(*) from 市町村名")).toInt(), screen->cmb市町村->count());
@@ -481,6 +483,8 @@ TEST_F(SearchScreen, F9ClearsTheScreenAndGoesToThePrefecture)
     EXPECT_EQ(screen->cmb都道府県->count(), 47);
     EXPECT_EQ(screen->cmb市町村->count(), 0);
     EXPECT_EQ(screen->cmb町名->count(), 0);
+    EXPECT_EQ(screen->cmb市町村->text(), QString());
+    EXPECT_EQ(screen->cmb町名->text(), QString());
     EXPECT_TRUE(screen->cmb都道府県->hasFocus());
 }
 
