@@ -97,7 +97,8 @@ struct ForwardReading;
 
 // How a row set is read: every row at once (it moves either way and knows its count), or one row at a time
 // as the caller moves on, for a long listing read once from top to bottom (DAO's dbOpenForwardOnly). A
-// forward-only row set keeps its statement until its last row is passed or it goes.
+// forward-only row set keeps its statement until its last row is passed or it goes, so it must go before
+// its database.
 enum class RowReading { Scrollable, ForwardOnly };
 
 // One connection, for the thread that opened it: neither the connection nor its caches are locked.
