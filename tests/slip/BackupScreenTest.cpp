@@ -21,9 +21,7 @@ protected:
     settings::BackupPage& openPage()
     {
         QTest::mouseClick(screen->cmd自社, Qt::LeftButton);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<settings::Frm自社情報*>(widget); found && found->isVisible())
-                settingsScreen = found;
+        settingsScreen = testing_support::ShownWindow<settings::Frm自社情報>();
         settingsScreen->tabs->setCurrentWidget(settingsScreen->page3);
         return *settingsScreen->page3;
     }

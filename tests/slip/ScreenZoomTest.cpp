@@ -39,9 +39,7 @@ protected:
     settings::ScreenPage& openPage()
     {
         QTest::mouseClick(screen->cmd自社, Qt::LeftButton);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<settings::Frm自社情報*>(widget); found && found->isVisible())
-                settingsScreen = found;
+        settingsScreen = testing_support::ShownWindow<settings::Frm自社情報>();
         QTabBar* tabs = settingsScreen->tabs->tabBar();
         const int tab = settingsScreen->tabs->indexOf(settingsScreen->page4);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());

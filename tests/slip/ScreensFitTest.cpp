@@ -18,10 +18,7 @@ using testing_support::ClippedTexts;
 template <typename Screen> Screen* opened()
 {
     QApplication::processEvents();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* screen = dynamic_cast<Screen*>(window); screen && screen->isVisible())
-            return screen;
-    return nullptr;
+    return testing_support::ShownWindow<Screen>();
 }
 
 // Every screen with the program's font and the data a business really has: long names, a full address,

@@ -91,10 +91,7 @@ TEST_F(ServerSlip, ARegisteredSlipLandsOnTheServerAndTheSettingsPageSaysSo)
     EXPECT_EQ(testing_support::fileState(folder.dataDb()), localFile) << "the local data file is not used";
 
     QTest::mouseClick(screen->cmd自社, Qt::LeftButton);
-    settings::Frm自社情報* settingsScreen = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<settings::Frm自社情報*>(widget); found && found->isVisible())
-            settingsScreen = found;
+    auto* settingsScreen = testing_support::ShownWindow<settings::Frm自社情報>();
     ASSERT_NE(settingsScreen, nullptr);
     settingsScreen->tabs->setCurrentWidget(settingsScreen->page3);
     const settings::BackupPage& page = *settingsScreen->page3;

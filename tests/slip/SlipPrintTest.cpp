@@ -143,14 +143,6 @@ private:
     core::QtPresenter real_;
 };
 
-template <typename Window> Window* OpenWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 // What the printer dialog showed when the test answered it.
 struct Offered {
     QString printer;
@@ -165,7 +157,7 @@ struct Offered {
 void AcceptPrinterDialog(QObject* waiting, Offered& offered)
 {
     QTimer::singleShot(20, waiting, [waiting, &offered] {
-        QPrintDialog* dialog = OpenWindow<QPrintDialog>();
+        QPrintDialog* dialog = testing_support::ShownWindow<QPrintDialog>();
         if (!dialog)
             return AcceptPrinterDialog(waiting, offered);
         if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
@@ -195,7 +187,7 @@ TEST_F(SlipPrinting, PrintsThroughThePrintServiceOnJisB5AsThePreviewSavesIt)
     const QString saved = folder.path() + QStringLiteral("/preview.pdf");
     screen->cmd登録->click();
     screen->cmdプレビュー->click();
-    auto* preview = OpenWindow<report::PreviewWindow>();
+    auto* preview = testing_support::ShownWindow<report::PreviewWindow>();
     ASSERT_NE(preview, nullptr);
     presenter->saveFiles.push_back(saved);
     QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);

@@ -453,10 +453,7 @@ TEST_F(FirstUse, AnAccountNeverTypedStaysEmptyAndATypedOneKeepsItsZeros)
         QStringLiteral("1000070000009"));
 
     screen->cmd自社->click();
-    settings::Frm自社情報* settingsScreen = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<settings::Frm自社情報*>(w); found && found->isVisible())
-            settingsScreen = found;
+    auto* settingsScreen = testing_support::ShownWindow<settings::Frm自社情報>();
     ASSERT_TRUE(settingsScreen);
     for (ui::TextBox* box : settingsScreen->txt口座番号)
         box->clear();

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,5 +45,14 @@ struct ConsoleRun {
     QString said;
 };
 ConsoleRun RunWithoutDisplay(const QString& program, const QStringList& arguments, int timeoutMs);
+
+// The shown top-level window of a kind, as the user sees it opened; null when there is none.
+template <typename Window> Window* ShownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<Window*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
 
 } // namespace testing_support
