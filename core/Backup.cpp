@@ -12,25 +12,38 @@
 #include <QSettings>
 #include <QStorageInfo>
 #include <filesystem>
+#include <mutex>
 
 namespace core {
 
 namespace {
 
 const QString CopyPrefix = QStringLiteral("ZazizData2K-");
+const QString BeforeRestorePrefix = QStringLiteral("ZazizData2K-before-restore-");
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+// A copy being written; a run cut short leaves it behind, and it never counts as a copy.
+const QString PartialSuffix = QStringLiteral(".part");
 
 QString SettingsFile(const DataLocations& paths)
 {
     return QDir(paths.dataFolder).filePath(QStringLiteral("ZazizBackup.ini"));
 }
 
-// The time a copy was taken, read from its name; invalid for a file that is not one of the copies.
-QDateTime TakenAt(const QString& fileName)
+struct CopyName {
+    QDateTime taken; // invalid for a file that is not one of the copies
+    CopyKind kind = CopyKind::Daily;
+};
+
+// When and why a copy was taken, read from its name.
+CopyName ReadCopyName(const QString& fileName)
 {
-    static const QRegularExpression name(QStringLiteral(R"(^ZazizData2K-(\d{8}-\d{6})\.mdb$)"));
+    static const QRegularExpression name(
+        QStringLiteral(R"(^ZazizData2K-(before-restore-)?(\d{8}-\d{6})\.mdb$)"));
     const QRegularExpressionMatch match = name.match(fileName);
-    return match.hasMatch() ? QDateTime::fromString(match.captured(1), StampFormat) : QDateTime();
+    if (!match.hasMatch())
+        return {};
+    return { QDateTime::fromString(match.captured(2), StampFormat),
+        match.hasCaptured(1) ? CopyKind::BeforeRestore : CopyKind::Daily };
 }
 
 // The copies in folder, newest first, without opening them.
@@ -39,18 +52,12 @@ QFileInfoList CopiesIn(const QString& folder)
     QFileInfoList copies;
     for (const QFileInfo& file :
         QDir(folder).entryInfoList({ CopyPrefix + QStringLiteral("*.mdb") }, QDir::Files))
-        if (TakenAt(file.fileName()).isValid())
+        if (ReadCopyName(file.fileName()).taken.isValid())
             copies << file;
-    std::sort(copies.begin(), copies.end(),
-        [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() > b.fileName(); });
+    std::sort(copies.begin(), copies.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return ReadCopyName(a.fileName()).taken > ReadCopyName(b.fileName()).taken;
+    });
     return copies;
-}
-
-void KeepNewest(const QString& folder, int keep)
-{
-    const QFileInfoList copies = CopiesIn(folder);
-    for (qsizetype i = std::max(keep, 1); i < copies.size(); ++i)
-        QFile::remove(copies[i].filePath());
 }
 
 int SlipsIn(const QString& copy)
@@ -61,6 +68,78 @@ int SlipsIn(const QString& copy)
     } catch (const db::Error&) {
         return -1;
     }
+}
+
+// Keeps the newest `keep` whole daily copies. A copy that cannot be read (cut short by an earlier release)
+// goes too: it could never be restored. The copies kept before a restore are the user's to remove.
+void KeepNewest(const QString& folder, int keep)
+{
+    int whole = 0;
+    for (const QFileInfo& file : CopiesIn(folder)) {
+        if (ReadCopyName(file.fileName()).kind != CopyKind::Daily)
+            continue;
+        const bool readable = SlipsIn(file.filePath()) >= 0;
+        if (readable && whole < std::max(keep, 1))
+            ++whole;
+        else
+            QFile::remove(file.filePath());
+    }
+}
+
+// What a copy cut short left behind: the partial file and its journal.
+void RemovePartialCopies(const QString& folder)
+{
+    const QString pattern = CopyPrefix + QStringLiteral("*.mdb") + PartialSuffix;
+    for (const QFileInfo& file :
+        QDir(folder).entryInfoList({ pattern, pattern + QStringLiteral("-journal") }, QDir::Files))
+        QFile::remove(file.filePath());
+}
+
+void MakeFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw db::Error(QStringLiteral("バックアップのフォルダ %1 を作れません。").arg(folder), 0,
+            QStringLiteral("バックアップのフォルダを作れません。"), folder);
+}
+
+// Two copies within one second: the later one takes the next free second, and none is overwritten.
+QString FreeName(const QString& folder, const QString& prefix, const QDateTime& now)
+{
+    QDateTime stamp = now;
+    QString copy;
+    do {
+        copy = QDir(folder).filePath(prefix + stamp.toString(StampFormat) + QStringLiteral(".mdb"));
+        stamp = stamp.addSecs(1);
+    } while (QFileInfo::exists(copy));
+    return copy;
+}
+
+// One copy at a time: the day's copy runs on a thread of its own beside the copies the user asks for,
+// and neither may take the other's name or remove its partial file.
+std::mutex copying;
+
+// Writes the copy under a temporary name, checks it and only then gives it its name: a copy is whole
+// or absent.
+QString WriteCheckedCopy(
+    db::Database& data, const QString& folder, const QString& prefix, const QDateTime& now)
+{
+    const std::lock_guard<std::mutex> oneAtATime(copying);
+    MakeFolder(folder);
+    RemovePartialCopies(folder);
+    const QString copy = FreeName(folder, prefix, now);
+    const QString partial = copy + PartialSuffix;
+    data.backupTo(partial);
+    if (const QString problem = CheckBackupCopy(partial); !problem.isEmpty()) {
+        QFile::remove(partial);
+        throw db::Error(QStringLiteral("%1 を確かめたところ、使えませんでした。%2").arg(partial, problem), 0,
+            QStringLiteral("バックアップを確かめたところ、使えませんでした。"), partial);
+    }
+    if (!QFile::rename(partial, copy)) {
+        QFile::remove(partial);
+        throw db::Error(QStringLiteral("%1 を %2 にできません。").arg(partial, copy), 0,
+            QStringLiteral("バックアップに名前を付けられません。"), copy);
+    }
+    return copy;
 }
 
 std::filesystem::path FsPath(const QString& path)
@@ -103,33 +182,71 @@ bool OnSameDisk(const QString& backupFolder, const QString& dataFolder)
 
 QString TakeBackup(db::Database& data, const QString& folder, int keep, const QDateTime& now)
 {
-    if (!QDir().mkpath(folder))
-        throw db::Error(QStringLiteral("バックアップのフォルダ %1 を作れません。").arg(folder), 0,
-            QStringLiteral("バックアップのフォルダを作れません。"), folder);
-    // Two copies within one second: the later one takes the next free second, and none is overwritten.
-    QDateTime stamp = now;
-    QString copy;
-    do {
-        copy = QDir(folder).filePath(CopyPrefix + stamp.toString(StampFormat) + QStringLiteral(".mdb"));
-        stamp = stamp.addSecs(1);
-    } while (QFileInfo::exists(copy));
-    data.backupTo(copy);
+    const QString copy = WriteCheckedCopy(data, folder, CopyPrefix, now);
     KeepNewest(folder, keep);
     return copy;
+}
+
+QString KeepBeforeRestore(db::Database& data, const QString& folder, const QDateTime& now)
+{
+    return WriteCheckedCopy(data, folder, BeforeRestorePrefix, now);
+}
+
+std::optional<db::Error> TakeDailyBackup(const DataLocations& paths, const QDate& today)
+{
+    const BackupSettings settings = ReadBackupSettings(paths);
+    const QString folder = BackupFolder(paths, settings);
+    try {
+        if (!BackupDue(folder, today))
+            return std::nullopt;
+        auto data = db::Database::openReadOnly(paths.dataDbPath);
+        TakeBackup(*data, folder, settings.keep, QDateTime::currentDateTime());
+    } catch (const db::Error& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+DailyBackupRunner::~DailyBackupRunner()
+{
+    wait();
+}
+
+void DailyBackupRunner::start(
+    const DataLocations& paths, QObject* context, std::function<void(const db::Error&)> failed)
+{
+    wait();
+    thread_ = std::thread([paths, context, failed = std::move(failed)] {
+        const std::optional<db::Error> failure = TakeDailyBackup(paths, QDate::currentDate());
+        if (failure)
+            QMetaObject::invokeMethod(
+                context, [failed, error = *failure] { failed(error); }, Qt::QueuedConnection);
+    });
+}
+
+void DailyBackupRunner::wait()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
 
 std::vector<BackupCopy> ListBackups(const QString& folder)
 {
     std::vector<BackupCopy> copies;
-    for (const QFileInfo& file : CopiesIn(folder))
-        copies.push_back({ file.filePath(), TakenAt(file.fileName()), SlipsIn(file.filePath()) });
+    for (const QFileInfo& file : CopiesIn(folder)) {
+        const CopyName name = ReadCopyName(file.fileName());
+        if (const int slips = SlipsIn(file.filePath()); slips >= 0)
+            copies.push_back({ file.filePath(), name.taken, slips, name.kind });
+    }
     return copies;
 }
 
 bool BackupDue(const QString& folder, const QDate& today)
 {
-    const QFileInfoList copies = CopiesIn(folder);
-    return copies.isEmpty() || TakenAt(copies.first().fileName()).date() < today;
+    for (const BackupCopy& copy : ListBackups(folder))
+        if (copy.kind == CopyKind::Daily)
+            return copy.taken.date() < today;
+    return true;
 }
 
 QString CheckBackupCopy(const QString& path)

@@ -43,8 +43,8 @@ QString OpenAdvice(const QString& path, const db::Error& error)
     return QStringLiteral("バックアップしておいたファイルを同じ名前で置いてから、") + TryAgain;
 }
 
-// The plain cause of a file that takes no writes, as far as the file system tells it.
-QString UnwritableCause(const QString& path)
+// Why a file takes no writes, as far as the file system tells it; empty when it tells nothing.
+QString WriteBlock(const QString& path)
 {
     const QFileInfo file(path);
     if (QStorageInfo(file.absolutePath()).isReadOnly())
@@ -53,7 +53,14 @@ QString UnwritableCause(const QString& path)
         return QStringLiteral("ファイルが読み取り専用になっているか、書き込みが禁止されています。");
     if (!QFileInfo(file.absolutePath()).isWritable())
         return QStringLiteral("ファイルのあるフォルダ %1 に書き込めません。").arg(file.absolutePath());
-    return QStringLiteral("ファイルに書き込めません。");
+    return {};
+}
+
+// The plain cause of a file that takes no writes.
+QString UnwritableCause(const QString& path)
+{
+    const QString block = WriteBlock(path);
+    return block.isEmpty() ? QStringLiteral("ファイルに書き込めません。") : block;
 }
 
 std::unique_ptr<db::Database> OpenChecked(const DatabaseFile& file, std::optional<StartupRefusal>& refusal)
@@ -205,46 +212,101 @@ StartupRefusal DamagedDataRefusal(const DataLocations& paths, const QString& why
         problems.join(QLatin1Char('\n')) };
 }
 
-} // namespace
-
-std::optional<StartupRefusal> CheckAfterUncleanStop(const DataLocations& paths, QWidget* owner)
+// The broken run's unfinished change must be undone by the engine before the file can be judged; a file
+// or folder that takes no writes keeps it from doing so.
+StartupRefusal CannotRollBackRefusal(const DataLocations& paths, const QString& block, const QString& details)
 {
-    if (!paths.server.isEmpty() || !QFile::exists(RunningMarker(paths)) || !QFile::exists(paths.dataDbPath))
-        return std::nullopt;
-    QStringList problems;
+    return Refused({ QStringLiteral("データのファイル"), paths.dataDbPath, schema::stampedDataTables() },
+        QStringLiteral(
+            "前回、プログラムが正しく終了しなかったため、書きかけの変更を取り消す必要がありますが、"
+            "ファイルに書き込めないため取り消せません。\n")
+            + block,
+        QStringLiteral("ファイルとフォルダに書き込めるようにしてから、") + TryAgain
+            + QStringLiteral("ファイルには何も書き込んでいません。"),
+        details);
+}
+
+struct DataHealth {
+    QStringList problems; // empty: healthy
+    int slips = -1; // the slips the file still shows; -1 when they cannot be read
+};
+
+// Opens the file for writing, so that the engine rolls back what the broken run left unfinished (a
+// connection that only reads can merely report it), then checks its pages.
+DataHealth CheckData(const QString& path)
+{
+    auto data = db::Database::open(path);
+    DataHealth health { data->integrityProblems(true) };
+    if (health.problems.isEmpty())
+        return health;
     try {
-        problems = db::Database::openReadOnly(paths.dataDbPath)->integrityProblems(true);
-    } catch (const db::Error& error) {
-        // A file another program holds is refused by the opening itself, with its cause.
-        if (error.isBusy())
-            return std::nullopt;
-        problems = QStringList { error.message() };
+        health.slips = data->scalar(QStringLiteral("select count(*) from 顧客元帳ヘッダ")).toInt();
+    } catch (const db::Error&) {
+        // A damage that hides the ledger itself: the question says the slips cannot be read.
     }
-    if (problems.isEmpty())
-        return std::nullopt;
+    return health;
+}
+
+QString DamagedSlipsText(int slips)
+{
+    return slips < 0 ? QStringLiteral("壊れたファイルの伝票は読めません。")
+                     : QStringLiteral("壊れたファイルで読める伝票は %1 件です。").arg(slips);
+}
+
+std::optional<StartupRefusal> OfferBackup(
+    const DataLocations& paths, const DataHealth& health, QWidget* owner)
+{
     const std::optional<BackupCopy> copy = NewestGoodBackup(paths);
     if (!copy)
-        return DamagedDataRefusal(paths, QStringLiteral("戻せるバックアップがありません。"), problems);
+        return DamagedDataRefusal(paths, QStringLiteral("戻せるバックアップがありません。"), health.problems);
     const QString keptAs
         = QDir(paths.dataFolder)
               .filePath(QStringLiteral("ZazizData2K-damaged-%1.mdb")
                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     if (!AskQNo(
             QStringLiteral("前回、プログラムが正しく終了しませんでした。データのファイルを確かめたところ、"
-                           "壊れていました。\nファイル: %1\n\n"
-                           "%2 のバックアップ (伝票 %3 件) に戻しますか。\n"
-                           "壊れたファイルは %4 として残します。")
-                .arg(paths.dataDbPath, copy->taken.toString(QStringLiteral("yyyy/MM/dd HH:mm")))
+                           "壊れていました。\nファイル: %1\n%2\n\n"
+                           "%3 のバックアップ (伝票 %4 件) に戻しますか。\n"
+                           "壊れたファイルは %5 として残します。")
+                .arg(paths.dataDbPath, DamagedSlipsText(health.slips),
+                    copy->taken.toString(QStringLiteral("yyyy/MM/dd HH:mm")))
                 .arg(copy->slips)
                 .arg(QFileInfo(keptAs).fileName()),
             owner))
-        return DamagedDataRefusal(paths, QStringLiteral("バックアップには戻しませんでした。"), problems);
+        return DamagedDataRefusal(
+            paths, QStringLiteral("バックアップには戻しませんでした。"), health.problems);
     try {
         ReplaceDataFile(copy->path, paths.dataDbPath, keptAs);
     } catch (const db::Error& error) {
-        return DamagedDataRefusal(paths, error.summary(), problems << error.message());
+        return DamagedDataRefusal(paths, error.summary(), QStringList(health.problems) << error.message());
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<StartupRefusal> CheckAfterUncleanStop(const DataLocations& paths, QWidget* owner)
+{
+    if (!paths.server.isEmpty() || !QFile::exists(RunningMarker(paths)) || !QFile::exists(paths.dataDbPath))
+        return std::nullopt;
+    // Told before the engine tries: it would undo part of the change and then fail to remove its journal.
+    const QString block = WriteBlock(paths.dataDbPath);
+    if (!block.isEmpty() && QFileInfo(paths.dataDbPath + QStringLiteral("-journal")).size() > 0)
+        return CannotRollBackRefusal(paths, block, {});
+    DataHealth health;
+    try {
+        health = CheckData(paths.dataDbPath);
+    } catch (const db::Error& error) {
+        // A file another program holds is refused by the opening itself, with its cause.
+        if (error.isBusy())
+            return std::nullopt;
+        if (!block.isEmpty())
+            return CannotRollBackRefusal(paths, block, error.message());
+        health.problems = QStringList { error.message() };
+    }
+    if (health.problems.isEmpty())
+        return std::nullopt;
+    return OfferBackup(paths, health, owner);
 }
 
 void MarkRunning(const DataLocations& paths)

@@ -25,13 +25,14 @@ using ui::Caption;
 using ui::Named;
 using ui::PlaceTwips;
 
-enum Role { PathRole = Qt::UserRole, TakenRole, SlipsRole };
+enum Role { PathRole = Qt::UserRole };
 
-QString Describe(const QDateTime& taken, int slips)
+QString Describe(const core::BackupCopy& copy)
 {
-    const QString when = taken.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    return slips < 0 ? QStringLiteral("%1　読めません").arg(when)
-                     : QStringLiteral("%1　伝票 %2 件").arg(when).arg(slips);
+    const QString when = copy.taken.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QString why
+        = copy.kind == core::CopyKind::BeforeRestore ? QStringLiteral("　(戻す前のデータ)") : QString();
+    return QStringLiteral("%1%2　伝票 %3 件").arg(when, why).arg(copy.slips);
 }
 
 } // namespace
@@ -132,10 +133,8 @@ void BackupPage::ShowBackups()
     ShowSameDiskWarning();
     lstバックアップ->clear();
     for (const core::BackupCopy& copy : core::ListBackups(CurrentBackupFolder())) {
-        auto* item = new QListWidgetItem(Describe(copy.taken, copy.slips), lstバックアップ);
+        auto* item = new QListWidgetItem(Describe(copy), lstバックアップ);
         item->setData(PathRole, copy.path);
-        item->setData(TakenRole, copy.taken);
-        item->setData(SlipsRole, copy.slips);
     }
 }
 
@@ -207,7 +206,7 @@ void BackupPage::cmd復元_Click()
         return;
     }
     const QString copy = item->data(PathRole).toString();
-    const QString described = Describe(item->data(TakenRole).toDateTime(), item->data(SlipsRole).toInt());
+    const QString described = item->text();
     if (const QString problem = core::CheckBackupCopy(copy); !problem.isEmpty()) {
         core::Tell(
             QStringLiteral("このバックアップには戻せません。%1\nデータは何も変えていません。").arg(problem),
@@ -221,10 +220,7 @@ void BackupPage::cmd復元_Click()
         return;
     QString kept;
     try {
-        // No copy is pruned here: the one being restored must stay.
-        const int copies = lstバックアップ->count();
-        kept = core::TakeBackup(
-            core::DataDb(), CurrentBackupFolder(), copies + 1, QDateTime::currentDateTime());
+        kept = core::KeepBeforeRestore(core::DataDb(), CurrentBackupFolder(), QDateTime::currentDateTime());
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral(

@@ -238,22 +238,15 @@ void Zaziz::GuideFirstStart()
 
 void Zaziz::DailyBackup()
 {
-    const core::DataLocations& paths = core::app().paths;
     // A server's data is backed up by the server itself.
-    if (!paths.server.isEmpty())
+    if (!core::app().paths.server.isEmpty())
         return;
-    const core::BackupSettings settings = core::ReadBackupSettings(paths);
-    const QString folder = core::BackupFolder(paths, settings);
-    if (!core::BackupDue(folder, QDate::currentDate()))
-        return;
-    try {
-        core::TakeBackup(core::DataDb(), folder, settings.keep, QDateTime::currentDateTime());
-    } catch (const db::Error& error) {
+    dailyBackup_.start(core::app().paths, this, [this](const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("今日のバックアップを取れませんでした。作業はこのまま続けられます。\n"
                            "自社情報画面の「バックアップ」で保存先を確かめてください。"),
             error, this);
-    }
+    });
 }
 
 std::function<void()> Zaziz::WhileOpen(std::function<void()> handler)
@@ -317,8 +310,15 @@ void Zaziz::FormInit()
     lbl自社名->setFont(font);
 }
 
+void Zaziz::FinishBackgroundWork()
+{
+    dailyBackup_.wait();
+}
+
 void Zaziz::CloseDatabases()
 {
+    // The day's copy reads the data file on a connection of its own.
+    FinishBackgroundWork();
     core::app().dbData.reset();
     core::app().dbWork.reset();
     core::MarkCleanStop(core::app().paths);

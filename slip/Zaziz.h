@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Backup.h"
 #include "platform/db/Money.h"
 #include "slip/Calculation.h"
 
@@ -107,6 +108,8 @@ public:
     // upgrade the schema, prepare the screen and start a new slip. False (after telling the user)
     // when a database cannot be opened; then nothing has been written anywhere.
     bool Load(const StartupInputs& inputs);
+    // Waits for the work the screen runs off its thread (the day's backup) to end.
+    void FinishBackgroundWork();
     // Puts a checked copy of the data in the data database's place and shows it: the other screens
     // close, the databases reopen and an empty slip starts. False (and told) when the file stays.
     bool RestoreData(const QString& copy);
@@ -315,6 +318,7 @@ private:
         QStringList values; // what it held when it was started or read
     };
     ShownSlip shown_;
+    core::DailyBackupRunner dailyBackup_;
     // Transfer-form entries the user changed on the slip: only those go back into the settings.
     struct TransferEdits {
         bool region = false;

@@ -3,6 +3,7 @@
 #include "platform/report/Painter.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
@@ -73,12 +74,53 @@ QWidget* PreviewWindow::buildCommands()
     }
     row->addStretch(1);
     row->addWidget(closeButton);
-    connect(printButton, &QPushButton::clicked, this, &PreviewWindow::printRequested);
-    connect(savePdfButton, &QPushButton::clicked, this, &PreviewWindow::savePdfRequested);
+    connect(printButton, &QPushButton::clicked, this, [this] { runCommand(&PreviewWindow::printRequested); });
+    connect(
+        savePdfButton, &QPushButton::clicked, this, [this] { runCommand(&PreviewWindow::savePdfRequested); });
     connect(zoomInButton, &QPushButton::clicked, this, [this] { view_->zoomIn(ZoomStep); });
     connect(zoomOutButton, &QPushButton::clicked, this, [this] { view_->zoomOut(ZoomStep); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     return bar;
+}
+
+void PreviewWindow::runCommand(void (PreviewWindow::*command)())
+{
+    commandRunning_ = true;
+    emit(this->*command)();
+    commandRunning_ = false;
+    if (closeAfterCommand_)
+        close();
+}
+
+void PreviewWindow::closeOwnDialogs()
+{
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (dialog->isVisible())
+            dialog->reject();
+}
+
+void PreviewWindow::done(int result)
+{
+    // A command's dialog lives on the stack of the handler that opened it: deleting this window under it
+    // would delete the dialog a second time. The dialogs are closed instead, and the window goes once the
+    // command has returned.
+    if (commandRunning_) {
+        closeAfterCommand_ = true;
+        closeOwnDialogs();
+        hide();
+        return;
+    }
+    QDialog::done(result);
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* event)
+{
+    if (commandRunning_) {
+        done(Rejected);
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 } // namespace report

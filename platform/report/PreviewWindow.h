@@ -37,13 +37,22 @@ signals:
     void printRequested();
     void savePdfRequested();
 
+protected:
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* buildCommands();
+    // Asks the owner for a command; the owner's dialogs for it run inside, on this window's stack.
+    void runCommand(void (PreviewWindow::*command)());
+    void closeOwnDialogs();
 
     std::vector<Page> pages_;
     std::vector<Page> framedPages_;
     QPrinter printer_;
     QPrintPreviewWidget* view_ = nullptr;
+    bool commandRunning_ = false;
+    bool closeAfterCommand_ = false;
 };
 
 } // namespace report

@@ -1,9 +1,12 @@
 #include "core/Backup.h"
+#include "core/ModZaziz.h"
 #include "support/Fixtures.h"
+#include "support/KillingVfs.h"
 
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -123,6 +126,85 @@ TEST_F(Backups, AFolderThatCannotBeMadeIsToldAndLeavesNoCopy)
     const QString inside = blocker.fileName() + QStringLiteral("/backup");
     EXPECT_THROW(core::TakeBackup(*data, inside, 10, QDateTime::currentDateTime()), db::Error);
     EXPECT_FALSE(QFileInfo::exists(inside));
+}
+
+// Copies a release cut short left under a copy's own name: empty, or the first pages only.
+void LeaveCutCopies(const QString& folder, const QStringList& names)
+{
+    for (const QString& name : names) {
+        QFile cut(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        if (name.endsWith(QStringLiteral("1.mdb")))
+            cut.write(QByteArray("SQLite format 3") + QByteArray(4081, '\0'));
+    }
+}
+
+TEST_F(Backups, PruningKeepsTheCopyFromBeforeARestoreAndOnlyWholeCopiesCount)
+{
+    addSlips(*data, 1, 3);
+    const QDateTime first({ 2026, 12, 1 }, { 9, 0 });
+    core::TakeBackup(*data, backupFolder(), 2, first);
+    const QString before = core::KeepBeforeRestore(*data, backupFolder(), first.addSecs(60));
+    EXPECT_EQ(QFileInfo(before).fileName(), QStringLiteral("ZazizData2K-before-restore-20261201-090100.mdb"));
+    LeaveCutCopies(backupFolder(),
+        { QStringLiteral("ZazizData2K-20261230-000000.mdb"),
+            QStringLiteral("ZazizData2K-20261230-000001.mdb") });
+    EXPECT_TRUE(core::BackupDue(backupFolder(), QDate(2026, 12, 30))) << "a cut copy is no copy";
+
+    for (int day = 1; day <= 3; ++day)
+        core::TakeBackup(*data, backupFolder(), 1, first.addDays(day));
+
+    const std::vector<core::BackupCopy> copies = core::ListBackups(backupFolder());
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].taken, first.addDays(3));
+    EXPECT_EQ(copies[0].kind, core::CopyKind::Daily);
+    EXPECT_EQ(copies[1].path, before);
+    EXPECT_EQ(copies[1].kind, core::CopyKind::BeforeRestore);
+    EXPECT_EQ(copies[1].slips, 3);
+    EXPECT_EQ(QDir(backupFolder()).entryList(QDir::Files).size(), 2) << "the cut copies are gone";
+}
+
+// The day's copy killed at each write of the copy or its journal: nothing it leaves counts as a copy,
+// and the next start's copy is whole and clears what was left.
+TEST_F(Backups, ABackupKilledAtEachWriteLeavesNoCopyAndTheNextStartTakesAWholeOne)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    addSlips(*data, 1, 300);
+    const core::DataLocations paths = core::DecideLocations(folder.path(), false);
+    const QString copies = core::BackupFolder(paths, core::ReadBackupSettings(paths));
+    const QString done = folder.path() + QStringLiteral("/backup-done");
+    const QDate today = QDate::currentDate();
+    const auto backupKilledAt = [&](int n) {
+        testing_support::InstallKillingVfs();
+        auto source = db::Database::openReadOnly(folder.dataDb());
+        testing_support::KillAtWrite(n);
+        core::TakeBackup(*source, copies, 10, QDateTime::currentDateTime());
+        if (testing_support::WritesCounted() < n) {
+            QFile mark(done);
+            mark.open(QIODevice::WriteOnly);
+        }
+        raise(SIGKILL);
+    };
+    int points = 0;
+    for (int n = 1; !QFile::exists(done); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EXIT(backupKilledAt(n), ::testing::KilledBySignal(SIGKILL), "");
+        if (QFile::exists(done))
+            break;
+        ++points;
+        EXPECT_TRUE(core::ListBackups(copies).empty());
+        EXPECT_TRUE(core::BackupDue(copies, today));
+
+        EXPECT_FALSE(core::TakeDailyBackup(paths, today).has_value());
+        const std::vector<core::BackupCopy> taken = core::ListBackups(copies);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken[0].slips, 300);
+        EXPECT_EQ(QDir(copies).entryList(QDir::Files), QStringList { QFileInfo(taken[0].path).fileName() });
+        QFile::remove(taken[0].path);
+        ASSERT_LT(n, 500) << "the copy never ended";
+    }
+    EXPECT_GT(points, 5);
+    EXPECT_EQ(core::ListBackups(copies).size(), 1u) << "the copy that ran to its end counts";
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -13,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace print_testing;
 
@@ -101,6 +106,54 @@ TEST_F(PreviewWindow, CancellingTheFileDialogSavesNothing)
     EXPECT_EQ(presenter.saveFileRequests.size(), 1u);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_TRUE(presenter.messages.empty());
+}
+
+// Closed from outside (the window manager, an assistive tool) while its save dialog asks whether to
+// replace a file: the dialogs close, the window goes, and the file stays as it was.
+TEST_F(PreviewWindow, ClosingItWhileItsSaveDialogAsksClosesEverythingAndWritesNothing)
+{
+    ASSERT_NE(window, nullptr);
+    core::QtPresenter real;
+    core::setPresenter(&real);
+    {
+        QFile existing(pdf);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+    }
+    QPointer<report::PreviewWindow> preview = window;
+    window = nullptr;
+    bool asked = false;
+    // One timer each: a timer does not fire again inside its own handler, where the question waits.
+    QTimer chooseFile;
+    QObject::connect(&chooseFile, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            // The name typed as the user does, then the dialog's Save.
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(pdf);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    QTimer closePreview;
+    QObject::connect(&closePreview, &QTimer::timeout, [&] {
+        if (preview && qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            preview->closeButton->click();
+        }
+    });
+    chooseFile.start(20);
+    closePreview.start(20);
+
+    QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
+    chooseFile.stop();
+    closePreview.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(asked) << "the file dialog asked whether to replace the file";
+    EXPECT_TRUE(preview.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QFile existing(pdf);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("kept"));
+    core::setPresenter(&presenter);
 }
 
 TEST_F(PreviewWindow, AFileThatCannotBeWrittenIsToldToTheUser)

@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStorageInfo>
 #include <QTest>
 
@@ -71,20 +73,35 @@ TEST_F(BackupScreen, ABackupTakenNowCanBeRestoredAndTheReplacedDataIsKept)
 
     EXPECT_EQ(slips(), 1);
     EXPECT_TRUE(settingsScreen.isNull()) << "every other screen closes and shows the restored data anew";
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_TRUE(QFile::exists(folder.dataDb() + QStringLiteral(".running"))) << "the run goes on";
     ASSERT_EQ(presenter->texts().size(), 2);
     EXPECT_TRUE(presenter->texts()[1].startsWith(QStringLiteral("データを")));
-    bool keptCurrent = false;
-    for (const core::BackupCopy& copy : core::ListBackups(backupFolder()))
-        keptCurrent = keptCurrent || copy.slips == 2;
-    EXPECT_TRUE(keptCurrent) << "the data replaced stays as one more copy";
+    const auto keptBeforeRestore = [this] {
+        for (const core::BackupCopy& copy : core::ListBackups(backupFolder()))
+            if (copy.kind == core::CopyKind::BeforeRestore && copy.slips == 2)
+                return copy.path;
+        return QString();
+    };
+    const QString kept = keptBeforeRestore();
+    ASSERT_FALSE(kept.isEmpty()) << "the data replaced stays as a copy of its own";
+    EXPECT_TRUE(presenter->texts()[1].contains(QFileInfo(kept).fileName()));
     // The slip screen works on the restored file.
     fillHeader(QStringLiteral("O'Hara"));
     setLines({ { QStringLiteral("りんご"), 1, QString(), 100, 100 } });
     registerSlip();
     EXPECT_EQ(slips(), 2);
+
+    // Copies taken later, one kept at a time, never prune the copy from before the restore.
+    settings::BackupPage& again = openPage();
+    again.numバックアップ数->setValue(1);
+    for (int copy = 0; copy < 2; ++copy)
+        QTest::mouseClick(again.cmdバックアップ, Qt::LeftButton);
+    EXPECT_EQ(keptBeforeRestore(), kept);
+    EXPECT_EQ(again.lstバックアップ->count(), 2);
 }
 
-TEST_F(BackupScreen, ADamagedCopyIsRefusedBeforeAnyQuestionAndNothingChanges)
+TEST_F(BackupScreen, ACopyThatCannotBeReadIsNeverOffered)
 {
     addSlip(1);
     ASSERT_TRUE(QDir().mkpath(backupFolder()));
@@ -95,12 +112,11 @@ TEST_F(BackupScreen, ADamagedCopyIsRefusedBeforeAnyQuestionAndNothingChanges)
 
     settings::BackupPage& page = openPage();
     presenter->messages.clear();
-    ASSERT_TRUE(choose(page, QStringLiteral("読めません")));
+    EXPECT_EQ(page.lstバックアップ->count(), 0);
     QTest::mouseClick(page.cmd復元, Qt::LeftButton);
-    ASSERT_EQ(presenter->texts().size(), 1);
-    EXPECT_TRUE(presenter->texts()[0].startsWith(QStringLiteral("このバックアップには戻せません。")));
+    EXPECT_EQ(
+        presenter->texts(), QStringList { QStringLiteral("戻すバックアップを一覧から選んでください。") });
     EXPECT_EQ(slips(), 1);
-    EXPECT_FALSE(settingsScreen.isNull());
 }
 
 TEST_F(BackupScreen, TheScreenSaysPlainlyWhileTheCopiesSitOnTheDiskOfTheData)

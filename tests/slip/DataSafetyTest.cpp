@@ -120,7 +120,9 @@ TEST_F(DataSafety, ADamagedFileAfterABrokenRunIsReplacedByTheNewestGoodBackupOnl
     screen.reset();
     EXPECT_EQ(fileState(folder.dataDb()), damaged) << "the damaged file is never written";
     ASSERT_GE(presenter.texts().size(), 2) << presenter.texts().join(QStringLiteral(" / ")).toStdString();
-    EXPECT_TRUE(presenter.texts()[0].contains(QStringLiteral("伝票 2 件")));
+    EXPECT_TRUE(presenter.texts()[0].contains(QStringLiteral("(伝票 2 件)")));
+    EXPECT_TRUE(presenter.texts()[0].contains(QStringLiteral("壊れたファイルの伝票は読めません。")));
+    EXPECT_EQ(presenter.messages[0].request.defaultButton, core::MsgAnswer::No);
     EXPECT_TRUE(presenter.texts()[1].contains(QStringLiteral("壊れている")));
 
     presenter.messages.clear();

@@ -1,4 +1,5 @@
 #include "support/Fixtures.h"
+#include "support/KillingVfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +176,44 @@ TEST(UnwritableStartupProcess, ADataFolderOnAReadOnlyMountStopsStartUp)
     EXPECT_TRUE(run.shown.contains(folder.dataDb())) << run.shown.toStdString();
     EXPECT_TRUE(run.shown.contains(QStringLiteral("読み取り専用のドライブ"))) << run.shown.toStdString();
     EXPECT_EQ(fileState(folder.dataDb()), dataBefore);
+}
+
+// After a run that went down mid-registration, the engine must undo the unfinished change before the
+// file can be judged; when the file or its folder takes no writes, the start says so and touches nothing.
+TEST(UnwritableStartupProcess, AnUnfinishedChangeThatCannotBeUndoneStopsStartUpWithoutAnOffer)
+{
+    const std::optional<Nobody> nobody = FindNobody();
+    if (!nobody)
+        GTEST_SKIP() << "needs root and the user nobody to start the program as another user";
+    const Case cases[] = {
+        { "data file read-only", [](NobodysFolder& f) { return f.setMode(f.folder.dataDb(), 0444); },
+            &ProgramFolder::dataDb, "読み取り専用になっている" },
+        { "data folder read-only", [](NobodysFolder& f) { return f.setMode(f.folder.dataFolder(), 0555); },
+            &ProgramFolder::dataDb, "フォルダ" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NobodysFolder locked(*nobody);
+        const ProgramFolder& folder = locked.folder;
+        const QString journal = folder.dataDb() + QStringLiteral("-journal");
+        ASSERT_TRUE(testing_support::LeaveHotJournal(folder.dataDb()));
+        locked.own(journal);
+        QFile(folder.dataDb() + QStringLiteral(".running")).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(c.lockIt(locked));
+        const FileState dataBefore = fileState(folder.dataDb());
+        const FileState journalBefore = fileState(journal);
+
+        const Started run = StartAsNobody(folder.path());
+
+        EXPECT_EQ(run.exitCode, 1) << run.shown.toStdString();
+        EXPECT_EQ(run.shown.count(QStringLiteral("title: ")), 1) << "no backup is offered";
+        EXPECT_TRUE(run.shown.contains(QStringLiteral("書きかけの変更を取り消す")))
+            << run.shown.toStdString();
+        EXPECT_TRUE(run.shown.contains(QString::fromUtf8(c.cause))) << run.shown.toStdString();
+        EXPECT_EQ(fileState(folder.dataDb()), dataBefore);
+        EXPECT_EQ(fileState(journal), journalBefore);
+        NobodysFolder::setMode(folder.dataFolder(), 0755);
+    }
 }
 
 } // namespace
