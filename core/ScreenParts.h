@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Msg.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -15,12 +16,16 @@ namespace core {
 db::Database& DataDb();
 db::Database& WorkDb();
 
-// Screen steps go on past a failing step, as the user expects of a screen that fills itself.
-template <typename Step> void Skippable(Step step)
+// Runs a step of a screen; a database failure is told (what could not be done, the cause in plain words)
+// and the screen goes on. True when the step ran through.
+template <typename Step> bool GoOnTelling(QWidget* owner, const QString& what, Step step)
 {
     try {
         step();
-    } catch (const db::Error&) {
+        return true;
+    } catch (const db::Error& error) {
+        ShowFailure(what, error, owner);
+        return false;
     }
 }
 

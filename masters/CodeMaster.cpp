@@ -21,7 +21,6 @@ namespace masters {
 
 namespace {
 
-using core::Skippable;
 using core::TextOrNull;
 using ui::Button;
 using ui::Caption;
@@ -180,7 +179,7 @@ void CodeMaster::NameForAccessibility()
 
 void CodeMaster::FormInit()
 {
-    Skippable([this] {
+    core::GoOnTelling(this, QStringLiteral("コードの表を用意できませんでした。"), [this] {
         Gridコードマスタ->setColumns(Columns());
         Gridコードマスタ->bind(&core::WorkDb(), WorkTable);
     });
@@ -190,7 +189,7 @@ void CodeMaster::FormInit()
 
 void CodeMaster::Clearコード明細()
 {
-    Skippable([] {
+    core::GoOnTelling(this, QStringLiteral("コードの表を空にできませんでした。"), [this] {
         core::WorkDb().execute(QStringLiteral("delete * from wコードマスタ"));
         auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタ"));
         for (int i = 0; i < Positions; ++i) {
@@ -199,8 +198,8 @@ void CodeMaster::Clearコード明細()
             rows->setField(QStringLiteral("チェック"), false);
             rows->update();
         }
+        Gridコードマスタ->refresh();
     });
-    Skippable([this] { Gridコードマスタ->refresh(); });
 }
 
 void CodeMaster::Readコードマスタ()
@@ -213,7 +212,8 @@ void CodeMaster::Readコードマスタ()
     }
     Clearコード明細();
     int stored = 0;
-    Skippable([&] {
+    // A list that cannot be read is told: the empty positions on screen are not what is stored.
+    core::GoOnTelling(this, QStringLiteral("%1 のコードを読み込めませんでした。").arg(kind), [&] {
         auto list = core::DataDb().openRecordset(
             QStringLiteral("SELECT * FROM コードマスタ WHERE kcode = %1 order by code").arg(db::quote(kind)));
         for (list->moveFirst(); !list->eof(); list->moveNext(), ++stored) {
@@ -227,8 +227,8 @@ void CodeMaster::Readコードマスタ()
             position->setField(QStringLiteral("sname"), list->field(QStringLiteral("sname")));
             position->update();
         }
+        Gridコードマスタ->refresh();
     });
-    Skippable([this] { Gridコードマスタ->refresh(); });
     if (stored > 0) {
         Gridコードマスタ->setCurrentCell(0, Col名称);
         Gridコードマスタ->setFocus();
@@ -289,7 +289,8 @@ void CodeMaster::Deleteコードマスタ()
         core::ShowFailure(
             QStringLiteral("チェックした行を削除できませんでした。どの行も削除していません。"), error, this);
     }
-    Skippable([this] { Gridコードマスタ->refresh(); });
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Gridコードマスタ->refresh(); });
     Gridコードマスタ->setFocus();
 }
 
@@ -382,9 +383,10 @@ void CodeMaster::ToggleCheck()
     const int row = grid.currentRow();
     if (row < 0)
         return;
-    Skippable(
-        [&] { grid.setValue(row, QStringLiteral("チェック"), !grid.value(row, Colチェック).toBool()); });
-    Skippable([&] { grid.refresh(); });
+    core::GoOnTelling(this, QStringLiteral("チェックを付け替えられませんでした。"), [&] {
+        grid.setValue(row, QStringLiteral("チェック"), !grid.value(row, Colチェック).toBool());
+        grid.refresh();
+    });
 }
 
 QString CodeMaster::Kind() const

@@ -29,7 +29,6 @@ namespace masters {
 
 namespace {
 
-using core::Skippable;
 using core::TextOrNull;
 using ui::Button;
 using ui::Caption;
@@ -299,7 +298,7 @@ void 顧客情報::NameForAccessibility()
 
 void 顧客情報::FormInit()
 {
-    Skippable([this] {
+    core::GoOnTelling(this, QStringLiteral("顧客の一覧を用意できませんでした。"), [this] {
         Grid顧客マスタ->setColumns(Columns());
         Grid顧客マスタ->bind(&core::WorkDb(), WorkTable);
         Grid顧客マスタ右->shareModel(*Grid顧客マスタ);
@@ -316,8 +315,10 @@ void 顧客情報::Clear顧客情報()
     txt顧客名->clear();
     txtかな->clear();
     txt住所->clear();
-    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ")); });
-    Skippable([this] { Grid顧客マスタ->refresh(); });
+    core::GoOnTelling(this, QStringLiteral("顧客の一覧を空にできませんでした。"), [this] {
+        core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ"));
+        Grid顧客マスタ->refresh();
+    });
     cmb敬称->clear();
     cmb敬称->addItems({ QStringLiteral("様"), QStringLiteral("御中"), QStringLiteral("殿") });
     cmb敬称->setCurrentIndex(-1);
@@ -345,9 +346,12 @@ QString 顧客情報::ReadStatement() const
 void 顧客情報::Read顧客マスタ()
 {
     ShowBusy(QStringLiteral("読込中です････"));
-    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ")); });
-    Skippable([this] { core::WorkDb().execute(ReadStatement()); });
-    Skippable([this] { Grid顧客マスタ->refresh(); });
+    // A list that cannot be read is told: an empty list would say there are no such customers.
+    core::GoOnTelling(this, QStringLiteral("顧客マスタを読み込めませんでした。"), [this] {
+        core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ"));
+        core::WorkDb().execute(ReadStatement());
+        Grid顧客マスタ->refresh();
+    });
     HideBusy();
 }
 
@@ -374,14 +378,16 @@ void 顧客情報::Entry顧客情報()
             error, this);
         return;
     }
-    Skippable([this] { Grid顧客マスタ->refresh(); });
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid顧客マスタ->refresh(); });
     HideBusy();
 }
 
 void 顧客情報::Delete顧客()
 {
     if (AskDeleteCheckedRows(Customers, QStringLiteral("顧客情報"), this))
-        Skippable([this] { Grid顧客マスタ->refresh(); });
+        core::GoOnTelling(
+            this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid顧客マスタ->refresh(); });
 }
 
 void 顧客情報::Open顧客詳細()
@@ -491,7 +497,8 @@ void 顧客情報::Read顧客リンク()
             { core::LinkedApp::Suvi, &顧客情報::ReadSuvi顧客情報 },
             { core::LinkedApp::Tarn, &顧客情報::ReadTarn顧客情報 },
         });
-    Skippable([this] { Grid顧客マスタ->refresh(); });
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid顧客マスタ->refresh(); });
     HideBusy();
 }
 

@@ -25,7 +25,6 @@ namespace masters {
 
 namespace {
 
-using core::Skippable;
 using core::TextOrNull;
 using ui::Button;
 using ui::Caption;
@@ -216,7 +215,7 @@ void Frm商品情報::NameForAccessibility()
 
 void Frm商品情報::FormInit()
 {
-    Skippable([this] {
+    core::GoOnTelling(this, QStringLiteral("商品の一覧を用意できませんでした。"), [this] {
         DD単位参照->setColumns({ { QStringLiteral("sname"), QStringLiteral("単位"), 80 } });
         DD単位参照->setListField(QStringLiteral("sname"));
         DD単位参照->bind(&core::WorkDb(), UnitTable);
@@ -239,14 +238,16 @@ void Frm商品情報::Clear商品情報()
     txt品名->clear();
     txtかな->clear();
     Read単位();
-    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ")); });
-    Skippable([this] { Grid商品マスタ->refresh(); });
+    core::GoOnTelling(this, QStringLiteral("商品の一覧を空にできませんでした。"), [this] {
+        core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ"));
+        Grid商品マスタ->refresh();
+    });
 }
 
 void Frm商品情報::Read単位()
 {
     cmb単位->clear();
-    Skippable([this] {
+    core::GoOnTelling(this, QStringLiteral("単位の一覧を読み込めませんでした。"), [this] {
         core::WorkDb().execute(QStringLiteral("delete * from w単位参照商品情報"));
         auto units = core::DataDb().openRecordset(QStringLiteral(
             "select * from コードマスタ where kcode ='単位' and sname is not null order by code;"));
@@ -259,7 +260,8 @@ void Frm商品情報::Read単位()
         }
     });
     cmb単位->setCurrentIndex(-1);
-    Skippable([this] { DD単位参照->refresh(); });
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { DD単位参照->refresh(); });
 }
 
 // The search texts match anywhere in the name or the reading, literally.
@@ -284,9 +286,12 @@ QString Frm商品情報::ReadStatement() const
 void Frm商品情報::Read商品マスタ()
 {
     ShowBusy(QStringLiteral("読込中です････"));
-    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ")); });
-    Skippable([this] { core::WorkDb().execute(ReadStatement()); });
-    Skippable([this] { Grid商品マスタ->refresh(); });
+    // A list that cannot be read is told: an empty list would say there are no such products.
+    core::GoOnTelling(this, QStringLiteral("商品マスタを読み込めませんでした。"), [this] {
+        core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ"));
+        core::WorkDb().execute(ReadStatement());
+        Grid商品マスタ->refresh();
+    });
     HideBusy();
 }
 
@@ -313,14 +318,16 @@ void Frm商品情報::Entry商品情報()
             error, this);
         return;
     }
-    Skippable([this] { Grid商品マスタ->refresh(); });
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid商品マスタ->refresh(); });
     HideBusy();
 }
 
 void Frm商品情報::Delete商品()
 {
     if (AskDeleteCheckedRows(Products, QStringLiteral("商品情報"), this))
-        Skippable([this] { Grid商品マスタ->refresh(); });
+        core::GoOnTelling(
+            this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid商品マスタ->refresh(); });
 }
 
 void Frm商品情報::Open商品詳細()
@@ -431,7 +438,8 @@ void Frm商品情報::Read商品リンク()
             { core::LinkedApp::Suvi, &Frm商品情報::ReadSuvi商品情報 },
             { core::LinkedApp::Tarn, &Frm商品情報::ReadTarn商品情報 },
         });
-    Skippable([this] { Grid商品マスタ->refresh(); });
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid商品マスタ->refresh(); });
     HideBusy();
 }
 

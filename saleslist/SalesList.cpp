@@ -33,7 +33,6 @@ namespace saleslist {
 
 namespace {
 
-using core::Skippable;
 using ui::Button;
 using ui::Caption;
 using ui::Named;
@@ -203,7 +202,7 @@ void Fr売上一覧::NameForAccessibility()
 
 void Fr売上一覧::FormInit()
 {
-    Skippable([this] {
+    core::GoOnTelling(this, QStringLiteral("売上の一覧を用意できませんでした。"), [this] {
         Grid売上一覧->setFormatter(FormatListValue);
         Grid売上一覧->setColumns(Columns());
         Grid売上一覧->bind(&core::WorkDb(), WorkTable);
@@ -246,13 +245,15 @@ void Fr売上一覧::Clear売上一覧()
 
 void Fr売上一覧::ClearGrid売上一覧()
 {
-    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
-    Skippable([this] { Grid売上一覧->refresh(); });
+    core::GoOnTelling(this, QStringLiteral("売上の一覧を空にできませんでした。"), [this] {
+        core::WorkDb().execute(QStringLiteral("delete * from w売上一覧"));
+        Grid売上一覧->refresh();
+    });
 }
 
 void Fr売上一覧::AddCmb顧客名()
 {
-    Skippable([this] {
+    core::GoOnTelling(this, QStringLiteral("顧客の一覧を読み込めませんでした。"), [this] {
         auto customers
             = core::DataDb().openRecordset(QStringLiteral("select * from 顧客マスタ order by ふりがな;"));
         if (customers->eof())
@@ -294,17 +295,29 @@ QString Fr売上一覧::Conditions(const QString& customerField, bool ownLedger)
 void Fr売上一覧::Read売上一覧()
 {
     g伝票リンク表示 = false;
-    Skippable([] { core::WorkDb().execute(QStringLiteral("delete * from w売上一覧")); });
-    Skippable([this] { core::WorkDb().execute(ReadStatement()); });
-    ReadTotal();
-    Read売掛残();
-    ReadRateTotals();
-    Skippable([this] { Grid売上一覧->refresh(); });
+    // A list that cannot be read is told and shows no figures: an empty list with totals of 0 would say
+    // there were no sales.
+    const bool read = core::GoOnTelling(this, QStringLiteral("売上を読み込めませんでした。"), [this] {
+        core::WorkDb().execute(QStringLiteral("delete * from w売上一覧"));
+        core::WorkDb().execute(ReadStatement());
+    });
+    if (read) {
+        ReadTotal();
+        Read売掛残();
+        ReadRateTotals();
+    } else {
+        txt売上合計->setValue(std::nullopt);
+        txt売掛残->setValue(std::nullopt);
+        ShowRateTotals({});
+    }
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid売上一覧->refresh(); });
 }
 
 void Fr売上一覧::ReadTotal()
 {
-    Skippable([this] {
+    txt売上合計->setValue(std::nullopt);
+    core::GoOnTelling(this, QStringLiteral("売上合計を計算できませんでした。"), [this] {
         const QVariant total
             = core::WorkDb().scalar(QStringLiteral("select sum([合計]) as tkin from w売上一覧"));
         txt売上合計->setValue(total.isNull() ? 0.0 : total.toDouble());
@@ -316,7 +329,7 @@ void Fr売上一覧::Read売掛残()
     txt売掛残->setValue(std::nullopt);
     if (g伝票リンク表示) // the linked programs' ledgers keep no paid mark
         return;
-    Skippable([this] {
+    core::GoOnTelling(this, QStringLiteral("売掛残を計算できませんでした。"), [this] {
         const QVariant owed
             = core::WorkDb().scalar(QStringLiteral("select sum([合計]) from w売上一覧 where") + Unpaid);
         txt売掛残->setValue(owed.isNull() ? 0.0 : owed.toDouble());
@@ -362,7 +375,7 @@ bool Fr売上一覧::Store入金済(int slip, bool paid)
 void Fr売上一覧::ReadRateTotals()
 {
     ShowRateTotals({});
-    Skippable(
+    core::GoOnTelling(this, QStringLiteral("税率ごとの合計を計算できませんでした。"),
         [this] { ShowRateTotals(SumRates(core::DataDb(), Conditions(QStringLiteral("顧客名"), true))); });
 }
 
@@ -418,7 +431,8 @@ void Fr売上一覧::Read伝票リンク()
             { core::LinkedApp::Suvi, &Fr売上一覧::ReadSuvi伝票情報 },
             { core::LinkedApp::Tarn, &Fr売上一覧::ReadTarn伝票情報 },
         });
-    Skippable([this] { Grid売上一覧->refresh(); });
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid売上一覧->refresh(); });
     CnMsg->hide();
     repaint();
 }
@@ -496,7 +510,8 @@ void Fr売上一覧::ReadLinkedList()
     Read売掛残();
     // The linked programs' ledgers keep no figures per rate.
     ShowRateTotals({});
-    Skippable([this] { Grid売上一覧->refresh(); });
+    core::GoOnTelling(
+        this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid売上一覧->refresh(); });
     core::TellRefusedRows(refused, core::app().settings.伝票リンクパス, this);
 }
 

@@ -43,7 +43,6 @@ namespace settings {
 
 namespace {
 
-using core::Skippable;
 using core::TextOrNull;
 using ui::Button;
 using ui::Caption;
@@ -130,15 +129,18 @@ void AcceptDigitsOnly(QLineEdit* box, int length)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(length)), box));
 }
 
-// Each field is read and written on its own: a field an older row lacks is simply passed over.
+// A field the row of an older file lacks (another release's file in use beside this one) is passed over:
+// its box keeps what it shows and nothing is stored for it. Any other failure is the caller's to tell.
 void ShowField(const db::Recordset& row, const char* name, const std::function<void(const QVariant&)>& show)
 {
-    Skippable([&] { show(row.field(T(name))); });
+    if (row.hasField(T(name)))
+        show(row.field(T(name)));
 }
 
 void WriteField(db::Recordset& row, const char* name, const QVariant& value)
 {
-    Skippable([&] { row.setField(T(name), value); });
+    if (row.hasField(T(name)))
+        row.setField(T(name), value);
 }
 
 QVariant TextOr(const QString& text, const QVariant& fallback)
@@ -420,7 +422,7 @@ void Frm自社情報::BuildRateTable(QWidget* page)
 void Frm自社情報::ShowRates()
 {
     tbl税率->setRowCount(0);
-    Skippable([this] {
+    core::GoOnTelling(this, QStringLiteral("消費税率の表を読み込めませんでした。"), [this] {
         auto rates = core::DataDb().openRecordset(QStringLiteral("select * from 税率"));
         std::vector<std::array<QString, 3>> rows;
         for (rates->moveFirst(); !rates->eof(); rates->moveNext()) {
@@ -740,7 +742,9 @@ QVariant Frm自社情報::StoredAccount() const
 void Frm自社情報::Read設定()
 {
     std::unique_ptr<db::Recordset> row;
-    Skippable([&row] { row = core::DataDb().openRecordset(QStringLiteral("select * from 自社情報")); });
+    // A row that cannot be read is told: the empty boxes are not the stored settings.
+    core::GoOnTelling(this, QStringLiteral("自社情報を読み込めませんでした。"),
+        [&row] { row = core::DataDb().openRecordset(QStringLiteral("select * from 自社情報")); });
     if (!row || row->recordCount() == 0)
         return;
     row->moveFirst();
@@ -821,7 +825,8 @@ void Frm自社情報::RefreshProgramSettings()
 {
     core::Settings& current = core::app().settings;
     core::Settings fresh = current;
-    Skippable([&fresh] { core::Read自社情報(core::DataDb(), fresh); });
+    core::GoOnTelling(this, QStringLiteral("保存した設定を読み直せませんでした。画面の設定は前のままです。"),
+        [&fresh] { core::Read自社情報(core::DataDb(), fresh); });
     fresh.顧客名フォント = current.顧客名フォント;
     fresh.顧客名サイズ = current.顧客名サイズ;
     fresh.顧客情報フォント = current.顧客情報フォント;

@@ -25,17 +25,18 @@
 #include "settings/CompanySettings.h"
 #include "slip/Calculation.h"
 #include "slip/Counter.h"
+#include "slip/WorkSlip.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QUuid>
 
 namespace slip {
 
 namespace {
 
-using core::Skippable;
 using core::TextOrNull;
 
 const QString Title = QStringLiteral("Zaziz払込取扱票");
@@ -269,7 +270,11 @@ bool Zaziz::OpenDatabases()
         return false;
     }
     // The work database holds scratch copies only: waiting for the disk on each of its writes buys nothing.
-    Skippable([] { core::WorkDb().execute(QStringLiteral("PRAGMA synchronous = OFF")); });
+    try {
+        core::WorkDb().execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    } catch (const db::Error&) {
+        // Only the speed of the scratch copies depends on it.
+    }
     core::MarkRunning(core::app().paths);
     return true;
 }
@@ -277,7 +282,7 @@ bool Zaziz::OpenDatabases()
 void Zaziz::FormInit()
 {
     const core::Settings& settings = core::app().settings;
-    Skippable([&] {
+    try {
         SetUpProductList(*DD商品参照, PriceFormat(settings.小数));
         SetUpUnitList(*DD単位参照);
         for (ui::DropDown* list : { DD商品参照.get(), DD単位参照.get() })
@@ -287,7 +292,10 @@ void Zaziz::FormInit()
         Grid明細->setFormatter(NumberText);
         Grid明細->setColumns(DetailColumns(settings.小数, DD商品参照.get(), DD単位参照.get()));
         Grid明細->bind(&core::WorkDb(), QStringLiteral("w明細"));
-    });
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("明細の表を用意できませんでした。明細は入力できません。"), error, this);
+    }
     const bool era = settings.年号 == QStringLiteral("和暦");
     const QString dateFormat = era ? QStringLiteral("gee/mm/dd") : QStringLiteral("yyyy/mm/dd");
     dt日付->setFormatter([dateFormat](const QDate& date) { return core::FormatDate(date, dateFormat); });
@@ -379,17 +387,22 @@ void Zaziz::Clear売伝(bool newSlip)
     Read単位();
     AddCmb顧客名();
     Read担当();
-    Skippable(
-        [this] { ShowSlipNumber(Proc管理(core::DataDb(), CounterName, QStringLiteral("Get"), QVariant())); });
+    ShowNextNumber();
     shown_ = ShownSlip {};
     shown_.number = SlipNumber();
     shown_.proposed = shown_.number.has_value();
 }
 
-void Zaziz::ShowSlipNumber(const QVariant& next)
+// A counter that cannot be read leaves the number to the user, who is told why.
+void Zaziz::ShowNextNumber()
 {
-    if (next.isValid())
-        txtNo->setText(next.toString());
+    const auto next = NextSlipNumber(core::DataDb());
+    if (next.done()) {
+        txtNo->setText(QString::number(next.value));
+        return;
+    }
+    core::ShowFailure(QStringLiteral("次の伝票番号を決められませんでした。伝票番号を入力してください。"),
+        *next.failure, this);
 }
 
 // The start state: an empty slip under the next number with the transfer form from the settings.
@@ -408,13 +421,12 @@ QStringList Zaziz::SlipValues() const
         txt顧客電話番号->text(), txt郵便番号->text(), cmb担当->text(), txtメモ->toPlainText(),
         txt地域->text(), txt私製承認->text(), txt特殊取扱->toPlainText(), txt通信欄->toPlainText() };
     values += AccountBoxes();
-    Skippable([&values] {
-        auto lines = core::WorkDb().openRecordset(QStringLiteral("select * from w明細 order by 行番号"));
-        for (lines->moveFirst(); !lines->eof(); lines->moveNext())
-            for (const char* field :
-                { "品名", "数量", "単位", "単価", "金額", "非課税", "軽減税率", "ふりがな" })
-                values << lines->field(QString::fromUtf8(field)).toString();
-    });
+    try {
+        values += WorkLineValues(core::WorkDb());
+    } catch (const db::Error&) {
+        // Lines that cannot be read count as changed, so that nothing typed is given up without a question.
+        values << QUuid::createUuid().toString();
+    }
     return values;
 }
 
@@ -445,60 +457,62 @@ void Zaziz::ProgramFill(const std::function<void()>& fill)
 
 void Zaziz::Clear明細ワーク()
 {
-    Skippable([] {
-        db::Transaction transaction(core::WorkDb());
-        core::WorkDb().execute(QStringLiteral("delete * from w明細"));
-        auto lines = core::WorkDb().openRecordset(QStringLiteral("select * from w明細"));
-        for (int line = 1; line <= WorkLines; ++line) {
-            lines->addNew();
-            lines->setField(QStringLiteral("行番号"), line);
-            lines->setField(QStringLiteral("非課税"), false);
-            lines->setField(QStringLiteral("軽減税率"), false);
-            lines->update();
-        }
-        transaction.commit();
-    });
-    Skippable([this] { Grid明細->refresh(); });
+    try {
+        ClearWorkLines(core::WorkDb(), WorkLines);
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("明細を空にできませんでした。前の伝票の明細が残っていないか確かめてください。"),
+            error, this);
+    }
+    RefreshGrid();
+}
+
+void Zaziz::RefreshGrid()
+{
+    try {
+        Grid明細->refresh();
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("明細を表示できませんでした。"), error, this);
+    }
 }
 
 void Zaziz::SetDD品名()
 {
-    Skippable([] {
-        core::WorkDb().execute(QStringLiteral("delete * from w商品参照"));
-        core::WorkDb().execute(
-            QStringLiteral(
-                "insert into w商品参照 select 品名,単位,単価,非課税,ふりがな,軽減税率 from 商品マスタ in ")
-            + db::quote(core::DataDb().path()) + QStringLiteral(" order by ふりがな,品名;"));
-    });
-    Skippable([this] { DD商品参照->refresh(); });
+    FillChoices(DD商品参照.get(), QStringLiteral("商品"), FillProductChoices);
 }
 
 void Zaziz::Read単位()
 {
-    Skippable([] {
-        core::WorkDb().execute(QStringLiteral("delete * from w単位参照"));
-        core::WorkDb().execute(QStringLiteral("insert into w単位参照 select sname from コードマスタ in ")
-            + db::quote(core::DataDb().path())
-            + QStringLiteral(" where kcode = '単位' and not isnull([sname]) order by code;"));
-    });
-    Skippable([this] { DD単位参照->refresh(); });
+    FillChoices(DD単位参照.get(), QStringLiteral("単位"), FillUnitChoices);
+}
+
+// A list that cannot be filled is told: the user would otherwise take it for an empty master.
+void Zaziz::FillChoices(ui::DropDown* list, const QString& what, void (*fill)(db::Database&, db::Database&))
+{
+    try {
+        fill(core::WorkDb(), core::DataDb());
+        list->refresh();
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("%1の一覧を読み込めませんでした。").arg(what), error, this);
+    }
 }
 
 void Zaziz::AddCmb顧客名()
 {
-    Skippable([this] {
-        auto customers = core::DataDb().openRecordset(
-            QStringLiteral("select * from 顧客マスタ order by ふりがな,顧客名;"));
-        if (customers->recordCount() == 0)
-            return;
-        const QString typed = cmb顧客名->text();
-        cmb顧客名->clear();
-        QApplication::processEvents();
-        for (customers->moveFirst(); !customers->eof(); customers->moveNext())
-            if (!customers->field(QStringLiteral("顧客名")).isNull())
-                cmb顧客名->addItem(customers->text(QStringLiteral("顧客名")));
-        cmb顧客名->setText(typed);
-    });
+    QStringList names;
+    try {
+        names = masters::CustomerNames(core::DataDb());
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("顧客の一覧を読み込めませんでした。"), error, this);
+        return;
+    }
+    if (names.isEmpty())
+        return;
+    const QString typed = cmb顧客名->text();
+    cmb顧客名->clear();
+    QApplication::processEvents();
+    cmb顧客名->addItems(names);
+    cmb顧客名->setText(typed);
 }
 
 void Zaziz::Read担当()
@@ -506,13 +520,11 @@ void Zaziz::Read担当()
     const QString typed = cmb担当->text();
     cmb担当->clear();
     QApplication::processEvents();
-    Skippable([this] {
-        auto staff = core::DataDb().openRecordset(
-            QStringLiteral("select * from コードマスタ where kcode = '担当' order by code;"));
-        for (staff->moveFirst(); !staff->eof(); staff->moveNext())
-            if (!staff->field(QStringLiteral("sname")).isNull())
-                cmb担当->addItem(staff->text(QStringLiteral("sname")));
-    });
+    try {
+        cmb担当->addItems(masters::CodeNames(core::DataDb(), QStringLiteral("担当")));
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("担当者の一覧を読み込めませんでした。"), error, this);
+    }
     cmb担当->setText(typed);
 }
 
@@ -560,11 +572,13 @@ void Zaziz::Calc明細()
 
 core::TaxRates Zaziz::SlipRates() const
 {
-    core::TaxRates rates;
-    // The table is made at start-up; should it still be unreadable, the screen shows no tax, and
-    // registration, which reads it again, refuses the slip with the cause.
-    Skippable([&] { rates = core::RatesOn(core::DataDb(), dt日付->date().value_or(QDate::currentDate())); });
-    return rates;
+    try {
+        return core::RatesOn(core::DataDb(), dt日付->date().value_or(QDate::currentDate()));
+    } catch (const db::Error&) {
+        // Asked at every change of a line, so not told here: registration reads the rates again and
+        // refuses the slip with the cause.
+        return {};
+    }
 }
 
 SlipFigures Zaziz::FiguresOnScreen() const

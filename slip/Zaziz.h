@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/Backup.h"
+#include "masters/MasterStore.h"
 #include "platform/db/Money.h"
 #include "slip/Calculation.h"
+#include "slip/SlipStore.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -53,24 +55,6 @@ namespace slip {
 
 struct StoredHeader;
 struct StoredLine;
-
-// What the product master knows of a product, as a slip line takes it.
-struct ProductValues {
-    QString unit;
-    db::Money price;
-    bool exempt = false;
-    QString reading;
-    bool reduced = false;
-};
-
-// What the customer master knows of a customer; NULL fields stay null.
-struct CustomerValues {
-    QVariant address;
-    QVariant reading;
-    QVariant honorific;
-    QVariant telephone;
-    QVariant postalCode;
-};
 
 // The slip entry screen: the main screen of the program, open for the whole run. It edits one slip at
 // a time; the slip's lines live in the work table w明細, which the detail grid shows.
@@ -137,14 +121,8 @@ public:
     // Registers the slip on screen; whenStored runs with the number it was stored under, before the
     // notice and the next slip.
     bool Entry売伝(const std::function<void(int)>& whenStored = {});
-    void AutoEntry顧客マスタ(const QString& customer);
-    void AutoEntry商品();
-    void AutoEntry払込取扱票();
-    bool AutoEntryコードマスタ(const QString& kind, const QString& name);
 
     // Editing the lines and the header.
-    ProductValues Seek商品(const QString& product);
-    std::optional<CustomerValues> Seek顧客情報(const QString& customer);
     void Grid明細_BeforeColUpdate(int row, int column, QVariant& value, bool& cancel);
     void Grid明細_AfterColUpdate(int row, int column);
     void Grid明細_BeforeUpdate(QVariantMap& values);
@@ -165,7 +143,6 @@ public:
 
     // Reading, browsing, deleting.
     void Read売伝();
-    bool Read売伝ヘッダ();
     void Delete売伝();
 
     // A slip of the sales program named in the settings, by the number in txtNo, copied onto the screen
@@ -296,7 +273,7 @@ private:
     double UnroundedAmount(int row) const;
     void TellMoneyLimit();
     // Writes every value of a product into the current line, empty ones included.
-    void WriteProductIntoLine(const QString& product, const ProductValues& values);
+    void WriteProductIntoLine(const QString& product, const masters::ProductValues& values);
     void EmptyLine(int row);
     void MirrorHeader();
 
@@ -315,6 +292,9 @@ private:
         bool stored = false; // read from this program's ledger under that number
         bool proposed = false; // a new slip under the number the counter proposed
         int storedLines = 0; // the lines stored for it; more than the screen holds cannot be registered
+        // Its reading failed: what the number holds is unknown, so nothing is registered under it until a
+        // read succeeds.
+        bool unread = false;
         QStringList values; // what it held when it was started or read
     };
     ShownSlip shown_;
@@ -347,15 +327,16 @@ private:
     void DailyBackup();
     // Until a company name is stored, each start offers the settings screen where it is set.
     void GuideFirstStart();
+    void RefreshGrid();
     void ShowNotice(const QString& text);
     void HideNotice();
-    void StoreLines(int number);
-    QVariant StoredPaidMark(int number) const;
-    void StoreHeader(int number, const QVariant& paid);
+    SlipEntry EntryOnScreen() const;
+    TransferChanges TransferChangesOnScreen() const;
     void ShowFigure(ui::NumberBox* box, std::optional<db::Money> value);
     void ShowRateSplit(const SlipFigures& figures);
     void AddMissingSchema();
-    void ShowSlipNumber(const QVariant& number);
+    void ShowNextNumber();
+    void FillChoices(ui::DropDown* list, const QString& what, void (*fill)(db::Database&, db::Database&));
 
     // The slip on screen and whether it holds unregistered changes.
     void StartNewSlip();
@@ -366,6 +347,8 @@ private:
 
     // Reading: each ledger has its reader (see Ledger.h); showing what was read is shared.
     void ReadLinkedSlip();
+    void ShowStoredSlip(const StoredSlip& slip);
+    void TellUnread(int slip, const db::Error& error);
     void ShowHeader(const StoredHeader& header);
     void ShowLines(const std::vector<StoredLine>& lines);
     void FinishReading(std::optional<int> slip, bool stored, int storedLines);

@@ -19,7 +19,6 @@ namespace slip {
 
 namespace {
 
-using core::Skippable;
 using core::TextOrNull;
 
 // Limits of what a cell can hold: beyond them the value is taken back.
@@ -46,34 +45,6 @@ bool IsEnter(const QKeyEvent* event)
 } // namespace
 
 // ---------------------------------------------------------------- look-ups
-
-ProductValues Zaziz::Seek商品(const QString& product)
-{
-    ProductValues values;
-    auto rs = core::DataDb().openRecordset(
-        QStringLiteral("select * from 商品マスタ where 品名 = ") + db::quote(product));
-    if (rs->recordCount() == 0)
-        return values;
-    rs->moveFirst();
-    values.unit = rs->text(QStringLiteral("単位"));
-    values.price = db::Money::fromVariant(rs->field(QStringLiteral("単価")));
-    values.exempt = rs->field(QStringLiteral("非課税")).toBool();
-    values.reading = rs->text(QStringLiteral("ふりがな"));
-    values.reduced = rs->field(QStringLiteral("軽減税率")).toBool();
-    return values;
-}
-
-std::optional<CustomerValues> Zaziz::Seek顧客情報(const QString& customer)
-{
-    auto rs = core::DataDb().openRecordset(
-        QStringLiteral("select * from 顧客マスタ where 顧客名 = ") + db::quote(customer));
-    if (rs->recordCount() == 0)
-        return std::nullopt;
-    rs->moveFirst();
-    return CustomerValues { rs->field(QStringLiteral("住所")), rs->field(QStringLiteral("ふりがな")),
-        rs->field(QStringLiteral("敬称")), rs->field(QStringLiteral("電話番号")),
-        rs->field(QStringLiteral("郵便番号")) };
-}
 
 // ---------------------------------------------------------------- the detail grid
 
@@ -117,7 +88,7 @@ void Zaziz::Grid明細_BeforeUpdate(QVariantMap& values)
 
 void Zaziz::Grid明細_AfterColUpdate(int row, int column)
 {
-    Skippable([&] {
+    core::GoOnTelling(this, QStringLiteral("明細の行を仕上げられませんでした。"), [&] {
         const auto rangeCheck = [&](const char* field, int checkedColumn, double limit) {
             if (!OutOfRange(Grid明細->value(row, QString::fromUtf8(field)), limit))
                 return;
@@ -131,7 +102,7 @@ void Zaziz::Grid明細_AfterColUpdate(int row, int column)
             if (product.isEmpty())
                 EmptyLine(row);
             else
-                WriteProductIntoLine(product, Seek商品(product));
+                WriteProductIntoLine(product, masters::Seek商品(core::DataDb(), product));
             break;
         }
         case Col数量:
@@ -190,7 +161,7 @@ void Zaziz::TellMoneyLimit()
         this);
 }
 
-void Zaziz::WriteProductIntoLine(const QString& product, const ProductValues& values)
+void Zaziz::WriteProductIntoLine(const QString& product, const masters::ProductValues& values)
 {
     const int row = Grid明細->currentRow();
     Grid明細->setValue(row, QStringLiteral("品名"), product);
@@ -238,8 +209,8 @@ bool Zaziz::Grid明細_KeyPress(QKeyEvent* event)
 
 void Zaziz::DD商品参照_Picked(const QVariantMap& product)
 {
-    Skippable([&] {
-        ProductValues values;
+    core::GoOnTelling(this, QStringLiteral("選んだ商品を明細に入れられませんでした。"), [&] {
+        masters::ProductValues values;
         values.unit = product.value(QStringLiteral("単位")).toString();
         values.price = db::Money::fromVariant(product.value(QStringLiteral("単価")));
         values.exempt = product.value(QStringLiteral("非課税")).toBool();
@@ -330,8 +301,9 @@ void Zaziz::cmb顧客名_Leave()
         txt顧客電話番号->clear();
         cmb敬称->setText(QString());
     } else {
-        std::optional<CustomerValues> found;
-        Skippable([&] { found = Seek顧客情報(customer); });
+        std::optional<masters::CustomerValues> found;
+        core::GoOnTelling(this, QStringLiteral("顧客の住所などを顧客マスタから読めませんでした。"),
+            [&] { found = masters::Seek顧客情報(core::DataDb(), customer); });
         if (found) {
             const std::pair<ui::TextBox*, QVariant> fields[] = { { txt顧客住所, found->address },
                 { txt顧客電話番号, found->telephone }, { txt郵便番号, found->postalCode } };
@@ -363,7 +335,8 @@ void Zaziz::cmb担当_Leave()
         return;
     }
     bool added = false;
-    Skippable([&] { added = AutoEntryコードマスタ(QStringLiteral("担当"), staff); });
+    core::GoOnTelling(this, QStringLiteral("担当者をコードマスタに加えられませんでした。"),
+        [&] { added = masters::AutoEntryコードマスタ(core::DataDb(), QStringLiteral("担当"), staff); });
     if (added)
         Read担当();
 }
@@ -405,7 +378,7 @@ void Zaziz::Put商品(const QString& product, const QString& unit, const QVarian
     const QVariant& exempt, const QString& reading, const QVariant& reduced)
 {
     const int row = std::max(Grid明細->currentRow(), 0);
-    Skippable([&] {
+    core::GoOnTelling(this, QStringLiteral("商品マスタで選んだ商品を明細に入れられませんでした。"), [&] {
         const std::pair<const char*, QVariant> cells[] = {
             { "品名", TextOrNull(product) },
             { "単位", TextOrNull(unit) },

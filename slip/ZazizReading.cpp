@@ -9,6 +9,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
 #include "slip/Ledger.h"
+#include "slip/SlipStore.h"
+#include "slip/WorkSlip.h"
 #include "slip/Zaziz.h"
 
 #include <QRegularExpression>
@@ -17,8 +19,6 @@
 namespace slip {
 
 namespace {
-
-using core::Skippable;
 
 QString number(int value)
 {
@@ -66,7 +66,8 @@ void Zaziz::ReadNumberField(bool evenTheSameNumber)
         txtNo->setFocus();
         return;
     }
-    if (slip == shown_.number && !evenTheSameNumber)
+    // A number whose slip could not be read is read again.
+    if (slip == shown_.number && !evenTheSameNumber && !shown_.unread)
         return;
     if (!MayDiscardSlip(ReadQuestion(*slip))) {
         ShowOwnNumber();
@@ -87,40 +88,51 @@ void Zaziz::ShowOwnNumber()
     txtNo->setText(shown_.number ? number(*shown_.number) : QString());
 }
 
-// A number without a slip in the ledger leaves the screen cleared under that number.
+// A number without a slip in the ledger leaves the screen cleared under that number. A slip that cannot be
+// read is told, never shown as a number without a slip: the number stays, and nothing is registered under
+// it until a read succeeds.
 void Zaziz::Read売伝()
 {
     Clear売伝(false);
-    ShowNotice(QStringLiteral("読込中です･･･"));
     const auto slip = SlipNumber();
-    const bool found = Read売伝ヘッダ();
-    std::vector<StoredLine> lines;
-    if (found) {
-        Skippable([&] { lines = ReadOwnLines(core::DataDb(), *slip); });
-        ShowLines(lines);
-    }
+    if (!slip)
+        return;
+    ShowNotice(QStringLiteral("読込中です･･･"));
+    const auto read = slip::Read売伝(core::DataDb(), *slip);
+    if (read.done() && read.value)
+        ShowStoredSlip(*read.value);
     HideNotice();
-    FinishReading(slip, found, static_cast<int>(lines.size()));
-    if (static_cast<int>(lines.size()) > WorkLines)
+    if (!read.done()) {
+        TellUnread(*slip, *read.failure);
+        return;
+    }
+    const int lines = read.value ? static_cast<int>(read.value->lines.size()) : 0;
+    FinishReading(slip, read.value.has_value(), lines);
+    if (lines > WorkLines)
         core::Tell(
             QStringLiteral("伝票 %1 には明細が %2 行あります。画面には最初の %3 行だけを表示しています。\n"
                            "残りの明細が失われないように、この伝票は登録し直せません。")
                 .arg(*slip)
-                .arg(lines.size())
+                .arg(lines)
                 .arg(WorkLines),
             this);
 }
 
-bool Zaziz::Read売伝ヘッダ()
+void Zaziz::ShowStoredSlip(const StoredSlip& slip)
 {
-    const auto slip = SlipNumber();
-    std::optional<StoredHeader> header;
-    if (slip)
-        Skippable([&] { header = ReadOwnHeader(core::DataDb(), *slip); });
-    if (!header)
-        return false;
-    ShowHeader(*header);
-    return true;
+    ShowHeader(slip.header);
+    ShowLines(slip.lines);
+}
+
+void Zaziz::TellUnread(int slip, const db::Error& error)
+{
+    FinishReading(slip, false, 0);
+    shown_.unread = true;
+    core::ShowFailure(
+        QStringLiteral("伝票 %1 を読み込めませんでした。この番号の伝票があるかどうかも"
+                       "分かりません。\n原因を取り除いてから、伝票番号をもう一度入力してください。")
+            .arg(slip),
+        error, this);
 }
 
 void Zaziz::Readリンク売伝()
@@ -177,25 +189,28 @@ void Zaziz::ReadLinkedSlip()
         ShowOwnNumber();
         return;
     }
+    const auto read = slip::ReadLinked売伝(*linked, *slip);
+    if (!read.done()) {
+        core::ShowFailure(
+            QStringLiteral("リンク先の伝票 %1 を読み込めませんでした。画面の伝票はそのままです。").arg(*slip),
+            *read.failure, this);
+        ShowOwnNumber();
+        return;
+    }
     Clear売伝(false);
     ShowNotice(QStringLiteral("読込中です･･･"));
-    std::optional<StoredHeader> header;
-    Skippable([&] { header = ReadLinkedHeader(*linked, *slip); });
-    std::vector<StoredLine> lines;
-    if (header) {
-        ShowHeader(*header);
-        Skippable([&] { lines = ReadLinkedLines(*linked, *slip); });
-        ShowLines(lines);
-    }
+    if (read.value)
+        ShowStoredSlip(*read.value);
+    const int lines = read.value ? static_cast<int>(read.value->lines.size()) : 0;
     HideNotice();
     // A copy of the other program's slip: registering it asks before it replaces a stored slip.
     FinishReading(slip, false, 0);
-    if (static_cast<int>(lines.size()) > WorkLines)
+    if (lines > WorkLines)
         core::Tell(
             QStringLiteral(
                 "リンク先の伝票 %1 には明細が %2 行あります。画面には最初の %3 行だけを読み込みました。")
                 .arg(*slip)
-                .arg(lines.size())
+                .arg(lines)
                 .arg(WorkLines),
             this);
 }
@@ -232,31 +247,15 @@ void Zaziz::ShowHeader(const StoredHeader& header)
 // then worked out afresh from the lines with the current settings.
 void Zaziz::ShowLines(const std::vector<StoredLine>& lines)
 {
-    Skippable([] {
-        core::WorkDb().execute(QStringLiteral("update w明細 set 品名 = null,数量= null,単位 = null")
-            + QStringLiteral(",単価 = null,金額 = null,非課税 = ") + QStringLiteral("False")
-            + QStringLiteral(",ふりがな = null,軽減税率 = False;"));
-    });
-    Skippable([&] {
-        auto work = core::WorkDb().openRecordset(QStringLiteral(" select * from w明細 order by 行番号;"));
-        db::Transaction transaction(core::WorkDb());
-        work->moveFirst();
-        for (auto line = lines.begin(); line != lines.end() && !work->eof(); ++line, work->moveNext()) {
-            work->edit();
-            const std::pair<const char*, const QVariant&> fields[]
-                = { { "品名", line->product }, { "数量", line->quantity }, { "単位", line->unit },
-                      { "単価", line->price }, { "金額", line->amount }, { "非課税", line->exempt },
-                      { "ふりがな", line->reading }, { "軽減税率", line->reduced } };
-            for (const auto& [field, value] : fields)
-                work->setField(QString::fromUtf8(field), value);
-            work->update();
-        }
-        transaction.commit();
-    });
+    try {
+        FillWorkLines(core::WorkDb(), lines);
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("読み込んだ明細を画面に表示できませんでした。"), error, this);
+    }
     // An edit left pending on the slip before is no edit of the one read.
     keepCursor_ = false;
     Calc明細();
-    Skippable([this] { Grid明細->refresh(); });
+    RefreshGrid();
 }
 
 void Zaziz::FinishReading(std::optional<int> slip, bool stored, int storedLines)
@@ -265,6 +264,7 @@ void Zaziz::FinishReading(std::optional<int> slip, bool stored, int storedLines)
     shown_.stored = stored;
     shown_.proposed = false;
     shown_.storedLines = storedLines;
+    shown_.unread = false;
     MarkUnchanged();
 }
 
@@ -282,16 +282,10 @@ void Zaziz::Delete売伝()
     const auto slip = SlipNumber();
     if (!slip)
         return; // nothing can be stored under a number that is not a whole number
-    try {
-        db::Transaction transaction(core::DataDb());
-        core::DataDb().execute(
-            QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(*slip));
-        core::DataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(*slip));
-        transaction.commit();
-    } catch (const db::Error& e) {
+    if (const auto deleted = slip::Delete売伝(core::DataDb(), *slip); !deleted.done()) {
         core::ShowFailure(
-            QStringLiteral("伝票 %1 を削除できませんでした。伝票はそのまま残っています。").arg(*slip), e,
-            this);
+            QStringLiteral("伝票 %1 を削除できませんでした。伝票はそのまま残っています。").arg(*slip),
+            *deleted.failure, this);
         return;
     }
     Clear売伝(true);

@@ -10,27 +10,13 @@
 #include "platform/ui/Fields.h"
 #include "print/SlipPrint.h"
 #include "slip/Calculation.h"
-#include "slip/Counter.h"
+#include "slip/SlipStore.h"
+#include "slip/WorkSlip.h"
 #include "slip/Zaziz.h"
 
 namespace slip {
 
 namespace {
-
-using core::Skippable;
-using core::TextOrNull;
-
-// Each rate's sum and tax as the header keeps them for the sales list; a rate that no line bears (the
-// standard rate of a slip of reduced lines only, the reduced rate of most slips) leaves its fields NULL.
-void StoreRateTotals(db::Recordset& header, const std::vector<core::RateTotal>& rates)
-{
-    for (const core::RateTotal& rate : rates) {
-        const QString kind = rate.reduced ? QStringLiteral("軽減") : QStringLiteral("標準");
-        header.setField(kind + QStringLiteral("税率"), rate.rate);
-        header.setField(kind + QStringLiteral("対象額"), rate.taxable.toVariant());
-        header.setField(kind + QStringLiteral("消費税"), rate.tax.toVariant());
-    }
-}
 
 QString number(int value)
 {
@@ -80,19 +66,17 @@ bool Zaziz::ConfirmReplacing(int slip)
 {
     if (shown_.stored && shown_.number == slip)
         return true;
-    std::optional<QString> storedCustomer;
-    Skippable([&] {
-        auto header = core::DataDb().openRecordset(
-            QStringLiteral("select 顧客名 from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
-        if (header->recordCount() > 0) {
-            header->moveFirst();
-            storedCustomer = header->text(QStringLiteral("顧客名"));
-        }
-    });
-    if (!storedCustomer)
+    const auto storedCustomer = StoredCustomer(core::DataDb(), slip);
+    if (!storedCustomer.done()) {
+        // Unknown whether a slip would be replaced: nothing is registered.
+        TellNotRegistered(slip, *storedCustomer.failure);
+        return false;
+    }
+    if (!storedCustomer.value)
         return true;
-    const QString stored = storedCustomer->isEmpty() ? QStringLiteral("顧客名のない伝票")
-                                                     : QStringLiteral("「%1」の伝票").arg(*storedCustomer);
+    const QString& customer = *storedCustomer.value;
+    const QString stored = customer.isEmpty() ? QStringLiteral("顧客名のない伝票")
+                                              : QStringLiteral("「%1」の伝票").arg(customer);
     return core::AskQNo(
         QStringLiteral("伝票番号 %1 には、すでに%2が登録されています。\n"
                        "画面の伝票で置き換えますか。置き換えると、登録済みの伝票は元に戻せません。")
@@ -192,6 +176,14 @@ bool Zaziz::EntryCheck()
         txtNo->setFocus();
         return false;
     }
+    if (shown_.unread && SlipNumber() == shown_.number) {
+        core::Tell(QStringLiteral("伝票 %1 を読み込めなかったため、この番号では登録できません。\n"
+                                  "伝票番号をもう一度入力して読み込むか、別の番号で登録してください。")
+                       .arg(*SlipNumber()),
+            this);
+        txtNo->setFocus();
+        return false;
+    }
     return CheckLines();
 }
 
@@ -235,13 +227,7 @@ bool Zaziz::CheckLines()
 // line would count in the figures but never reach the ledger.
 QVariant Zaziz::FirstLineWithoutProduct() const
 {
-    QVariant line;
-    Skippable([&] {
-        line = core::WorkDb().scalar(
-            QStringLiteral("select min(行番号) from w明細 where (isnull(品名) or trim(品名) = '') "
-                           "and not (isnull(数量) and isnull(単価) and isnull(金額))"));
-    });
-    return line;
+    return slip::FirstLineWithoutProduct(core::WorkDb());
 }
 
 bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)
@@ -249,41 +235,55 @@ bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)
     // Callers check first (EntryCheck); a slip without a whole number or a date is never stored.
     if (!SlipNumber() || !dt日付->date())
         return false;
-    const int shownNumber = *SlipNumber();
-    const bool takeNumber = TakesNumberAtRegistration();
-    const QString customer = cmb顧客名->text();
-    int slip = shownNumber;
+    const SlipEntry entry = EntryOnScreen();
     ShowNotice(QStringLiteral("登録中です････"));
-    try {
-        // Everything the registration stores lands together or not at all, and registrations from several
-        // PCs follow one another from the counter on.
-        db::Transaction transaction(core::DataDb());
-        LockCounter(core::DataDb());
-        if (takeNumber)
-            slip = Proc管理(core::DataDb(), CounterName, QStringLiteral("Get"), QVariant()).toInt();
-        AutoEntry顧客マスタ(customer);
-        AutoEntry商品();
-        AutoEntry払込取扱票();
-        const QVariant paid = StoredPaidMark(slip);
-        core::DataDb().execute(
-            QStringLiteral("delete * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
-        core::DataDb().execute(QStringLiteral("delete * from 顧客元帳 where 伝票番号 = ") + number(slip));
-        StoreLines(slip);
-        StoreHeader(slip, paid);
-        Proc管理(core::DataDb(), CounterName, QStringLiteral("Set"), slip);
-        transaction.commit();
-    } catch (const db::Error& e) {
-        HideNotice();
-        TellNotRegistered(shownNumber, e);
+    const auto stored = slip::Entry売伝(core::DataDb(), core::WorkDb(), entry);
+    HideNotice();
+    if (!stored.done()) {
+        TellNotRegistered(entry.number, *stored.failure);
         return false;
     }
-    HideNotice();
     if (whenStored)
-        whenStored(slip);
-    TellRegistered(customer, shownNumber, slip);
+        whenStored(stored.value);
+    TellRegistered(entry.customer, entry.number, stored.value);
     StartNewSlip();
     cmb顧客名->setFocus();
     return true;
+}
+
+SlipEntry Zaziz::EntryOnScreen() const
+{
+    const core::Settings& settings = core::app().settings;
+    SlipEntry entry;
+    entry.number = *SlipNumber();
+    entry.takeNextNumber = TakesNumberAtRegistration();
+    entry.keepsPaidMark = shown_.stored && shown_.number == entry.number;
+    entry.date = *dt日付->date();
+    entry.customer = cmb顧客名->text();
+    entry.address = txt顧客住所->text();
+    entry.staff = cmb担当->text();
+    entry.postalCode = txt郵便番号->text();
+    entry.telephone = txt顧客電話番号->text();
+    entry.honorific = cmb敬称->text();
+    entry.memo = txtメモ->toPlainText();
+    entry.message = txt通信欄->toPlainText();
+    entry.special = txt特殊取扱->toPlainText();
+    entry.transfer = TransferChangesOnScreen();
+    entry.taxKind = settings.税区分;
+    entry.taxRounding = settings.税端数;
+    return entry;
+}
+
+TransferChanges Zaziz::TransferChangesOnScreen() const
+{
+    TransferChanges changes;
+    if (transferEdits_.region)
+        changes.region = txt地域->text();
+    if (transferEdits_.approval)
+        changes.approval = txt私製承認->text();
+    if (transferEdits_.account)
+        changes.account = core::StoredAccountNumber(AccountBoxes());
+    return changes;
 }
 
 void Zaziz::TellNotRegistered(int slip, const db::Error& error)
@@ -293,6 +293,10 @@ void Zaziz::TellNotRegistered(int slip, const db::Error& error)
     if (error.isConnectionLost())
         text = QStringLiteral("サーバーとの接続が切れたため、伝票 %1 を登録できませんでした。") + kept
             + QStringLiteral("サーバーとの接続を確かめてから、もう一度登録してください。");
+    else if (error.isBusy())
+        text = QStringLiteral("このパソコンのほかのプログラムがデータのファイルを使っているため、伝票 %1 を"
+                              "登録できませんでした。")
+            + kept + QStringLiteral("そのプログラムを終えてから、もう一度登録してください。");
     else if (error.isConflict())
         text
             = QStringLiteral("ほかのパソコンが同じデータを同時に変えたため、伝票 %1 を登録できませんでした。")
@@ -317,153 +321,12 @@ void Zaziz::TellRegistered(const QString& customer, int shownNumber, int slip)
         this);
 }
 
-// A slip read and registered again is the same sale and stays paid or unpaid as it was; another slip put in
-// place of a stored one is a new sale, not yet paid.
-QVariant Zaziz::StoredPaidMark(int slip) const
-{
-    if (!shown_.stored || shown_.number != slip)
-        return {};
-    return core::DataDb().scalar(
-        QStringLiteral("select 入金済 from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
-}
-
-// Every line with a product name is stored, in screen order; empty lines between them close up.
-void Zaziz::StoreLines(int slip)
-{
-    auto lines = core::WorkDb().openRecordset(QStringLiteral("SELECT * From w明細 order by 行番号"));
-    auto ledger = core::DataDb().openRecordset(
-        QStringLiteral("SELECT * From 顧客元帳 Where 伝票番号 = ") + number(slip));
-    const QString customer = cmb顧客名->text();
-    const QString date = dt日付->date()->toString(QStringLiteral("yyyy/MM/dd"));
-    int lineNumber = 0;
-    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
-        const QString product = lines->text(QStringLiteral("品名")).trimmed();
-        if (product.isEmpty())
-            continue;
-        ledger->addNew();
-        ledger->setField(QStringLiteral("伝票番号"), slip);
-        ledger->setField(QStringLiteral("顧客名"), customer);
-        ledger->setField(QStringLiteral("日付"), date);
-        ledger->setField(QStringLiteral("行番号"), lineNumber++);
-        ledger->setField(QStringLiteral("伝票区分"), 1);
-        ledger->setField(QStringLiteral("品名"), product);
-        for (const char* field : { "数量", "単位", "単価", "金額", "非課税", "ふりがな", "軽減税率" })
-            ledger->setField(QString::fromUtf8(field), lines->field(QString::fromUtf8(field)));
-        ledger->update();
-        const QString unit = lines->text(QStringLiteral("単位"));
-        if (!unit.isEmpty())
-            AutoEntryコードマスタ(QStringLiteral("単位"), unit);
-    }
-}
-
-// The figures are worked out from the lines just stored, so the header always agrees with them whatever
-// the screen's boxes show.
-void Zaziz::StoreHeader(int slip, const QVariant& paid)
-{
-    const core::Settings& settings = core::app().settings;
-    const SlipFigures figures = ComputeSlipFigures(ReadStoredLineSums(core::DataDb(), slip),
-        core::RatesOn(core::DataDb(), *dt日付->date()), settings.税区分, settings.税端数);
-    auto header = core::DataDb().openRecordset(
-        QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = ") + number(slip));
-    header->addNew();
-    header->setField(QStringLiteral("伝票番号"), slip);
-    header->setField(QStringLiteral("日付"), dt日付->date()->toString(QStringLiteral("yyyy/MM/dd")));
-    header->setField(QStringLiteral("顧客名"), cmb顧客名->text());
-    header->setField(QStringLiteral("住所"), txt顧客住所->text());
-    header->setField(QStringLiteral("担当"), cmb担当->text());
-    header->setField(QStringLiteral("郵便番号"), txt郵便番号->text());
-    header->setField(QStringLiteral("電話番号"), txt顧客電話番号->text());
-    header->setField(QStringLiteral("敬称"), cmb敬称->text());
-    header->setField(QStringLiteral("メモ"), TextOrNull(txtメモ->toPlainText()));
-    header->setField(QStringLiteral("通信欄"), txt通信欄->toPlainText());
-    header->setField(QStringLiteral("特殊取扱"), txt特殊取扱->toPlainText());
-    const std::pair<const char*, std::optional<db::Money>> stored[]
-        = { { "消費税", figures.tax }, { "税抜計", figures.sumBeforeTax }, { "合計", figures.total } };
-    for (const auto& [field, value] : stored)
-        if (value)
-            header->setField(QString::fromUtf8(field), value->toVariant());
-    StoreRateTotals(*header, figures.rates);
-    header->setField(QStringLiteral("入金済"), paid);
-    header->update();
-}
-
-void Zaziz::AutoEntry顧客マスタ(const QString& customer)
-{
-    auto rs = core::DataDb().openRecordset(
-        QStringLiteral("select * from 顧客マスタ where 顧客名 = ") + db::quote(customer));
-    rs->editFirstOrAddNew();
-    rs->setField(QStringLiteral("顧客名"), customer);
-    const std::pair<const char*, ui::TextBox*> fromSlip[]
-        = { { "住所", txt顧客住所 }, { "電話番号", txt顧客電話番号 }, { "郵便番号", txt郵便番号 } };
-    for (const auto& [field, box] : fromSlip)
-        if (!box->text().isEmpty())
-            rs->setField(QString::fromUtf8(field), box->text());
-    rs->setField(QStringLiteral("敬称"), cmb敬称->text());
-    rs->update();
-}
-
-// Only lines that are stored with the slip (a product name, and a price or a quantity) become products.
-void Zaziz::AutoEntry商品()
-{
-    auto lines
-        = core::WorkDb().openRecordset(QStringLiteral("select * from w明細 where not (isnull(品名)) "));
-    for (lines->moveFirst(); !lines->eof(); lines->moveNext()) {
-        if (lines->field(QStringLiteral("単価")).isNull() && lines->field(QStringLiteral("数量")).isNull())
-            continue;
-        const QString product = lines->text(QStringLiteral("品名")).trimmed();
-        if (product.isEmpty())
-            continue;
-        auto rs = core::DataDb().openRecordset(
-            QStringLiteral("select * from 商品マスタ where 品名 = ") + db::quote(product));
-        rs->editFirstOrAddNew();
-        rs->setField(QStringLiteral("品名"), product);
-        for (const char* field : { "単位", "単価", "非課税", "ふりがな", "軽減税率" })
-            rs->setField(QString::fromUtf8(field), lines->field(QString::fromUtf8(field)));
-        rs->update();
-    }
-}
-
-// Only what the user changed on the slip's transfer-form page goes back into the settings: the page may
-// show values from before the settings screen last stored the row.
-void Zaziz::AutoEntry払込取扱票()
-{
-    if (!transferEdits_.region && !transferEdits_.approval && !transferEdits_.account)
-        return;
-    auto rs = core::DataDb().openRecordset(QStringLiteral("select * from 自社情報"));
-    rs->editFirstOrAddNew();
-    if (transferEdits_.approval && !txt私製承認->text().isEmpty())
-        rs->setField(QStringLiteral("私製承認"), txt私製承認->text());
-    if (transferEdits_.region && !txt地域->text().isEmpty())
-        rs->setField(QStringLiteral("地域"), txt地域->text());
-    if (transferEdits_.account)
-        rs->setField(QStringLiteral("口座番号"), core::StoredAccountNumber(AccountBoxes()));
-    rs->update();
-}
-
 QStringList Zaziz::AccountBoxes() const
 {
     QStringList boxes;
     for (const ui::TextBox* box : txt口座番号)
         boxes << box->text();
     return boxes;
-}
-
-bool Zaziz::AutoEntryコードマスタ(const QString& kind, const QString& name)
-{
-    auto codes = core::DataDb().openRecordset(QStringLiteral("select * from コードマスタ where kcode = ")
-        + db::quote(kind) + QStringLiteral(" order by code"));
-    for (codes->moveFirst(); !codes->eof(); codes->moveNext())
-        if (codes->text(QStringLiteral("sname")) == name)
-            return false;
-    for (codes->moveFirst(); !codes->eof(); codes->moveNext()) {
-        if (codes->field(QStringLiteral("sname")).isNull()) {
-            codes->edit();
-            codes->setField(QStringLiteral("sname"), name);
-            codes->update();
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace slip

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace core {
+
+// What a store did with a request from a screen: done, refused with a reason the user can act on, or
+// failed with the engine's failure (its summary() names the cause in plain words). A screen tells the
+// last two; it never takes a failure for "nothing there".
+enum class Outcome { Done, Refused, Failed };
+
+template <typename Value = std::monostate> struct StoreResult {
+    Outcome outcome = Outcome::Done;
+    Value value {};
+    QString reason; // Refused
+    std::optional<db::Error> failure; // Failed
+
+    bool done() const { return outcome == Outcome::Done; }
+
+    static StoreResult of(Value value) { return { Outcome::Done, std::move(value) }; }
+    static StoreResult refused(const QString& why) { return { Outcome::Refused, {}, why }; }
+    static StoreResult failed(const db::Error& error) { return { Outcome::Failed, {}, {}, error }; }
+};
+
+} // namespace core
