@@ -210,11 +210,19 @@ QString WithCause(const QString& what, const QString& cause)
     return cause.isEmpty() ? what : what + QStringLiteral("\n原因: ") + cause;
 }
 
+// A database failure without a common cause still has one line that says where to look.
+QString PlainCause(const db::Error& error)
+{
+    return error.summary().isEmpty()
+        ? QStringLiteral("データベースがこの処理を受け付けませんでした。内容は「詳細」にあります。")
+        : error.summary();
+}
+
 } // namespace
 
 void ShowFailure(const QString& what, const db::Error& error, QWidget* owner)
 {
-    const QString text = WithCause(what, error.summary());
+    const QString text = WithCause(what, PlainCause(error));
     ShowFailure(error.file().isEmpty()
             ? text
             : text + QStringLiteral("\nファイル: ") + QDir::toNativeSeparators(error.file()),

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace db {
@@ -23,40 +24,76 @@ QString engineMessage(sqlite3* db)
 }
 
 // The cause of an engine failure in plain Japanese, where the cause is a common one.
-QString plainFailure(int code)
+// The cause the operating system gave for a failed read or write of the file or its journal.
+QString PlainSystemFailure(int systemError)
 {
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクがいっぱいです。");
+    case EPERM:
+    case EACCES:
+    case EROFS:
+        return QStringLiteral("ファイルかフォルダが読み取り専用になっているか、書き込みが禁止されています。");
+    case ENOENT:
+        return QStringLiteral(
+            "ファイルかフォルダが見つかりません。移動したり削除したりしていないか確かめてください。");
+    default:
+        return {};
+    }
+}
+
+QString plainFailure(int code, int systemError = 0)
+{
+    if (code == SQLITE_READONLY_DBMOVED)
+        return PlainSystemFailure(ENOENT);
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("ほかのプログラムが使用中です。");
+        return QStringLiteral("このパソコンのほかのプログラムがファイルを使用中です。");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("ファイルが壊れているか、データベースではありません。");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("ファイルを開けません。");
+    case SQLITE_CANTOPEN: {
+        const QString system = PlainSystemFailure(systemError);
+        return system.isEmpty() ? QStringLiteral("ファイルを開けません。") : system;
+    }
     case SQLITE_FULL:
         return QStringLiteral("ディスクがいっぱいです。");
     case SQLITE_READONLY:
     case SQLITE_PERM:
         return QStringLiteral("ファイルに書き込めません。");
+    case SQLITE_IOERR:
+        return PlainSystemFailure(systemError);
     default:
         return {};
     }
 }
 
 // The user-facing cause of an engine failure, in Japanese where the cause is a common one.
-QString describeFailure(int code, const QString& engineText)
+QString describeFailure(int code, const QString& engineText, int systemError = 0)
 {
-    const QString plain = plainFailure(code);
+    const QString plain = plainFailure(code, systemError);
     return plain.isEmpty() ? engineText : QStringLiteral("%1(%2)").arg(plain, engineText);
+}
+
+// What the operating system answered to the failed call: the engine's record of it, or else the last one
+// the data file itself met (the engine's record is lost when the call's error number was reset).
+int SystemError(sqlite3* db)
+{
+    int error = sqlite3_system_errno(db);
+    if (error == 0)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error);
+    return error;
 }
 
 [[noreturn]] void fail(sqlite3* db, int code, const QString& context = QString())
 {
-    const QString text = describeFailure(code, engineMessage(db));
+    const int systemError = SystemError(db);
+    const QString text = describeFailure(code, engineMessage(db), systemError);
     const char* file = sqlite3_db_filename(db, "main");
-    throw Error(context.isEmpty() ? text : context + QLatin1Char('\n') + text, code, plainFailure(code),
-        file ? QFile::decodeName(file) : QString());
+    throw Error(context.isEmpty() ? text : context + QLatin1Char('\n') + text, code,
+        plainFailure(code, systemError), file ? QFile::decodeName(file) : QString());
 }
 
 void check(sqlite3* db, int code, const QString& context = QString())

@@ -256,7 +256,8 @@ TEST_F(MasterScreens, AFailedStoreSaysWhatWhyAndWhichFileInPlainWords)
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("封筒 を登録できませんでした。")))
         << shown.text.toStdString();
     EXPECT_TRUE(shown.text.contains(QStringLiteral("もう一度登録してください"))) << shown.text.toStdString();
-    EXPECT_TRUE(shown.text.contains(QStringLiteral("原因: ほかのプログラムが使用中です。")))
+    EXPECT_TRUE(
+        shown.text.contains(QStringLiteral("原因: このパソコンのほかのプログラムがファイルを使用中です。")))
         << shown.text.toStdString();
     EXPECT_TRUE(shown.text.contains(QStringLiteral("ファイル: ") + folder.dataDb()))
         << shown.text.toStdString();

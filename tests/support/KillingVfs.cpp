@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<int> left { 0 };
 std::atomic<int> counted { 0 };
+std::atomic<int> failure { 0 };
 sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs killingVfs;
 sqlite3_io_methods killingIo;
@@ -48,6 +49,8 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
     WritePoint();
+    if (failure != 0)
+        return failure;
     return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size)
@@ -156,6 +159,11 @@ void KillAtWrite(int n)
 int WritesCounted()
 {
     return counted;
+}
+
+void FailWritesWith(int code)
+{
+    failure = code;
 }
 
 bool LeaveHotJournal(const QString& path)

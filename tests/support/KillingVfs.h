@@ -13,6 +13,9 @@ void InstallKillingVfs();
 void KillAtWrite(int n);
 // The writes counted since the last KillAtWrite.
 int WritesCounted();
+// Every write from now on fails with this engine code, as the operating system's refusal would (a full
+// disk: SQLITE_FULL); 0 lets them through again.
+void FailWritesWith(int code);
 
 // Leaves the engine's journal of an unfinished change beside the database file at path, as a run killed
 // in the middle of a registration does. False when no kill left one.
