@@ -1,5 +1,8 @@
 #include "saleslist/SalesList.h"
 
+#include "masters/MasterStore.h"
+#include "saleslist/SalesListStore.h"
+
 #include "core/Csv.h"
 
 #include "core/Conversions.h"
@@ -42,8 +45,6 @@ const QString WorkTable = QStringLiteral("w売上一覧");
 const QString StoredDate = QStringLiteral("yyyy/MM/dd");
 // A zero total is a figure like any other: "#,###" would show it as an empty box.
 const QString TotalFormat = QStringLiteral("#,##0");
-// NULL, as on slips stored before the mark existed, counts as unpaid.
-const QString Unpaid = QStringLiteral(" (isnull(入金済) or 入金済 = false)");
 
 std::vector<ui::GridColumn> Columns()
 {
@@ -61,12 +62,6 @@ std::vector<ui::GridColumn> Columns()
     for (int column = Fr売上一覧::Col日付; column <= Fr売上一覧::Col合計; ++column)
         columns[column].locked = true;
     return columns;
-}
-
-QString DateCondition(const char* comparison, const QDate& date, const char* time)
-{
-    return QStringLiteral(" 日付 %1 #%2 %3#")
-        .arg(QString::fromUtf8(comparison), date.toString(StoredDate), QString::fromUtf8(time));
 }
 
 QString StoredText(const std::optional<QDate>& date)
@@ -246,7 +241,7 @@ void Fr売上一覧::Clear売上一覧()
 void Fr売上一覧::ClearGrid売上一覧()
 {
     core::GoOnTelling(this, QStringLiteral("売上の一覧を空にできませんでした。"), [this] {
-        core::WorkDb().execute(QStringLiteral("delete * from w売上一覧"));
+        ClearList(core::WorkDb());
         Grid売上一覧->refresh();
     });
 }
@@ -254,42 +249,19 @@ void Fr売上一覧::ClearGrid売上一覧()
 void Fr売上一覧::AddCmb顧客名()
 {
     core::GoOnTelling(this, QStringLiteral("顧客の一覧を読み込めませんでした。"), [this] {
-        auto customers
-            = core::DataDb().openRecordset(QStringLiteral("select * from 顧客マスタ order by ふりがな;"));
-        if (customers->eof())
+        const QStringList names = masters::CustomerNames(core::DataDb());
+        if (names.isEmpty())
             return;
         const QString typed = cmb顧客名->text();
         cmb顧客名->clear();
-        for (customers->moveFirst(); !customers->eof(); customers->moveNext())
-            if (!customers->field(QStringLiteral("顧客名")).isNull())
-                cmb顧客名->addItem(customers->text(QStringLiteral("顧客名")));
+        cmb顧客名->addItems(names);
         cmb顧客名->setText(typed);
     });
 }
 
-QString Fr売上一覧::ReadStatement() const
+ListFilter Fr売上一覧::Filter() const
 {
-    return QStringLiteral(
-               "insert into w売上一覧 select 日付,伝票番号,顧客名,合計,入金済 from 顧客元帳ヘッダ  in ")
-        + db::quote(core::DataDb().path()) + Conditions(QStringLiteral("顧客名"), true)
-        + QStringLiteral(" order by 日付,伝票番号;");
-}
-
-// Both dates are inclusive: the start from the beginning of its day, the end to the end of its day. Only
-// this program's own ledger keeps the paid mark.
-QString Fr売上一覧::Conditions(const QString& customerField, bool ownLedger) const
-{
-    QStringList conditions;
-    if (!cmb顧客名->text().isEmpty())
-        conditions << QStringLiteral(" %1 = ").arg(customerField) + db::quote(cmb顧客名->text());
-    if (txt開始->date())
-        conditions << DateCondition(">=", *txt開始->date(), "00:00:00");
-    if (txt終了->date())
-        conditions << DateCondition("<=", *txt終了->date(), "23:59:59");
-    if (ownLedger && chk未入金のみ->isChecked())
-        conditions << Unpaid;
-    return conditions.isEmpty() ? QString()
-                                : QStringLiteral(" where") + conditions.join(QStringLiteral(" and"));
+    return { cmb顧客名->text(), txt開始->date(), txt終了->date(), chk未入金のみ->isChecked() };
 }
 
 void Fr売上一覧::Read売上一覧()
@@ -297,10 +269,8 @@ void Fr売上一覧::Read売上一覧()
     g伝票リンク表示 = false;
     // A list that cannot be read is told and shows no figures: an empty list with totals of 0 would say
     // there were no sales.
-    const bool read = core::GoOnTelling(this, QStringLiteral("売上を読み込めませんでした。"), [this] {
-        core::WorkDb().execute(QStringLiteral("delete * from w売上一覧"));
-        core::WorkDb().execute(ReadStatement());
-    });
+    const bool read = core::GoOnTelling(this, QStringLiteral("売上を読み込めませんでした。"),
+        [this] { ReadOwnList(core::WorkDb(), core::DataDb(), Filter()); });
     if (read) {
         ReadTotal();
         Read売掛残();
@@ -317,11 +287,8 @@ void Fr売上一覧::Read売上一覧()
 void Fr売上一覧::ReadTotal()
 {
     txt売上合計->setValue(std::nullopt);
-    core::GoOnTelling(this, QStringLiteral("売上合計を計算できませんでした。"), [this] {
-        const QVariant total
-            = core::WorkDb().scalar(QStringLiteral("select sum([合計]) as tkin from w売上一覧"));
-        txt売上合計->setValue(total.isNull() ? 0.0 : total.toDouble());
-    });
+    core::GoOnTelling(this, QStringLiteral("売上合計を計算できませんでした。"),
+        [this] { txt売上合計->setValue(ListTotal(core::WorkDb())); });
 }
 
 void Fr売上一覧::Read売掛残()
@@ -329,11 +296,8 @@ void Fr売上一覧::Read売掛残()
     txt売掛残->setValue(std::nullopt);
     if (g伝票リンク表示) // the linked programs' ledgers keep no paid mark
         return;
-    core::GoOnTelling(this, QStringLiteral("売掛残を計算できませんでした。"), [this] {
-        const QVariant owed
-            = core::WorkDb().scalar(QStringLiteral("select sum([合計]) from w売上一覧 where") + Unpaid);
-        txt売掛残->setValue(owed.isNull() ? 0.0 : owed.toDouble());
-    });
+    core::GoOnTelling(this, QStringLiteral("売掛残を計算できませんでした。"),
+        [this] { txt売掛残->setValue(OwedTotal(core::WorkDb())); });
 }
 
 // Whether a slip is paid is stored with the slip at once, and only after the user confirmed it; the grid
@@ -351,16 +315,13 @@ void Fr売上一覧::Mark入金済(int row, const QVariant& paid, bool& cancel)
         : core::AskQNo(
             QStringLiteral("伝票 %1 の入金済を取り消して、未入金に戻します。よろしいですか？").arg(slip),
             this);
-    cancel = !agreed || !Store入金済(slip, paid.toBool());
+    cancel = !agreed || !StorePaidMark(slip, paid.toBool());
 }
 
-bool Fr売上一覧::Store入金済(int slip, bool paid)
+bool Fr売上一覧::StorePaidMark(int slip, bool paid)
 {
     try {
-        if (core::DataDb().execute(QStringLiteral("update 顧客元帳ヘッダ set 入金済 = %1 where 伝票番号 = %2")
-                                       .arg(paid ? QStringLiteral("true") : QStringLiteral("false"))
-                                       .arg(slip))
-            > 0)
+        if (Store入金済(core::DataDb(), slip, paid))
             return true;
         core::Tell(QStringLiteral("伝票 %1 は登録されていません。削除された伝票かもしれません。\n"
                                   "読込で一覧を新しくしてください。")
@@ -376,7 +337,7 @@ void Fr売上一覧::ReadRateTotals()
 {
     ShowRateTotals({});
     core::GoOnTelling(this, QStringLiteral("税率ごとの合計を計算できませんでした。"),
-        [this] { ShowRateTotals(SumRates(core::DataDb(), Conditions(QStringLiteral("顧客名"), true))); });
+        [this] { ShowRateTotals(ListRates(core::DataDb(), Filter())); });
 }
 
 void Fr売上一覧::ShowRateTotals(std::vector<core::RateTotal> totals)
@@ -476,28 +437,8 @@ void Fr売上一覧::ReadLinkedList()
         return;
     core::RefusedRows refused;
     try {
-        // A ledger without 顧客名 keeps the customer in 名称; filtering on the absent field would list
-        // nothing.
-        QString customerField = QStringLiteral("名称");
-        for (const db::FieldDef& field : linked->fields(QStringLiteral("顧客元帳ヘッダ")))
-            if (field.name == QStringLiteral("顧客名"))
-                customerField = field.name;
-        auto slips = linked->openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ ")
-            + Conditions(customerField, false) + QStringLiteral(" order by 日付,伝票番号;"));
         // One transaction: the list is replaced whole, or stays as it was.
-        db::Transaction transaction(core::WorkDb());
-        core::WorkDb().execute(QStringLiteral("delete * from w売上一覧"));
-        auto list = core::WorkDb().openRecordset(QStringLiteral("select * from w売上一覧"));
-        const std::pair<const char*, const char*> fields[]
-            = { { "日付", "日付" }, { "伝票番号", "伝票番号" }, { "顧客名", "名称" }, { "合計", "金額" } };
-        refused = core::AddLinkedRows(
-            *slips, *list,
-            [&](const db::Recordset& slip, db::Recordset& row) {
-                for (const auto& [to, from] : fields)
-                    row.setField(QString::fromUtf8(to), core::LinkedValue(slip, QString::fromUtf8(from)));
-            },
-            QStringLiteral("伝票番号"));
-        transaction.commit();
+        refused = saleslist::ReadLinkedList(core::WorkDb(), *linked, Filter());
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("リンク先の伝票を読み込めませんでした。一覧は前のままです。\nファイル: %1")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Tax.h"
+#include "saleslist/SalesListStore.h"
 
 #include <QDate>
 #include <QString>
@@ -94,10 +95,9 @@ private:
     void ConnectEvents();
     void NameForAccessibility();
     void PlacePeriod(bool era);
-    QString ReadStatement() const;
-    QString Conditions(const QString& customerField, bool ownLedger) const;
+    ListFilter Filter() const;
     void Mark入金済(int row, const QVariant& paid, bool& cancel);
-    bool Store入金済(int slip, bool paid);
+    bool StorePaidMark(int slip, bool paid);
     void Read売掛残();
     void ReadLinkedList();
     void ReadTotal();

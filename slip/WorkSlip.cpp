@@ -15,6 +15,15 @@ const char* const LineFields[] = { "品名", "数量", "単位", "単価", "金�
 
 } // namespace
 
+void SpeedUpWorkWrites(db::Database& work)
+{
+    try {
+        work.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    } catch (const db::Error&) {
+        // Only the speed of the scratch copies depends on it.
+    }
+}
+
 void ClearWorkLines(db::Database& work, int lines)
 {
     db::Transaction transaction(work);

@@ -15,6 +15,9 @@ namespace slip {
 // The slip's lines as the work table w明細 keeps them for the grid, and the grid's choice lists. Failures
 // are thrown (db::Error) for the screen to tell.
 
+// The work database holds scratch copies only: it need not wait for the disk on each of its writes.
+// Nothing the user keeps depends on it, so a refusal is passed over.
+void SpeedUpWorkWrites(db::Database& work);
 // Empties the table and adds `lines` empty lines numbered from 1.
 void ClearWorkLines(db::Database& work, int lines);
 // Empties every line, then fills the lines from the first on, as many as the table has.

@@ -269,12 +269,7 @@ bool Zaziz::OpenDatabases()
         core::ShowFailure(refusal->what, refusal->details, this);
         return false;
     }
-    // The work database holds scratch copies only: waiting for the disk on each of its writes buys nothing.
-    try {
-        core::WorkDb().execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    } catch (const db::Error&) {
-        // Only the speed of the scratch copies depends on it.
-    }
+    SpeedUpWorkWrites(core::WorkDb());
     core::MarkRunning(core::app().paths);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace saleslist_testing;
 
@@ -179,6 +180,25 @@ TEST_F(SalesListTest, AnEmptyListShowsATotalOfZero)
     EXPECT_EQ(grid().rowCount(), 0);
     EXPECT_EQ(screen->txt売上合計->value(), 0.0);
     EXPECT_EQ(screen->txt売上合計->text(), T("0"));
+}
+
+// A ledger that cannot be read is told, and shows no figures: an empty list with a total of 0 would say
+// there were no sales.
+TEST_F(SalesListTest, AListThatCannotBeReadIsToldAndShowsNoTotals)
+{
+    store({ { 1, At(2026, 12, 1), T("梅田商店"), 1000 } });
+    open();
+    ASSERT_EQ(
+        sqlite3_exec(data().handle(), "alter table 顧客元帳ヘッダ rename to 退避", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    screen->cmd読込->click();
+    ASSERT_FALSE(presenter.texts().isEmpty());
+    EXPECT_TRUE(presenter.texts()[0].startsWith(T("売上を読み込めませんでした。")))
+        << presenter.texts()[0].toStdString();
+    EXPECT_TRUE(presenter.texts()[0].contains(T("原因: ")));
+    EXPECT_EQ(screen->txt売上合計->value(), std::nullopt);
+    EXPECT_EQ(screen->txt売掛残->value(), std::nullopt);
+    EXPECT_TRUE(screen->txt売上合計->text().isEmpty());
 }
 
 TEST_F(SalesListTest, ClearEmptiesConditionsTotalAndListAndOffersTheCustomersByReading)
