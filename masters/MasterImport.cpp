@@ -88,13 +88,15 @@ QString ReadText(const QString& path, const QString& name)
         throw Refusal {
             QStringLiteral("「%1」を読み込めませんでした（%2）。").arg(name, file.errorString())
         };
-    const std::optional<QString> text = core::DecodeCsv(bytes);
-    if (!text)
-        throw Refusal { QStringLiteral("「%1」は UTF-8 でも Shift_JIS でもない文字コードで書かれているため、"
-                                       "取り込めません。\n表計算ソフトで「CSV UTF-8」か「CSV」の形式で保存し"
-                                       "直してから、もう一度取り込んでください。")
-                            .arg(name) };
-    return *text;
+    const core::DecodedCsv decoded = core::DecodeCsv(bytes);
+    if (!decoded.text)
+        throw Refusal { QStringLiteral(
+            "「%1」の %2 行目は UTF-8 でも Shift_JIS でもない文字コードで書かれているため、"
+            "取り込めません。\n表計算ソフトで「CSV UTF-8」か「CSV」の形式で保存し"
+            "直してから、もう一度取り込んでください。")
+                            .arg(name)
+                            .arg(decoded.unreadableLine) };
+    return *decoded.text;
 }
 
 Refusal FaultsRefusal(const std::vector<core::CsvFault>& faults)
@@ -218,7 +220,7 @@ ImportRow ReadRow(const ImportFile& file, const QString& key, const core::CsvRec
         return row;
     }
     for (const ImportColumn& column : file.columns) {
-        const QString text = record.fields.value(column.index);
+        const QString text = core::CsvFieldText(record.fields.value(column.index));
         if (column.field.name == key)
             row.key = text;
         if (text.isEmpty())
