@@ -2,6 +2,7 @@
 
 #include "platform/db/Money.h"
 #include "slip/Calculation.h"
+#include "slip/KeptSlip.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVariant>
 #include <array>
 #include <functional>
@@ -84,6 +86,10 @@ public:
 
     // The slip's lines: the rows of w明細.
     static constexpr int WorkLines = 30;
+
+    // What a line's product name holds, in bytes of its Shift_JIS form: the slip's product column prints
+    // no more.
+    static constexpr int ProductBytes = 40;
     // Wide enough for "2026/12/12" and the era form beside the calendar button, up to the slip number.
     static constexpr int DateBoxWidth = 1700;
 
@@ -286,9 +292,12 @@ private:
     void ConnectAccountBoxes();
     void ConnectEvents();
     void ConnectHeaderEvents();
+    void LimitTypingToStoredLengths();
     void ConnectGridEvents();
     void NameForAccessibility();
     void SetLineAmount(int row);
+    void SetLineAmount(int row, int changedColumn);
+    bool AmountIsComputed(int row) const;
     bool RefuseBeyondMoneyLimit(int row, int column);
     double UnroundedAmount(int row) const;
     void TellMoneyLimit();
@@ -305,6 +314,11 @@ private:
     QPointer<saleslist::Fr売上一覧> salesList_;
     // A cell whose value was taken back keeps the cursor, whatever key stored it.
     bool keepCursor_ = false;
+    QTimer* keepTimer_ = nullptr;
+    bool keepingFailureTold_ = false; // told once: the user cannot mend it while typing
+    // How long typing pauses, in milliseconds, before the slip on screen is kept against a crash.
+    static constexpr int KeepDelay = 300;
+    bool amountWasComputed_ = false; // before the cell being stored changed
 
     // What the slip on screen is.
     struct ShownSlip {
@@ -333,6 +347,7 @@ private:
     void TellRegistered(const QString& customer, int shownNumber, int slip);
     bool CheckLines();
     QVariant FirstLineWithoutProduct() const;
+    std::optional<int> FirstLineWithLongProduct() const;
     QStringList AccountBoxes() const;
     void CloseRegisterPanel();
     bool OpenDatabases();
@@ -356,7 +371,15 @@ private:
     // The slip on screen and whether it holds unregistered changes.
     void StartNewSlip();
     QStringList SlipValues() const;
+    std::vector<QWidget*> HeaderFields() const;
+    QStringList HeaderValues() const;
     void MarkUnchanged();
+    void ConnectKeeping();
+    void UpdateKeptSlip(bool keep);
+    KeptSlip SlipToKeep() const;
+    std::optional<KeptSlip> SlipKeptLastTime();
+    void OfferKeptSlip(const KeptSlip& kept);
+    void ShowKeptSlip(const KeptSlip& kept);
     bool MayDiscardSlip(const QString& question);
     void ProgramFill(const std::function<void()>& fill);
 

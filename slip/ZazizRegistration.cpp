@@ -1,6 +1,7 @@
 // Registering the slip on screen: the register panel, the checks before it, the ledger and master
 // updates, and what printing reads of the slip.
 
+#include "core/Conversions.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/Questions.h"
@@ -224,6 +225,19 @@ bool Zaziz::CheckLines()
         Grid明細->setCurrentCell(line.toInt() - 1, Col品名);
         return false;
     }
+    if (const std::optional<int> line = FirstLineWithLongProduct()) {
+        core::Tell(
+            QStringLiteral(
+                "%1 行目の品名が長すぎます。\n品名は Shift_JIS で %2 バイト（全角で %3 文字）までです。"
+                "品名を短くしてから登録してください。")
+                .arg(*line)
+                .arg(ProductBytes)
+                .arg(ProductBytes / 2),
+            this);
+        Grid明細->setFocus();
+        Grid明細->setCurrentCell(*line - 1, Col品名);
+        return false;
+    }
     if (!WithinMoneyLimit(FiguresOnScreen())) {
         TellMoneyLimit();
         return false;
@@ -242,6 +256,17 @@ QVariant Zaziz::FirstLineWithoutProduct() const
                            "and not (isnull(数量) and isnull(単価) and isnull(金額))"));
     });
     return line;
+}
+
+// A product name put in from elsewhere (the product master holds longer names) is not cut unseen.
+std::optional<int> Zaziz::FirstLineWithLongProduct() const
+{
+    for (int row = 0; row < Grid明細->rowCount(); ++row) {
+        const QString product = Grid明細->value(row, QStringLiteral("品名")).toString();
+        if (core::LeftByte(product, ProductBytes) != product)
+            return row + 1;
+    }
+    return std::nullopt;
 }
 
 bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)
