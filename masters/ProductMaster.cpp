@@ -148,6 +148,8 @@ void Frm商品情報::BuildDetailPanel()
     Caption(Cn商品詳細, QStringLiteral("単　位"), 240, 1245, 900);
     cmb単位 = Named(new ui::ComboBox(Cn商品詳細), "cmb単位");
     PlaceTwips(cmb単位, 1200, 1200, 1500, 330);
+    core::LimitTypingToStoredLengths({ { txt品名詳細, "商品マスタ", "品名" },
+        { txtかな詳細, "商品マスタ", "ふりがな" }, { cmb単位->lineEdit(), "商品マスタ", "単位" } });
     Caption(Cn商品詳細, QStringLiteral("単価"), 240, 1725, 900);
     num単価 = Named(new ui::NumberBox(Cn商品詳細), "num単価");
     num単価->setAlignment(Qt::AlignRight);

@@ -325,24 +325,21 @@ void Zaziz::ConnectHeaderEvents()
 // A field stops taking typing at the length the ledger (or the settings record) stores of it.
 void Zaziz::LimitTypingToStoredLengths()
 {
-    const QString header = QStringLiteral("顧客元帳ヘッダ");
-    const QString settings = QStringLiteral("自社情報");
-    const std::tuple<QLineEdit*, QString, const char*> lines[] = {
-        { cmb顧客名->lineEdit(), header, "顧客名" },
-        { cmb敬称->lineEdit(), header, "敬称" },
-        { cmb担当->lineEdit(), header, "担当" },
-        { txt顧客住所, header, "住所" },
-        { txt顧客電話番号, header, "電話番号" },
-        { txt郵便番号, header, "郵便番号" },
-        { txt地域, settings, "地域" },
-        { txt私製承認, settings, "私製承認" },
-    };
-    for (const auto& [line, table, field] : lines)
-        ui::LimitTyping(line, core::schema::textLength(table, QString::fromUtf8(field)));
+    core::LimitTypingToStoredLengths({
+        { cmb顧客名->lineEdit(), "顧客元帳ヘッダ", "顧客名" },
+        { cmb敬称->lineEdit(), "顧客元帳ヘッダ", "敬称" },
+        { cmb担当->lineEdit(), "顧客元帳ヘッダ", "担当" },
+        { txt顧客住所, "顧客元帳ヘッダ", "住所" },
+        { txt顧客電話番号, "顧客元帳ヘッダ", "電話番号" },
+        { txt郵便番号, "顧客元帳ヘッダ", "郵便番号" },
+        { txt地域, "自社情報", "地域" },
+        { txt私製承認, "自社情報", "私製承認" },
+    });
     const std::pair<ui::MemoBox*, const char*> memos[]
         = { { txtメモ, "メモ" }, { txt通信欄, "通信欄" }, { txt特殊取扱, "特殊取扱" } };
     for (const auto& [memo, field] : memos)
-        memo->setTypingLimit(core::schema::textLength(header, QString::fromUtf8(field)));
+        memo->setTypingLimit(
+            core::schema::textLength(QStringLiteral("顧客元帳ヘッダ"), QString::fromUtf8(field)));
 }
 
 // The account number is typed digit by digit, as on the form: a digit typed into a filled box takes
