@@ -1,5 +1,6 @@
 #include "masters/MasterImport.h"
 
+#include "core/Conversions.h"
 #include "core/Csv.h"
 #include "core/Msg.h"
 #include "core/Presenter.h"
@@ -178,6 +179,9 @@ Cell YesNoCell(const QString& field, const QString& text)
 
 Cell TextCell(const db::FieldDef& field, const QString& text)
 {
+    if (field.name == u"品名")
+        if (const std::optional<QString> problem = core::ProductNameProblem(text))
+            return { {}, *problem };
     const qsizetype length = text.toUcs4().size();
     if (field.size > 0 && length > field.size)
         return { {},

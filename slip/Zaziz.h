@@ -87,9 +87,6 @@ public:
     // The slip's lines: the rows of w明細.
     static constexpr int WorkLines = 30;
 
-    // What a line's product name holds, in bytes of its Shift_JIS form: the slip's product column prints
-    // no more.
-    static constexpr int ProductBytes = 40;
     // Wide enough for "2026/12/12" and the era form beside the calendar button, up to the slip number.
     static constexpr int DateBoxWidth = 1700;
 

@@ -115,7 +115,7 @@ void Zaziz::Grid明細_BeforeColUpdate(int row, int column, QVariant& value, boo
         }
         value = *number;
     } else if (column == Col品名) {
-        value = core::LeftByte(value.toString(), ProductBytes);
+        value = core::LeftByte(value.toString(), core::ProductNameBytes);
     }
 }
 

@@ -226,13 +226,10 @@ bool Zaziz::CheckLines()
         return false;
     }
     if (const std::optional<int> line = FirstLineWithLongProduct()) {
-        core::Tell(
-            QStringLiteral(
-                "%1 行目の品名が長すぎます。\n品名は Shift_JIS で %2 バイト（全角で %3 文字）までです。"
-                "品名を短くしてから登録してください。")
-                .arg(*line)
-                .arg(ProductBytes)
-                .arg(ProductBytes / 2),
+        const QString product = Grid明細->value(*line - 1, QStringLiteral("品名")).toString();
+        core::Tell(QStringLiteral("%1 行目の品名が長すぎます。%2\n品名を短くしてから登録してください。")
+                       .arg(*line)
+                       .arg(*core::ProductNameProblem(product)),
             this);
         Grid明細->setFocus();
         Grid明細->setCurrentCell(*line - 1, Col品名);
@@ -258,14 +255,12 @@ QVariant Zaziz::FirstLineWithoutProduct() const
     return line;
 }
 
-// A product name put in from elsewhere (the product master holds longer names) is not cut unseen.
+// A product name put in from elsewhere (a linked program's slip or products) is not cut unseen.
 std::optional<int> Zaziz::FirstLineWithLongProduct() const
 {
-    for (int row = 0; row < Grid明細->rowCount(); ++row) {
-        const QString product = Grid明細->value(row, QStringLiteral("品名")).toString();
-        if (core::LeftByte(product, ProductBytes) != product)
+    for (int row = 0; row < Grid明細->rowCount(); ++row)
+        if (core::ProductNameProblem(Grid明細->value(row, QStringLiteral("品名")).toString()))
             return row + 1;
-    }
     return std::nullopt;
 }
 

@@ -67,12 +67,19 @@ QWidget* CalendarTitleBar(QCalendarWidget* calendar, const std::function<QString
     return bar;
 }
 
-constexpr const char* TypingLimit = "typingLimit";
-
 qsizetype Characters(const QString& text)
 {
     return text.toUcs4().size();
 }
+
+// What a field that takes plain text may hold, and its size before the edit being made.
+struct TypingLimit {
+    int limit = 0; // 0 for none
+    TextSize size = Characters;
+    qsizetype before = 0;
+};
+
+constexpr const char* TypingLimitProperty = "typingLimit";
 
 // The UTF-16 units of the last `count` characters before `end` (a pair of surrogates is one character).
 int UnitsBefore(const QString& text, int end, qsizetype count)
@@ -102,21 +109,22 @@ void TakePlainText(QLineEdit* field)
 {
     // After the edit rather than through a validator: a validator's correction would make the field
     // look unchanged, and an unchanged cell is never stored. One handler for both corrections, so that
-    // the length before the edit is still known (textChanged of an edit comes after textEdited).
-    auto before = std::make_shared<qsizetype>(Characters(field->text()));
+    // the size before the edit is still known (textChanged of an edit comes after textEdited).
+    auto limit = std::make_shared<TypingLimit>();
+    limit->before = Characters(field->text());
+    field->setProperty(TypingLimitProperty, QVariant::fromValue(limit));
     // The field's own text: a correction made inside textEdited is followed by textChanged of the edit
     // with the text before the correction.
-    QObject::connect(
-        field, &QLineEdit::textChanged, field, [field, before] { *before = Characters(field->text()); });
-    QObject::connect(field, &QLineEdit::textEdited, field, [field, before](const QString& text) {
+    QObject::connect(field, &QLineEdit::textChanged, field,
+        [field, limit] { limit->before = limit->size(field->text()); });
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, limit](const QString& text) {
         QString kept = WithoutControlCharacters(text);
         int cursor = static_cast<int>(WithoutControlCharacters(text.left(field->cursorPosition())).size());
         // The characters just typed stand before the cursor: those beyond the limit go. A longer text
         // the screen put in may shrink but not grow.
-        const int limit = field->property(TypingLimit).toInt();
-        if (const qsizetype excess = Characters(kept) - std::max<qsizetype>(*before, limit);
-            limit > 0 && excess > 0) {
-            const int units = UnitsBefore(kept, cursor, excess);
+        const qsizetype allowed = std::max<qsizetype>(limit->before, limit->limit);
+        while (limit->limit > 0 && cursor > 0 && limit->size(kept) > allowed) {
+            const int units = UnitsBefore(kept, cursor, 1);
             kept.remove(cursor - units, units);
             cursor -= units;
         }
@@ -128,9 +136,13 @@ void TakePlainText(QLineEdit* field)
     });
 }
 
-void LimitTyping(QLineEdit* field, int characters)
+void LimitTyping(QLineEdit* field, int limit, TextSize size)
 {
-    field->setProperty(TypingLimit, characters);
+    const auto state = field->property(TypingLimitProperty).value<std::shared_ptr<TypingLimit>>();
+    state->limit = limit;
+    if (size)
+        state->size = std::move(size);
+    state->before = state->size(field->text());
 }
 
 TextBox::TextBox(QWidget* parent)

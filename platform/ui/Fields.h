@@ -16,10 +16,13 @@ QString WithoutControlCharacters(const QString& text, bool keepLineBreaks = fals
 // Makes a one-line field drop control characters that are typed or pasted into it.
 void TakePlainText(QLineEdit* field);
 
-// Makes a field that takes plain text stop at a number of characters: what is typed or pasted beyond them
-// is dropped. A text the screen puts in stays whole (QLineEdit's own maximum would cut it unseen), so that
+// How a field counts its text against its limit; characters unless the screen counts otherwise.
+using TextSize = std::function<qsizetype(const QString&)>;
+
+// Makes a field that takes plain text (TakePlainText) stop at a size: what is typed or pasted beyond it is
+// dropped. A text the screen puts in stays whole (QLineEdit's own maximum would cut it unseen), so that
 // storing it can refuse it by name.
-void LimitTyping(QLineEdit* field, int characters);
+void LimitTyping(QLineEdit* field, int limit, TextSize size = {});
 
 // A one-line text field that turns pale green while it has the focus, and reports entering, leaving
 // and keys to its screen.

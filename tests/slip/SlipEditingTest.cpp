@@ -263,7 +263,8 @@ TEST_F(Editing, ALongerTextFromElsewhereIsRefusedAtRegistrationByName)
             [](slip::Zaziz& s) {
                 s.Put商品(QString(21, QChar(0x3042)), QString(), 100, false, QString(), false);
             },
-            "1 行目の品名が長すぎます。\n品名は Shift_JIS で 40 バイト（全角で 20 文字）までです。" },
+            "1 行目の品名が長すぎます。「品名」は Shift_JIS で 40 バイト（全角で 20 文字）までですが、42 "
+            "バイトあります。" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
