@@ -50,6 +50,28 @@ db::Money Calc端数(double x, const QString& mode)
     return db::Money::whole(static_cast<std::int64_t>(std::trunc(shifted)));
 }
 
+qsizetype ShiftJisBytes(const QString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::LocalUConverterPointer shiftJis(ucnv_open("windows-31j", &status));
+    // Measuring only: with no room given, ICU reports the length it would write.
+    const int32_t bytes = ucnv_fromUChars(shiftJis.getAlias(), nullptr, 0,
+        reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &status);
+    return bytes;
+}
+
+std::optional<QString> ProductNameProblem(const QString& name)
+{
+    const qsizetype bytes = ShiftJisBytes(name);
+    if (bytes <= ProductNameBytes)
+        return std::nullopt;
+    return QStringLiteral(
+        "「品名」は Shift_JIS で %1 バイト（全角で %2 文字）までですが、%3 バイトあります。")
+        .arg(ProductNameBytes)
+        .arg(ProductNameBytes / 2)
+        .arg(bytes);
+}
+
 QString LeftByte(const QString& text, int n)
 {
     // ICU's own table, so that the count is the same on every platform whatever Qt was built with.

@@ -14,6 +14,13 @@ db::Money Calc端数(double x, const QString& mode);
 // The text cut to n bytes of its Shift-JIS (code page 932) form; a double-byte character that the limit
 // would split is left out whole.
 QString LeftByte(const QString& text, int n);
+qsizetype ShiftJisBytes(const QString& text);
+
+// A product name holds 40 bytes of its Shift_JIS form, on the slip and in the product master alike: the
+// slip's product column prints no more.
+constexpr int ProductNameBytes = 40;
+// Why a product name cannot be stored, in words for the user; nothing when it fits.
+std::optional<QString> ProductNameProblem(const QString& name);
 
 // A seven-character code without "-" as "123-4567"; anything else unchanged.
 QString Fmt郵便番号(const QString& code);

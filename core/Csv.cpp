@@ -23,6 +23,14 @@ namespace {
 // ICU's name for code page 932 with the NEC and IBM extensions (①, ㈱, 髙), as Windows writes it.
 constexpr const char* Cp932 = "windows-31j";
 
+constexpr char16_t ByteOrderMark = 0xFEFF;
+constexpr char16_t FormulaGuard = u'\'';
+
+bool StartsLikeFormula(QStringView text)
+{
+    return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+}
+
 QString QuotedField(const QString& field)
 {
     static const QString mustQuote = QStringLiteral(",\"\r\n");
@@ -112,6 +120,36 @@ std::optional<QString> DecodedAs(const QByteArray& bytes, const char* encoding)
     return text;
 }
 
+std::optional<QString> DecodedUtf8(const QByteArray& bytes)
+{
+    return DecodedAs(bytes, "UTF-8");
+}
+
+std::optional<QString> DecodedCp932(const QByteArray& bytes)
+{
+    return DecodedAs(bytes, Cp932);
+}
+
+// The first line (from 1) that a decoding cannot read; CR and LF stand for themselves in both encodings.
+// 0 when every line reads.
+int FirstUnreadableLine(const QByteArray& bytes, std::optional<QString> (*decoded)(const QByteArray&))
+{
+    int line = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const bool end = i == bytes.size();
+        if (!end && bytes.at(i) != '\n' && bytes.at(i) != '\r')
+            continue;
+        if (!decoded(bytes.mid(start, i - start)))
+            return line;
+        if (!end && bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        ++line;
+        start = i + 1;
+    }
+    return 0;
+}
+
 // The length of the line break at i (CR LF, LF or CR), 0 when there is none.
 qsizetype BreakAt(const QString& text, qsizetype i)
 {
@@ -185,6 +223,8 @@ private:
             parsed_.fault = CsvFault { line_,
                 QStringLiteral("引用符 \" で囲んでいない欄に引用符があります。引用符を含む欄は全体を \" "
                                "で囲み、中の \" は \"\" と二つ重ねてください。") };
+        } else if (c == ByteOrderMark && state_ == State::FieldStart) {
+            ++i_;
         } else if (c == u'"') {
             state_ = State::Quoted;
             quoteLine_ = line_;
@@ -231,9 +271,18 @@ QString CsvValue(const QVariant& value)
     case QMetaType::Float:
         // The shortest digits that read back as the same number, never grouped, never with an exponent.
         return QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QMetaType::QString:
+        return StartsLikeFormula(value.toString()) ? FormulaGuard + value.toString() : value.toString();
     default:
         return value.toString();
     }
+}
+
+QString CsvFieldText(const QString& field)
+{
+    if (field.startsWith(FormulaGuard) && StartsLikeFormula(QStringView(field).mid(1)))
+        return field.mid(1);
+    return field;
 }
 
 CsvTable CsvTableOf(db::Recordset& rows)
@@ -280,15 +329,22 @@ QByteArray EncodeCsv(const QString& text, CsvEncoding encoding)
     return bytes;
 }
 
-std::optional<QString> DecodeCsv(const QByteArray& bytes)
+DecodedCsv DecodeCsv(const QByteArray& bytes)
 {
     static const QByteArray byteOrderMark("\xEF\xBB\xBF");
-    if (bytes.startsWith(byteOrderMark))
-        return DecodedAs(bytes.mid(byteOrderMark.size()), "UTF-8");
+    if (bytes.startsWith(byteOrderMark)) {
+        const QByteArray rest = bytes.mid(byteOrderMark.size());
+        if (std::optional<QString> text = DecodedUtf8(rest))
+            return { text, 0 };
+        return { std::nullopt, FirstUnreadableLine(rest, DecodedUtf8) };
+    }
     // Code page 932 text is almost never valid UTF-8, so UTF-8 is tried first.
-    if (std::optional<QString> text = DecodedAs(bytes, "UTF-8"))
-        return text;
-    return DecodedAs(bytes, Cp932);
+    if (std::optional<QString> text = DecodedUtf8(bytes))
+        return { text, 0 };
+    if (std::optional<QString> text = DecodedCp932(bytes))
+        return { text, 0 };
+    return { std::nullopt,
+        std::max(FirstUnreadableLine(bytes, DecodedUtf8), FirstUnreadableLine(bytes, DecodedCp932)) };
 }
 
 CsvRecords ParseCsv(const QString& text)

@@ -28,7 +28,13 @@ extern const QString CsvUtf8Filter;
 extern const QString CsvShiftJisFilter;
 
 // A stored value as a CSV field: numbers without grouping, dates as yyyy/MM/dd, yes/no as 1/0, NULL empty.
+// A text that a spreadsheet would take for a formula (it begins with =, +, -, @, a tab or a carriage
+// return) gets a leading apostrophe, which keeps it text there.
 QString CsvValue(const QVariant& value);
+
+// A field as read from a file: the apostrophe that CsvValue put before a formula-like text is taken off;
+// any other apostrophe is the user's and stays.
+QString CsvFieldText(const QString& field);
 
 // Every row of a row set under its field names, in its order.
 CsvTable CsvTableOf(db::Recordset& rows);
@@ -51,8 +57,13 @@ std::optional<CsvMisfit> FirstShiftJisMisfit(const CsvTable& table);
 QByteArray EncodeCsv(const QString& text, CsvEncoding encoding);
 
 // The text of a CSV file: UTF-8 after its byte-order mark, else UTF-8 when every byte is valid UTF-8, else
-// code page 932 as Windows writes it. Nothing when the bytes are valid in neither.
-std::optional<QString> DecodeCsv(const QByteArray& bytes);
+// code page 932 as Windows writes it (with the NEC and IBM extensions).
+// Bytes valid in neither give no text but the first line that the encoding reading further cannot read.
+struct DecodedCsv {
+    std::optional<QString> text;
+    int unreadableLine = 0;
+};
+DecodedCsv DecodeCsv(const QByteArray& bytes);
 
 // A record of a CSV file and the line it starts on, counting from 1 and counting every line break, those
 // inside quoted fields too, as a text editor numbers the lines.
@@ -75,7 +86,8 @@ struct CsvRecords {
 };
 
 // Splits RFC 4180 text into records. Quoted fields keep their commas and line breaks and take "" as one
-// quote; a record ends at CR LF, LF or CR. An empty line is a record with one empty field.
+// quote; a record ends at CR LF, LF or CR. An empty line is a record with one empty field. A byte-order
+// mark where a record or a field starts (files joined together carry them) is dropped.
 CsvRecords ParseCsv(const QString& text);
 
 // The CSV出力 button: asks where and in which encoding, writes the table there and tells the user when

@@ -98,6 +98,17 @@ std::vector<Table> makeWorkAdditions()
         { "w商品参照", { yesNo("軽減税率") }, {} },
         { "w商品マスタ", { yesNo("軽減税率") }, {} },
         { "w売上一覧", { yesNo("入金済") }, {} },
+        // The slip on screen while it is typed and not registered, kept for the start after a crash: the
+        // header (fields in the screen's order and what they held when the slip was started or read, as
+        // JSON lists) and a copy of its lines, which the next start empties from w明細.
+        { "w未登録伝票",
+            { text("伝票番号", 20), longField("表示番号"), yesNo("読込済"), yesNo("提案番号"),
+                longField("登録行数"), date("日付"), memo("項目"), memo("元の値") },
+            {} },
+        { "w未登録明細",
+            { longField("行番号"), text("品名", 100), dbl("数量"), text("単位", 20), dbl("単価"),
+                money("金額"), yesNo("非課税"), text("ふりがな", 100), yesNo("軽減税率") },
+            {} },
     };
 }
 
@@ -298,6 +309,16 @@ const std::vector<Table>& dictionaryTables()
 {
     static const std::vector<Table> tables = makeDictionaryTables();
     return tables;
+}
+
+int textLength(const QString& table, const QString& field)
+{
+    for (const Table& t : dataTables())
+        if (t.name == table)
+            for (const db::FieldDef& f : t.fields)
+                if (f.name == field)
+                    return f.type == db::Text ? f.size : 0;
+    return 0;
 }
 
 QString createIndexSql(const QString& table, const Index& index)

@@ -51,6 +51,9 @@ struct ShippedRate {
 const std::vector<ShippedRate>& shippedRates();
 const std::vector<Table>& dictionaryTables();
 
+// The characters a text field of a data table holds; 0 for a field without a limit (memo, number).
+int textLength(const QString& table, const QString& field);
+
 // Creates the tables and their indexes in an empty database.
 void createTables(db::Database& db, const std::vector<Table>& tables);
 // The same inside a transaction the caller holds.

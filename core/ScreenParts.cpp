@@ -2,6 +2,8 @@
 
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
+#include "core/Schema.h"
+#include "platform/ui/Fields.h"
 
 #include <QDir>
 #include <QPointer>
@@ -38,6 +40,13 @@ std::function<void(const QString& cause)> TellCellNotStored(QWidget* owner)
                         .arg(QDir::toNativeSeparators(app().paths.workDbPath)),
             cause, owner);
     };
+}
+
+void LimitTypingToStoredLengths(
+    std::initializer_list<std::tuple<QLineEdit*, const char*, const char*>> fields)
+{
+    for (const auto& [line, table, field] : fields)
+        ui::LimitTyping(line, schema::textLength(QString::fromUtf8(table), QString::fromUtf8(field)));
 }
 
 } // namespace core

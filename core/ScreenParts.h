@@ -6,8 +6,12 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
+#include <tuple>
 
 class QWidget;
+
+class QLineEdit;
 
 namespace core {
 
@@ -32,6 +36,10 @@ template <typename Step> bool GoOnTelling(QWidget* owner, const QString& what, S
 // A grid's onStoreFailed: tells the user at once that a typed value did not reach the work table (the
 // database's words as the cause); the grid keeps the value in its cell.
 std::function<void(const QString& cause)> TellCellNotStored(QWidget* owner);
+
+// Each field stops taking typing at the length its data table declares of it: (field, table, field name).
+void LimitTypingToStoredLengths(
+    std::initializer_list<std::tuple<QLineEdit*, const char*, const char*>> fields);
 
 // An empty text is stored as NULL.
 inline QVariant TextOrNull(const QString& text)

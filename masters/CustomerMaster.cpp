@@ -232,6 +232,10 @@ void 顧客情報::BuildDetailPanel()
     Caption(Cn顧客詳細, QStringLiteral("敬称"), 3840, 2205, 540);
     cmb敬称 = Named(new ui::ComboBox(Cn顧客詳細), "cmb敬称");
     PlaceTwips(cmb敬称, 4440, 2160, 1200, 330);
+    core::LimitTypingToStoredLengths(
+        { { txt顧客名詳細, "顧客マスタ", "顧客名" }, { txtかな詳細, "顧客マスタ", "ふりがな" },
+            { txt郵便番号, "顧客マスタ", "郵便番号" }, { txt住所詳細, "顧客マスタ", "住所" },
+            { txt電話番号, "顧客マスタ", "電話番号" }, { cmb敬称->lineEdit(), "顧客マスタ", "敬称" } });
 
     cmd登録詳細
         = Button(Cn顧客詳細, "cmd登録詳細", QStringLiteral("登録"), QStringLiteral("顧客情報を登録します"));

@@ -1,5 +1,6 @@
 #include "masters/MasterImport.h"
 
+#include "core/Conversions.h"
 #include "core/Csv.h"
 #include "core/Msg.h"
 #include "core/Presenter.h"
@@ -88,13 +89,15 @@ QString ReadText(const QString& path, const QString& name)
         throw Refusal {
             QStringLiteral("「%1」を読み込めませんでした（%2）。").arg(name, file.errorString())
         };
-    const std::optional<QString> text = core::DecodeCsv(bytes);
-    if (!text)
-        throw Refusal { QStringLiteral("「%1」は UTF-8 でも Shift_JIS でもない文字コードで書かれているため、"
-                                       "取り込めません。\n表計算ソフトで「CSV UTF-8」か「CSV」の形式で保存し"
-                                       "直してから、もう一度取り込んでください。")
-                            .arg(name) };
-    return *text;
+    const core::DecodedCsv decoded = core::DecodeCsv(bytes);
+    if (!decoded.text)
+        throw Refusal { QStringLiteral(
+            "「%1」の %2 行目は UTF-8 でも Shift_JIS でもない文字コードで書かれているため、"
+            "取り込めません。\n表計算ソフトで「CSV UTF-8」か「CSV」の形式で保存し"
+            "直してから、もう一度取り込んでください。")
+                            .arg(name)
+                            .arg(decoded.unreadableLine) };
+    return *decoded.text;
 }
 
 Refusal FaultsRefusal(const std::vector<core::CsvFault>& faults)
@@ -176,6 +179,9 @@ Cell YesNoCell(const QString& field, const QString& text)
 
 Cell TextCell(const db::FieldDef& field, const QString& text)
 {
+    if (field.name == u"品名")
+        if (const std::optional<QString> problem = core::ProductNameProblem(text))
+            return { {}, *problem };
     const qsizetype length = text.toUcs4().size();
     if (field.size > 0 && length > field.size)
         return { {},
@@ -218,7 +224,7 @@ ImportRow ReadRow(const ImportFile& file, const QString& key, const core::CsvRec
         return row;
     }
     for (const ImportColumn& column : file.columns) {
-        const QString text = record.fields.value(column.index);
+        const QString text = core::CsvFieldText(record.fields.value(column.index));
         if (column.field.name == key)
             row.key = text;
         if (text.isEmpty())

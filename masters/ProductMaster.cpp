@@ -4,10 +4,12 @@
 #include "masters/MasterList.h"
 #include "platform/ui/Build.h"
 
+#include "core/Conversions.h"
 #include "core/Format.h"
 #include "core/LinkedApps.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
+#include "core/Questions.h"
 #include "core/Screens.h"
 #include "masters/LinkedImport.h"
 #include "masters/MasterSearch.h"
@@ -108,6 +110,11 @@ void Frm商品情報::BuildListPanel()
     Grid商品マスタ = Named(new ui::DataGrid(this), "Grid商品マスタ");
     PlaceTwips(Grid商品マスタ, 120, 600, 9360, 5640);
     Grid商品マスタ->onStoreFailed = core::TellCellNotStored(this);
+    // A product name stops where a slip line's does.
+    Grid商品マスタ->onBeforeCellStore = [](int, int column, QVariant& value, bool&) {
+        if (column == Col品名)
+            value = core::LeftByte(value.toString(), core::ProductNameBytes);
+    };
 
     CnSyohinMsg = ui::MessagePanel(this, "CnSyohinMsg", &LblSyohinMsg, "LblSyohinMsg", QFrame::Box);
     PlaceTwips(CnSyohinMsg, 3000, 3000, 3600, 600);
@@ -147,6 +154,9 @@ void Frm商品情報::BuildDetailPanel()
     Caption(Cn商品詳細, QStringLiteral("単　位"), 240, 1245, 900);
     cmb単位 = Named(new ui::ComboBox(Cn商品詳細), "cmb単位");
     PlaceTwips(cmb単位, 1200, 1200, 1500, 330);
+    core::LimitTypingToStoredLengths(
+        { { txtかな詳細, "商品マスタ", "ふりがな" }, { cmb単位->lineEdit(), "商品マスタ", "単位" } });
+    ui::LimitTyping(txt品名詳細, core::ProductNameBytes, core::ShiftJisBytes);
     Caption(Cn商品詳細, QStringLiteral("単価"), 240, 1725, 900);
     num単価 = Named(new ui::NumberBox(Cn商品詳細), "num単価");
     num単価->setAlignment(Qt::AlignRight);
@@ -305,6 +315,9 @@ void Frm商品情報::Entry商品情報()
 {
     if (!ListIsStorable(*Grid商品マスタ, QStringLiteral("商品情報"), this))
         return;
+    for (int row = 0; row < Grid商品マスタ->rowCount(); ++row)
+        if (!NameFits(Grid商品マスタ->value(row, Col品名).toString()))
+            return;
     if (!core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("商品情報"), this))
         return;
     ShowBusy(QStringLiteral("登録中です････"));
@@ -321,6 +334,17 @@ void Frm商品情報::Entry商品情報()
     core::GoOnTelling(
         this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Grid商品マスタ->refresh(); });
     HideBusy();
+}
+
+// A name longer than a slip line holds (from a linked program) is refused by name, never cut unseen.
+bool Frm商品情報::NameFits(const QString& name)
+{
+    const std::optional<QString> problem = core::ProductNameProblem(name);
+    if (problem)
+        core::Tell(QStringLiteral("「%1」は登録できません。\n%2\n品名を短くしてから登録してください。")
+                       .arg(name, *problem),
+            this);
+    return !problem;
 }
 
 void Frm商品情報::Delete商品()
@@ -351,7 +375,7 @@ void Frm商品情報::Open商品詳細()
 void Frm商品情報::Entry商品詳細()
 {
     const QString name = txt品名詳細->text();
-    if (name.isEmpty())
+    if (name.isEmpty() || !NameFits(name))
         return;
     try {
         auto product = core::DataDb().openRecordset(

@@ -38,6 +38,7 @@ public:
     void Clear商品情報();
     void Read単位();
     void Read商品マスタ();
+    bool NameFits(const QString& name);
     void Entry商品情報();
     void Delete商品();
     void Entry商品詳細();

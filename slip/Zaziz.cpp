@@ -111,6 +111,25 @@ QString NumberText(const QVariant& value, const QString& format)
     return core::FormatNumber(value.toDouble(), format);
 }
 
+QString FieldText(const QWidget* field)
+{
+    if (const auto* combo = dynamic_cast<const ui::ComboBox*>(field))
+        return combo->text();
+    if (const auto* memo = dynamic_cast<const QPlainTextEdit*>(field))
+        return memo->toPlainText();
+    return static_cast<const QLineEdit*>(field)->text();
+}
+
+void SetFieldText(QWidget* field, const QString& text)
+{
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(field))
+        combo->setText(text);
+    else if (auto* memo = dynamic_cast<QPlainTextEdit*>(field))
+        memo->setPlainText(text);
+    else
+        static_cast<QLineEdit*>(field)->setText(text);
+}
+
 } // namespace
 
 Zaziz::Zaziz(QWidget* parent)
@@ -170,7 +189,9 @@ void Zaziz::ConnectEvents()
     lbl自社名->installEventFilter(this);
     lbl自社情報->installEventFilter(this);
     ConnectHeaderEvents();
+    LimitTypingToStoredLengths();
     ConnectGridEvents();
+    ConnectKeeping();
     // Screens and commands that other parts of the program provide stay visible but unusable until then.
 }
 
@@ -200,9 +221,12 @@ void Zaziz::ShowOpenedData()
     core::CreateNewTable(core::DataDb(), core::WorkDb());
     AddMissingSchema();
     FormInit();
+    const std::optional<KeptSlip> kept = SlipKeptLastTime();
     StartNewSlip();
     // A slip is filled in from its date on.
     dt日付->setFocus();
+    if (kept)
+        OfferKeptSlip(*kept);
 }
 
 bool Zaziz::RestoreData(const QString& copy)
@@ -339,16 +363,104 @@ void Zaziz::keyPressEvent(QKeyEvent* event)
 void Zaziz::closeEvent(QCloseEvent* event)
 {
     // What is being typed here counts in the question; every screen finishes its typing while the
-    // databases are still there.
+    // databases are still there. A number typed but not left is no request to read its slip: the
+    // question about closing comes alone.
+    if (txtNo->hasFocus())
+        ShowOwnNumber();
     core::FinishEditing(this);
     if (core::app().dbData && core::app().dbWork
         && !MayDiscardSlip(QStringLiteral("登録されていない伝票があります。終了しますか"))) {
         event->ignore();
         return;
     }
+    keepTimer_->stop();
+    UpdateKeptSlip(false);
     core::CloseOtherScreens(this);
     CloseDatabases();
     event->accept();
+}
+
+// ---------------------------------------------------------------- the slip kept against a crash
+
+// Every change of a field or a line keeps the slip again once the typing pauses.
+void Zaziz::ConnectKeeping()
+{
+    keepTimer_ = new QTimer(this);
+    keepTimer_->setObjectName(QStringLiteral("keepTimer"));
+    keepTimer_->setSingleShot(true);
+    keepTimer_->setInterval(KeepDelay);
+    connect(
+        keepTimer_, &QTimer::timeout, this, WhileOpen([this] { UpdateKeptSlip(HasUnregisteredChanges()); }));
+    const auto keepSoon = [this] { keepTimer_->start(); };
+    for (QLineEdit* line : findChildren<QLineEdit*>())
+        connect(line, &QLineEdit::textChanged, this, keepSoon);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        connect(memo, &QPlainTextEdit::textChanged, this, keepSoon);
+    connect(&Grid明細->gridModel(), &QAbstractItemModel::dataChanged, this, keepSoon);
+}
+
+void Zaziz::UpdateKeptSlip(bool keep)
+{
+    if (!core::app().dbWork)
+        return;
+    try {
+        if (keep)
+            KeepSlip(core::WorkDb(), SlipToKeep());
+        else
+            LetGoKeptSlip(core::WorkDb());
+    } catch (const db::Error& error) {
+        if (std::exchange(keepingFailureTold_, true))
+            return;
+        core::ShowFailure(QStringLiteral("入力中の伝票を作業用のデータベースに控えられませんでした。\n"
+                                         "入力と登録はこのまま続けられますが、プログラムが異常終了すると、"
+                                         "登録していない伝票は戻せません。"),
+            error, this);
+    }
+}
+
+KeptSlip Zaziz::SlipToKeep() const
+{
+    return { txtNo->text(), shown_.number, shown_.stored, shown_.proposed, shown_.storedLines, dt日付->date(),
+        HeaderValues(), shown_.values, {} };
+}
+
+// The slip left unregistered when the program last stopped without closing; read before the new slip
+// on screen lets it go.
+std::optional<KeptSlip> Zaziz::SlipKeptLastTime()
+{
+    try {
+        return ReadKeptSlip(core::WorkDb());
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral("前回入力していた伝票の控えを読めませんでした。新しい伝票から始めます。"), error,
+            this);
+        return std::nullopt;
+    }
+}
+
+void Zaziz::OfferKeptSlip(const KeptSlip& kept)
+{
+    const QString customer = kept.header.value(0);
+    if (!core::Offer(QStringLiteral("前回、プログラムが正しく終了しなかったため、登録されていない伝票が残って"
+                                    "います。\n伝票番号 %1%2\n\nこの伝票を画面に戻しますか")
+                         .arg(kept.number,
+                             customer.isEmpty() ? QString() : QStringLiteral("、顧客名「%1」").arg(customer)),
+            this))
+        return;
+    ShowKeptSlip(kept);
+}
+
+void Zaziz::ShowKeptSlip(const KeptSlip& kept)
+{
+    dt日付->setDate(kept.date);
+    txtNo->setText(kept.number);
+    const std::vector<QWidget*> fields = HeaderFields();
+    for (std::size_t i = 0; i < fields.size() && i < static_cast<std::size_t>(kept.header.size()); ++i)
+        SetFieldText(fields[i], kept.header[static_cast<qsizetype>(i)]);
+    MirrorHeader();
+    ShowLines(kept.lines);
+    shown_ = ShownSlip { kept.shownNumber, kept.stored, kept.proposed, kept.storedLines, kept.baseline };
+    UpdateKeptSlip(HasUnregisteredChanges());
 }
 
 // ---------------------------------------------------------------- the slip on screen
@@ -412,10 +524,7 @@ void Zaziz::StartNewSlip()
 // figures follow from the lines; the number says which slip it is.
 QStringList Zaziz::SlipValues() const
 {
-    QStringList values { dt日付->text(), cmb顧客名->text(), cmb敬称->text(), txt顧客住所->text(),
-        txt顧客電話番号->text(), txt郵便番号->text(), cmb担当->text(), txtメモ->toPlainText(),
-        txt地域->text(), txt私製承認->text(), txt特殊取扱->toPlainText(), txt通信欄->toPlainText() };
-    values += AccountBoxes();
+    QStringList values = QStringList { dt日付->text() } + HeaderValues();
     try {
         values += WorkLineValues(core::WorkDb());
     } catch (const db::Error&) {
@@ -425,9 +534,30 @@ QStringList Zaziz::SlipValues() const
     return values;
 }
 
+// The header fields the user fills in, in the screen's order; the date and the number stand apart.
+std::vector<QWidget*> Zaziz::HeaderFields() const
+{
+    std::vector<QWidget*> fields { cmb顧客名, cmb敬称, txt顧客住所, txt顧客電話番号, txt郵便番号, cmb担当,
+        txtメモ, txt地域, txt私製承認, txt特殊取扱, txt通信欄 };
+    fields.insert(fields.end(), txt口座番号.begin(), txt口座番号.end());
+    return fields;
+}
+
+QStringList Zaziz::HeaderValues() const
+{
+    QStringList values;
+    for (const QWidget* field : HeaderFields())
+        values << FieldText(field);
+    return values;
+}
+
 void Zaziz::MarkUnchanged()
 {
     shown_.values = SlipValues();
+    // A slip just started, read or registered has nothing to keep: a crash now must not bring back the
+    // one before it.
+    keepTimer_->stop();
+    UpdateKeptSlip(false);
 }
 
 bool Zaziz::HasUnregisteredChanges() const

@@ -4,6 +4,7 @@
 #include "masters/MasterStore.h"
 #include "platform/db/Money.h"
 #include "slip/Calculation.h"
+#include "slip/KeptSlip.h"
 #include "slip/SlipStore.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVariant>
 #include <array>
 #include <functional>
@@ -69,6 +71,7 @@ public:
 
     // The slip's lines: the rows of w明細.
     static constexpr int WorkLines = 30;
+
     // Wide enough for "2026/12/12" and the era form beside the calendar button, up to the slip number.
     static constexpr int DateBoxWidth = 1700;
 
@@ -266,9 +269,12 @@ private:
     void ConnectAccountBoxes();
     void ConnectEvents();
     void ConnectHeaderEvents();
+    void LimitTypingToStoredLengths();
     void ConnectGridEvents();
     void NameForAccessibility();
     void SetLineAmount(int row);
+    void SetLineAmount(int row, int changedColumn);
+    bool AmountIsComputed(int row) const;
     bool RefuseBeyondMoneyLimit(int row, int column);
     double UnroundedAmount(int row) const;
     void TellMoneyLimit();
@@ -285,6 +291,11 @@ private:
     QPointer<saleslist::Fr売上一覧> salesList_;
     // A cell whose value was taken back keeps the cursor, whatever key stored it.
     bool keepCursor_ = false;
+    QTimer* keepTimer_ = nullptr;
+    bool keepingFailureTold_ = false; // told once: the user cannot mend it while typing
+    // How long typing pauses, in milliseconds, before the slip on screen is kept against a crash.
+    static constexpr int KeepDelay = 300;
+    bool amountWasComputed_ = false; // before the cell being stored changed
 
     // What the slip on screen is.
     struct ShownSlip {
@@ -292,10 +303,10 @@ private:
         bool stored = false; // read from this program's ledger under that number
         bool proposed = false; // a new slip under the number the counter proposed
         int storedLines = 0; // the lines stored for it; more than the screen holds cannot be registered
+        QStringList values; // what it held when it was started or read
         // Its reading failed: what the number holds is unknown, so nothing is registered under it until a
         // read succeeds.
         bool unread = false;
-        QStringList values; // what it held when it was started or read
     };
     ShownSlip shown_;
     core::DailyBackupRunner dailyBackup_;
@@ -317,6 +328,7 @@ private:
     void TellRegistered(const QString& customer, int shownNumber, int slip);
     bool CheckLines();
     QVariant FirstLineWithoutProduct() const;
+    std::optional<int> FirstLineWithLongProduct() const;
     QStringList AccountBoxes() const;
     void CloseRegisterPanel();
     bool OpenDatabases();
@@ -341,7 +353,15 @@ private:
     // The slip on screen and whether it holds unregistered changes.
     void StartNewSlip();
     QStringList SlipValues() const;
+    std::vector<QWidget*> HeaderFields() const;
+    QStringList HeaderValues() const;
     void MarkUnchanged();
+    void ConnectKeeping();
+    void UpdateKeptSlip(bool keep);
+    KeptSlip SlipToKeep() const;
+    std::optional<KeptSlip> SlipKeptLastTime();
+    void OfferKeptSlip(const KeptSlip& kept);
+    void ShowKeptSlip(const KeptSlip& kept);
     bool MayDiscardSlip(const QString& question);
     void ProgramFill(const std::function<void()>& fill);
 

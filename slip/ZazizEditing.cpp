@@ -4,6 +4,7 @@
 #include "core/Conversions.h"
 #include "core/ModZaziz.h"
 #include "core/Questions.h"
+#include "core/Schema.h"
 #include "core/ScreenParts.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Build.h"
@@ -25,7 +26,6 @@ using core::TextOrNull;
 constexpr double MaxQuantity = 999999.99;
 constexpr double MaxPrice = 99999999.99;
 constexpr double MaxAmount = 9999999999.0;
-constexpr int ProductBytes = 40;
 
 bool OutOfRange(const QVariant& value, double limit)
 {
@@ -40,6 +40,12 @@ QString NumberText(const QVariant& value)
 bool IsEnter(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool IsPlainTab(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && !(event->modifiers() & Qt::ControlModifier);
 }
 
 } // namespace
@@ -63,9 +69,14 @@ void Zaziz::ConnectGridEvents()
     };
 }
 
-void Zaziz::Grid明細_BeforeColUpdate(int, int column, QVariant& value, bool& cancel)
+void Zaziz::Grid明細_BeforeColUpdate(int row, int column, QVariant& value, bool& cancel)
 {
+    amountWasComputed_ = AmountIsComputed(row);
     if (column == Col数量 || column == Col単価 || column == Col金額) {
+        if (value.toString().trimmed().isEmpty()) {
+            value = QVariant();
+            return;
+        }
         const auto number = ParseNumber(value.toString());
         if (!number) {
             // Refused: the cell is left empty with the cursor on it.
@@ -75,7 +86,7 @@ void Zaziz::Grid明細_BeforeColUpdate(int, int column, QVariant& value, bool& c
         }
         value = *number;
     } else if (column == Col品名) {
-        value = core::LeftByte(value.toString(), ProductBytes);
+        value = core::LeftByte(value.toString(), core::ProductNameBytes);
     }
 }
 
@@ -107,11 +118,11 @@ void Zaziz::Grid明細_AfterColUpdate(int row, int column)
         }
         case Col数量:
             rangeCheck("数量", Col数量, MaxQuantity);
-            SetLineAmount(row);
+            SetLineAmount(row, Col数量);
             break;
         case Col単価:
             rangeCheck("単価", Col単価, MaxPrice);
-            SetLineAmount(row);
+            SetLineAmount(row, Col単価);
             break;
         case Col金額:
             rangeCheck("金額", Col金額, MaxAmount);
@@ -183,6 +194,23 @@ void Zaziz::EmptyLine(int row)
     Grid明細->setValue(row, QStringLiteral("軽減税率"), false);
 }
 
+// The amount is the one the quantity and the price give, not one the user typed over them.
+bool Zaziz::AmountIsComputed(int row) const
+{
+    const auto amount = LineAmount(NumberText(Grid明細->value(row, QStringLiteral("数量"))),
+        NumberText(Grid明細->value(row, QStringLiteral("単価"))), core::app().settings.行端数);
+    const QVariant stored = Grid明細->value(row, QStringLiteral("金額"));
+    return amount && !stored.isNull() && db::Money::fromVariant(stored) == *amount;
+}
+
+// Emptying the quantity or the price takes away the amount they gave; an amount the user typed stays.
+void Zaziz::SetLineAmount(int row, int changedColumn)
+{
+    if (Grid明細->value(row, changedColumn).isNull() && !amountWasComputed_)
+        return;
+    SetLineAmount(row);
+}
+
 void Zaziz::SetLineAmount(int row)
 {
     const auto amount = LineAmount(NumberText(Grid明細->value(row, QStringLiteral("数量"))),
@@ -191,13 +219,15 @@ void Zaziz::SetLineAmount(int row)
 }
 
 // Enter walks the line from left to right; from the amount on it goes to the product of the next line
-// (the last line keeps the cursor).
+// (the last line keeps the cursor). Neither Enter nor Tab moves off a cell whose value was taken back.
 bool Zaziz::Grid明細_KeyPress(QKeyEvent* event)
 {
-    if (!IsEnter(event))
+    if (!IsEnter(event) && !IsPlainTab(event))
         return false;
     if (std::exchange(keepCursor_, false))
         return true;
+    if (!IsEnter(event))
+        return false;
     const int row = Grid明細->currentRow();
     const int column = Grid明細->currentColumn();
     if (column >= Col金額)
@@ -261,6 +291,26 @@ void Zaziz::ConnectHeaderEvents()
     dt日付->onLeave = WhileOpen([this] { ProgramFill([this] { dt日付_Leave(); }); });
     // The rates follow the slip's date.
     dt日付->onDateChanged = WhileOpen([this] { Calc明細(); });
+}
+
+// A field stops taking typing at the length the ledger (or the settings record) stores of it.
+void Zaziz::LimitTypingToStoredLengths()
+{
+    core::LimitTypingToStoredLengths({
+        { cmb顧客名->lineEdit(), "顧客元帳ヘッダ", "顧客名" },
+        { cmb敬称->lineEdit(), "顧客元帳ヘッダ", "敬称" },
+        { cmb担当->lineEdit(), "顧客元帳ヘッダ", "担当" },
+        { txt顧客住所, "顧客元帳ヘッダ", "住所" },
+        { txt顧客電話番号, "顧客元帳ヘッダ", "電話番号" },
+        { txt郵便番号, "顧客元帳ヘッダ", "郵便番号" },
+        { txt地域, "自社情報", "地域" },
+        { txt私製承認, "自社情報", "私製承認" },
+    });
+    const std::pair<ui::MemoBox*, const char*> memos[]
+        = { { txtメモ, "メモ" }, { txt通信欄, "通信欄" }, { txt特殊取扱, "特殊取扱" } };
+    for (const auto& [memo, field] : memos)
+        memo->setTypingLimit(
+            core::schema::textLength(QStringLiteral("顧客元帳ヘッダ"), QString::fromUtf8(field)));
 }
 
 // The account number is typed digit by digit, as on the form: a digit typed into a filled box takes

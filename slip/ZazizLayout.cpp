@@ -95,6 +95,8 @@ void Zaziz::BuildSlipPage(QWidget* page)
     Grid明細 = ui::Named(new ui::DataGrid(page), "Grid明細");
     PlaceTwips(Grid明細, 180, 2580, 8550, 3300);
     // The line number is a column of its own; rows keep the height of a one-line field.
+    // A quantity typed after a product belongs to the same line: Tab walks the line's cells.
+    Grid明細->setTabWalksCells(true);
     Grid明細->verticalHeader()->hide();
     Grid明細->verticalHeader()->setDefaultSectionSize(ui::Twips(300));
 
@@ -161,6 +163,9 @@ void Zaziz::BuildCommandColumn(QWidget* page)
         *s.target = ui::Button(column, s.name, QString::fromUtf8(s.text), QString::fromUtf8(s.hint));
         PlaceTwips(*s.target, 60, s.top, 795, s.height);
     }
+    // Clicking 閉じる leaves no field: a slip number being typed must not be read before the screen asks
+    // about closing.
+    cmd閉じる->setFocusPolicy(Qt::TabFocus);
 }
 
 void Zaziz::BuildRegisterPanel(QWidget* page)

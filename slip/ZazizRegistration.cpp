@@ -1,6 +1,7 @@
 // Registering the slip on screen: the register panel, the checks before it, the ledger and master
 // updates, and what printing reads of the slip.
 
+#include "core/Conversions.h"
 #include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/Questions.h"
@@ -216,6 +217,16 @@ bool Zaziz::CheckLines()
         Grid明細->setCurrentCell(line.toInt() - 1, Col品名);
         return false;
     }
+    if (const std::optional<int> line = FirstLineWithLongProduct()) {
+        const QString product = Grid明細->value(*line - 1, QStringLiteral("品名")).toString();
+        core::Tell(QStringLiteral("%1 行目の品名が長すぎます。%2\n品名を短くしてから登録してください。")
+                       .arg(*line)
+                       .arg(*core::ProductNameProblem(product)),
+            this);
+        Grid明細->setFocus();
+        Grid明細->setCurrentCell(*line - 1, Col品名);
+        return false;
+    }
     if (!WithinMoneyLimit(FiguresOnScreen())) {
         TellMoneyLimit();
         return false;
@@ -228,6 +239,15 @@ bool Zaziz::CheckLines()
 QVariant Zaziz::FirstLineWithoutProduct() const
 {
     return slip::FirstLineWithoutProduct(core::WorkDb());
+}
+
+// A product name put in from elsewhere (a linked program's slip or products) is not cut unseen.
+std::optional<int> Zaziz::FirstLineWithLongProduct() const
+{
+    for (int row = 0; row < Grid明細->rowCount(); ++row)
+        if (core::ProductNameProblem(Grid明細->value(row, QStringLiteral("品名")).toString()))
+            return row + 1;
+    return std::nullopt;
 }
 
 bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)

@@ -348,6 +348,7 @@ struct RecordShape {
     QStringList names;
     std::vector<ColumnKind> kinds;
     std::vector<bool> texts;
+    std::vector<int> lengths; // the characters a text column holds at most; 0 for no limit
     int first = 0; // 1 when the row's key leads the columns
 
     void add(const QString& name, const QString& declType)
@@ -355,6 +356,10 @@ struct RecordShape {
         names << name;
         kinds.push_back(kindOf(declType));
         texts.push_back(isTextType(declType));
+        int length = 0;
+        if (texts.back())
+            typeCode(declType, &length);
+        lengths.push_back(length);
     }
 };
 
@@ -1667,7 +1672,27 @@ void Recordset::setField(const QString& name, const QVariant& value)
     if (mode_ == Mode::None)
         throw Error(QStringLiteral("編集中ではありません。"));
     buffer_[i] = toStored(i, value);
+    requireDeclaredLength(i, buffer_[i]);
     touched_[i] = true;
+}
+
+// SQLite keeps a text of any length, but the file is the program's and its tables declare lengths that
+// every other reader (and the server engine) holds to: a longer text is refused, not kept whole or cut.
+void Recordset::requireDeclaredLength(int column, const QVariant& value) const
+{
+    const int limit = shape_->lengths[column];
+    if (limit <= 0 || value.isNull())
+        return;
+    const QString text = value.toString();
+    if (text.size() <= limit) // never fewer UTF-16 units than characters
+        return;
+    if (const qsizetype length = text.toUcs4().size(); length > limit) {
+        const QString problem = QStringLiteral("「%1」は %2 文字までですが、%3 文字あります。")
+                                    .arg(names()[column])
+                                    .arg(limit)
+                                    .arg(length);
+        throw Error(problem, 0, problem);
+    }
 }
 
 void Recordset::update()

@@ -263,6 +263,7 @@ public:
     void edit();
     // Edits the first row, or starts a new one when there is none: how a single-row table is written.
     void editFirstOrAddNew();
+    // Throws Error for a text longer (in characters) than its column declares, naming field and limit.
     void setField(const QString& name, const QVariant& value);
     void update();
     void cancelUpdate();
@@ -275,6 +276,7 @@ private:
     int requireIndex(const QString& name) const;
     void requireTable(const char* operation) const;
     QVariant toStored(int column, const QVariant& value) const;
+    void requireDeclaredLength(int column, const QVariant& value) const;
 
     const QStringList& names() const;
     const QStringList& quotedNames() const;

@@ -147,6 +147,31 @@ void checkOpenable(const QString& path, FileKind kind)
         fail(path, damaged());
 }
 
+// The first pages of the table definitions the file holds. A definition too long for one page goes on
+// over further definition pages, each named by the page before it; those are no tables of their own.
+QSet<quint32> definitionPages(const QString& path, FileKind kind)
+{
+    constexpr char DefinitionPage = 0x02;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(path, QStringLiteral("ファイルを読めません。"), file.errorString());
+    const int size = pageSize(kind);
+    QSet<quint32> first;
+    QSet<quint32> continued;
+    // Page 0 is the file's header.
+    for (quint32 page = 1; page < file.size() / size; ++page) {
+        if (!file.seek(qint64(page) * size))
+            break;
+        const QByteArray head = file.read(8);
+        if (head.size() < 8 || head.at(0) != DefinitionPage || head.at(1) != 0x01)
+            continue;
+        first.insert(page);
+        if (const quint32 next = qFromLittleEndian<quint32>(head.constData() + 4); next != 0)
+            continued.insert(next);
+    }
+    return first - continued;
+}
+
 // The handle with its catalogue read, and what libmdb warned of while reading it.
 MdbHandle* openHandle(const QString& path, QString& catalogWarnings)
 {
@@ -454,17 +479,37 @@ QString findTable(const QStringList& stored, const QString& name)
 QString JetFile::tableName(const QString& name) const
 {
     const QString stored = findTable(tableNames(), name);
-    // A catalogue that libmdb warned about may have lost the table: that file is damaged, not foreign.
-    if (stored.isEmpty() && !handle_->catalogWarnings.isEmpty())
-        fail(path_, damaged(), handle_->catalogWarnings);
-    if (stored.isEmpty())
+    if (stored.isEmpty()) {
+        failIfCatalogueLostTables();
         fail(path_, QStringLiteral("テーブル「%1」がありません。").arg(name));
+    }
     return stored;
 }
 
 bool JetFile::hasTable(const QString& name) const
 {
-    return !findTable(tableNames(), name).isEmpty();
+    if (!findTable(tableNames(), name).isEmpty())
+        return true;
+    failIfCatalogueLostTables();
+    return false;
+}
+
+// A catalogue that libmdb warned about, or that lists fewer tables than the file's pages define, may
+// have lost the table looked for: that file is damaged, not another program's.
+void JetFile::failIfCatalogueLostTables() const
+{
+    std::lock_guard lock(libmdbLock());
+    if (!handle_->catalogWarnings.isEmpty())
+        fail(path_, damaged(), handle_->catalogWarnings);
+    QSet<quint32> unlisted = definitionPages(path_, kind_);
+    for (guint i = 0; i < handle_->mdb->num_catalog; ++i) {
+        const auto* entry = static_cast<const MdbCatalogEntry*>(g_ptr_array_index(handle_->mdb->catalog, i));
+        unlisted.remove(static_cast<quint32>(entry->table_pg));
+    }
+    if (!unlisted.isEmpty())
+        fail(path_, damaged(),
+            QStringLiteral("テーブル定義が %1 個ありますが、カタログに載っていません。")
+                .arg(unlisted.size()));
 }
 
 int JetFile::copyTable(const QString& name, Database& target, const std::optional<RowFilter>& filter) const

@@ -39,6 +39,7 @@ public:
     QStringList tableNames() const;
     // The stored spelling of a table name; ASCII letters match regardless of case. Throws when missing.
     QString tableName(const QString& name) const;
+    // False only for a file whose catalogue is whole; one that lost tables throws Error (damaged).
     bool hasTable(const QString& name) const;
     // Creates the table under its stored name in target and copies every row; returns the row count.
     // With a filter, only its rows are copied where the table has that field as a date or a number; a
@@ -48,6 +49,8 @@ public:
     int copyTable(const QString& name, Database& target, const std::optional<RowFilter>& filter = {}) const;
 
 private:
+    void failIfCatalogueLostTables() const;
+
     QString path_;
     FileKind kind_;
     struct Handle;

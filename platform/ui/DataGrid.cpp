@@ -178,7 +178,7 @@ bool DataGrid::editorKey(QWidget* editor, QKeyEvent* event)
     if (!storeEditor(editor, currentIndex()))
         return true; // refused: the editor stays on the cell
     closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (isTab(event) && !(event->modifiers() & Qt::ControlModifier))
+    if (isTab(event) && !(event->modifiers() & Qt::ControlModifier) && !tabWalksCells_)
         focusNextPrevChild(!isBackward(event));
     else
         keyPressEvent(event);
@@ -205,6 +205,11 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (isTab(event) && tabWalksCells_) {
+        walkByTab(event);
+        event->accept();
+        return;
+    }
     if (isTab(event) && event->modifiers() & Qt::ControlModifier) {
         setCurrentIndex(moveCursor(isBackward(event) ? MovePrevious : MoveNext, Qt::NoModifier));
         event->accept();
@@ -224,7 +229,7 @@ void DataGrid::focusInEvent(QFocusEvent* event)
     if (!byTab || !current.isValid() || !model_->column(current.column()).locked)
         return;
     for (int column = 0; column < model_->columnCount(); ++column)
-        if (!model_->column(column).locked && !isColumnHidden(column)) {
+        if (takesTyping(column)) {
             setCurrentCell(current.row(), column);
             return;
         }
@@ -240,6 +245,51 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     }
     if (onCurrentCellChanged)
         onCurrentCellChanged(previous.row(), previous.column());
+}
+
+// Ctrl+Tab leaves a grid that walks its cells by Tab; plain Tab walks on and leaves past the last cell.
+void DataGrid::walkByTab(const QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier)
+        QTableView::focusNextPrevChild(!isBackward(event));
+    else
+        focusNextPrevChild(!isBackward(event));
+}
+
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    if (tabWalksCells_) {
+        if (const QModelIndex cell = nextTypingCell(next); cell.isValid()) {
+            setCurrentIndex(cell);
+            return true;
+        }
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+bool DataGrid::takesTyping(int column) const
+{
+    return !model_->column(column).locked && !isColumnHidden(column);
+}
+
+// The cell that Tab (or Shift+Tab) reaches from the current one, line by line; none past the last line
+// (or before the first).
+QModelIndex DataGrid::nextTypingCell(bool forward) const
+{
+    int row = currentRow();
+    int column = currentColumn();
+    const int columns = model_->columnCount();
+    while (row >= 0 && row < rowCount()) {
+        column += forward ? 1 : -1;
+        if (column == columns || column < 0) {
+            row += forward ? 1 : -1;
+            column = forward ? -1 : columns;
+            continue;
+        }
+        if (takesTyping(column))
+            return model_->index(row, column);
+    }
+    return {};
 }
 
 } // namespace ui

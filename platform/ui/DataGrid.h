@@ -14,7 +14,9 @@ class GridDelegate;
 
 // A grid over the rows of a work table. Every cell the user stores is written to the table at once.
 // Tab and Shift+Tab store the cell being edited and leave the grid for the screen's next or previous
-// field; Ctrl+Tab and Ctrl+Shift+Tab move to the next or previous cell. Coming in by Tab, the cursor
+// field; Ctrl+Tab and Ctrl+Shift+Tab move to the next or previous cell. A grid that walks its cells by Tab
+// (setTabWalksCells) swaps the two: Tab and Shift+Tab move through the cells that take typing, line by
+// line, and leave only past the first or last of them; Ctrl+Tab leaves. Coming in by Tab, the cursor
 // passes over locked columns to the first cell that takes typing.
 // Events, all optional:
 // - onBeforeCellStore: may change the value or refuse it; a refused cell keeps its editor open on the
@@ -23,7 +25,7 @@ class GridDelegate;
 // - onAfterCellStore: after the row reached the table.
 // - onCurrentCellChanged: with the previous cell (-1 when there was none).
 // - onKey: every key pressed in the grid or in a cell's editor; true consumes it. A key that leaves an
-//   editor (Enter, Ctrl+Tab, up, down) is reported after the cell was stored, and only when it was.
+//   editor (Enter, Tab, up, down) is reported after the cell was stored, and only when it was.
 // - onItemPicked: a row picked from a cell's drop-down, after its list field was stored into the cell.
 // - onStoreFailed: the database refused a write (disk full, file not writable), with its words. The cell
 //   is treated as refused and keeps the typed value: an editor left by a key stays open with it, and a
@@ -38,6 +40,7 @@ public:
     void bind(db::Database* database, const QString& recordSource); // table name or "select ..." text
     void refresh(); // re-reads the rows of the record source
     void setFormatter(GridFormatter formatter);
+    void setTabWalksCells(bool walks) { tabWalksCells_ = walks; }
     // Shows the rows, columns and cursor of another grid (one of two panes); the events stay this grid's
     // own, and so does hiding columns (setColumnHidden).
     void shareModel(DataGrid& other);
@@ -71,6 +74,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class GridDelegate;
@@ -83,6 +87,9 @@ private:
     void toggleCheck(const QModelIndex& index);
     bool editorKey(QWidget* editor, QKeyEvent* event);
     void pickItem(QWidget* editor, int pickedRow);
+    bool takesTyping(int column) const;
+    QModelIndex nextTypingCell(bool forward) const;
+    void walkByTab(const QKeyEvent* event);
 
     void tellStoreFailed(int row, int column, const QVariant& value, const QString& message);
 
@@ -90,6 +97,7 @@ private:
     GridDelegate* delegate_;
     bool tellingFailure_ = false; // a message about a refused write is open
     const QKeyEvent* openingKey_ = nullptr; // a key the grid passes on to the editor it opens
+    bool tabWalksCells_ = false;
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QStyle>
 #include <QToolButton>
+#include <memory>
 
 namespace ui {
 
@@ -66,6 +67,30 @@ QWidget* CalendarTitleBar(QCalendarWidget* calendar, const std::function<QString
     return bar;
 }
 
+qsizetype Characters(const QString& text)
+{
+    return text.toUcs4().size();
+}
+
+// What a field that takes plain text may hold, and its size before the edit being made.
+struct TypingLimit {
+    int limit = 0; // 0 for none
+    TextSize size = Characters;
+    qsizetype before = 0;
+};
+
+constexpr const char* TypingLimitProperty = "typingLimit";
+
+// The UTF-16 units of the last `count` characters before `end` (a pair of surrogates is one character).
+int UnitsBefore(const QString& text, int end, qsizetype count)
+{
+    int start = end;
+    for (; count > 0 && start > 0; --count)
+        start -= start > 1 && text.at(start - 1).isLowSurrogate() && text.at(start - 2).isHighSurrogate() ? 2
+                                                                                                          : 1;
+    return end - start;
+}
+
 } // namespace
 
 QString WithoutControlCharacters(const QString& text, bool keepLineBreaks)
@@ -83,17 +108,41 @@ QString WithoutControlCharacters(const QString& text, bool keepLineBreaks)
 void TakePlainText(QLineEdit* field)
 {
     // After the edit rather than through a validator: a validator's correction would make the field
-    // look unchanged, and an unchanged cell is never stored.
-    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& text) {
-        const QString kept = WithoutControlCharacters(text);
+    // look unchanged, and an unchanged cell is never stored. One handler for both corrections, so that
+    // the size before the edit is still known (textChanged of an edit comes after textEdited).
+    auto limit = std::make_shared<TypingLimit>();
+    limit->before = Characters(field->text());
+    field->setProperty(TypingLimitProperty, QVariant::fromValue(limit));
+    // The field's own text: a correction made inside textEdited is followed by textChanged of the edit
+    // with the text before the correction.
+    QObject::connect(field, &QLineEdit::textChanged, field,
+        [field, limit] { limit->before = limit->size(field->text()); });
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, limit](const QString& text) {
+        QString kept = WithoutControlCharacters(text);
+        int cursor = static_cast<int>(WithoutControlCharacters(text.left(field->cursorPosition())).size());
+        // The characters just typed stand before the cursor: those beyond the limit go. A longer text
+        // the screen put in may shrink but not grow.
+        const qsizetype allowed = std::max<qsizetype>(limit->before, limit->limit);
+        while (limit->limit > 0 && cursor > 0 && limit->size(kept) > allowed) {
+            const int units = UnitsBefore(kept, cursor, 1);
+            kept.remove(cursor - units, units);
+            cursor -= units;
+        }
         if (kept == text)
             return;
-        const int cursor
-            = static_cast<int>(WithoutControlCharacters(text.left(field->cursorPosition())).size());
         field->setText(kept);
         field->setCursorPosition(cursor);
         field->setModified(true);
     });
+}
+
+void LimitTyping(QLineEdit* field, int limit, TextSize size)
+{
+    const auto state = field->property(TypingLimitProperty).value<std::shared_ptr<TypingLimit>>();
+    state->limit = limit;
+    if (size)
+        state->size = std::move(size);
+    state->before = state->size(field->text());
 }
 
 TextBox::TextBox(QWidget* parent)
@@ -182,8 +231,39 @@ void MemoBox::focusInEvent(QFocusEvent* event)
 
 void MemoBox::insertFromMimeData(const QMimeData* source)
 {
+    const qsizetype before = Characters(toPlainText());
     if (source->hasText())
         insertPlainText(WithoutControlCharacters(source->text(), true));
+    dropTypedBeyondLimit(before);
+}
+
+void MemoBox::keyPressEvent(QKeyEvent* event)
+{
+    const qsizetype before = Characters(toPlainText());
+    QPlainTextEdit::keyPressEvent(event);
+    dropTypedBeyondLimit(before);
+}
+
+void MemoBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const qsizetype before = Characters(toPlainText());
+    QPlainTextEdit::inputMethodEvent(event);
+    dropTypedBeyondLimit(before);
+}
+
+// A text the screen put in beyond the limit stays; only what the user adds on top of the limit goes.
+void MemoBox::dropTypedBeyondLimit(qsizetype before)
+{
+    if (typingLimit_ <= 0)
+        return;
+    const QString text = toPlainText();
+    const qsizetype excess = Characters(text) - std::max<qsizetype>(before, typingLimit_);
+    if (excess <= 0)
+        return;
+    QTextCursor cursor = textCursor();
+    const int units = UnitsBefore(text, cursor.position(), excess);
+    cursor.setPosition(cursor.position() - units, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 void MemoBox::focusOutEvent(QFocusEvent* event)

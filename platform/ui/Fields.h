@@ -16,6 +16,14 @@ QString WithoutControlCharacters(const QString& text, bool keepLineBreaks = fals
 // Makes a one-line field drop control characters that are typed or pasted into it.
 void TakePlainText(QLineEdit* field);
 
+// How a field counts its text against its limit; characters unless the screen counts otherwise.
+using TextSize = std::function<qsizetype(const QString&)>;
+
+// Makes a field that takes plain text (TakePlainText) stop at a size: what is typed or pasted beyond it is
+// dropped. A text the screen puts in stays whole (QLineEdit's own maximum would cut it unseen), so that
+// storing it can refuse it by name.
+void LimitTyping(QLineEdit* field, int limit, TextSize size = {});
+
 // A one-line text field that turns pale green while it has the focus, and reports entering, leaving
 // and keys to its screen.
 class TextBox : public QLineEdit {
@@ -61,11 +69,20 @@ class MemoBox : public QPlainTextEdit {
 public:
     explicit MemoBox(QWidget* parent = nullptr);
     std::function<void()> onLeave;
+    // As LimitTyping for one-line fields; 0 for no limit.
+    void setTypingLimit(int characters) { typingLimit_ = characters; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void dropTypedBeyondLimit(qsizetype before);
+
+    int typingLimit_ = 0;
 };
 
 // A number field that may hold no value; it shows its value through the screen's display format.

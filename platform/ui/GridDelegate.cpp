@@ -30,6 +30,14 @@ QWidget* createLine(QWidget* parent)
     return line;
 }
 
+// The line a cell's editor takes typing in.
+QLineEdit* TypedLine(QWidget* editor)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        return combo->lineEdit();
+    return static_cast<QLineEdit*>(editor);
+}
+
 } // namespace
 
 GridDelegate::GridDelegate(DataGrid& grid)
@@ -42,6 +50,8 @@ QWidget* GridDelegate::createEditor(
 {
     const GridColumn& column = grid_.gridModel().column(index.column());
     QWidget* editor = column.dropDown ? createDropDown(parent, *column.dropDown) : createLine(parent);
+    if (const int limit = grid_.gridModel().typingLimit(index.column()); limit > 0)
+        LimitTyping(TypedLine(editor), limit);
     if (column.ime)
         SetIme(editor, *column.ime);
     return editor;

@@ -40,7 +40,18 @@ void GridModel::bind(db::Database* database, const QString& recordSource)
     recordSource_ = recordSource;
     unstored_.clear();
     rows_ = database_ ? database_->openRecordset(recordSource_) : nullptr;
+    lengths_.clear();
+    if (database_ && !recordSource_.contains(u' '))
+        for (const db::FieldDef& field : database_->fields(recordSource_))
+            if (field.type == db::Text && field.size > 0)
+                lengths_[field.name] = field.size;
     endResetModel();
+}
+
+int GridModel::typingLimit(int column) const
+{
+    const auto length = lengths_.find(columns_.at(column).field);
+    return length == lengths_.end() ? 0 : length->second;
 }
 
 void GridModel::refresh()

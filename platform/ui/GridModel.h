@@ -55,6 +55,9 @@ public:
     // Reads the rows again; rows and columns keep their places, so views keep their layout and cursor.
     void refresh();
 
+    // The characters a text column's field declares it holds (a table bound by name); 0 for no limit.
+    int typingLimit(int column) const;
+
     QVariantMap rowValues(int row) const;
     QVariant value(int row, const QString& field) const;
     // Writes one field of a row at once, together with the row's unstored values. Returns false when
@@ -82,6 +85,7 @@ private:
     std::vector<GridColumn> columns_;
     GridFormatter formatter_;
     std::map<int, QVariantMap> unstored_; // by row
+    std::map<QString, int> lengths_; // by field, for the text fields of a table bound by name
 };
 
 // A list of the rows of another work table, offered inside a grid cell; picking a row puts its list field

@@ -188,17 +188,27 @@ TEST(CsvRead, UnicodeOrCodePage932IsRecognisedAndAnythingElseRefused)
         const char* name;
         QByteArray bytes;
         std::optional<QString> text;
+        int unreadableLine = 0;
     } cases[] = {
         { "UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + T("①㈱髙ｱ").toUtf8(), T("①㈱髙ｱ") },
         { "UTF-8 without a mark", T("①㈱髙ｱ").toUtf8(), T("①㈱髙ｱ") },
-        { "code page 932", QByteArray("\x87\x40\x87\x8A\xFB\xFC\xB1"), T("①㈱髙ｱ") },
-        { "code page 932 cut off in a character", QByteArray("ab\x82"), std::nullopt },
-        { "the mark of UTF-8 before code page 932", QByteArray("\xEF\xBB\xBF\x87\x40"), std::nullopt },
-        { "UTF-16", QByteArray("\xFF\xFE\x41\x00", 4), std::nullopt },
+        { "code page 932, IBM extensions", QByteArray("\x87\x40\x87\x8A\xFB\xFC\xFA\xB1\xB1"),
+            T("①㈱髙﨑ｱ") },
+        { "code page 932, NEC-selected IBM extensions", QByteArray("\x87\x40\x87\x8A\xEE\xE0\xED\x95"),
+            T("①㈱髙﨑") },
+        { "code page 932 cut off in a character", QByteArray("ab\r\ncd\ne\x82"), std::nullopt, 3 },
+        { "the mark of UTF-8 before code page 932",
+            QByteArray("\xEF\xBB\xBF"
+                       "a\r\n\x87\x40"),
+            std::nullopt, 2 },
+        { "UTF-8 with a stray byte on its second line", T("あ\r\nい").toUtf8() + "\xFF", std::nullopt, 2 },
+        { "UTF-16", QByteArray("\xFF\xFE\x41\x00", 4), std::nullopt, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecodeCsv(c.bytes), c.text);
+        const DecodedCsv decoded = DecodeCsv(c.bytes);
+        EXPECT_EQ(decoded.text, c.text);
+        EXPECT_EQ(decoded.unreadableLine, c.unreadableLine);
     }
 }
 

@@ -31,7 +31,7 @@ struct Customer {
     QString honorific;
 };
 
-const QString LongName = QString(300, QChar(0x9577)); // 長…: far beyond the field's declared size
+const QString LongName = QString(300, QChar(0x9577)); // 長…: far beyond the field's declared size (100)
 
 // The master every test starts from: readings of several kana kinds and names with the characters
 // that SQL and like patterns treat specially.
@@ -428,7 +428,9 @@ TEST_F(CustomerScreenTest, DetailPanelStoresAndDeletesOneCustomer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = master();
-        const bool existed = customer(c.typed.name).has_value();
+        // The name box stops at the length the master declares for it.
+        const QString name = c.typed.name.left(100);
+        const bool existed = customer(name).has_value();
         click(screen->cmdクリア詳細);
         // The address goes in before the postal code: leaving a code with an empty address fills it.
         const std::pair<ui::TextBox*, QString> boxes[] = { { screen->txt顧客名詳細, c.typed.name },
@@ -439,7 +441,7 @@ TEST_F(CustomerScreenTest, DetailPanelStoresAndDeletesOneCustomer)
                 typeInto(box, text);
         screen->cmb敬称->setText(c.typed.honorific);
         click(screen->cmd登録詳細);
-        const auto stored = customer(c.typed.name);
+        const auto stored = customer(name);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->address, c.typed.address);
         EXPECT_EQ(stored->postalCode, c.typed.postalCode);
@@ -447,22 +449,22 @@ TEST_F(CustomerScreenTest, DetailPanelStoresAndDeletesOneCustomer)
         EXPECT_EQ(stored->reading, c.typed.reading);
         EXPECT_EQ(stored->honorific, c.typed.honorific);
         for (const Customer& old : before) {
-            if (old.name != c.typed.name) {
+            if (old.name != name) {
                 EXPECT_EQ(customer(old.name)->address, old.address) << old.name.toStdString();
             }
         }
-        EXPECT_TRUE(listed().contains(c.typed.name)) << "the list is read again";
-        EXPECT_EQ(screen->txt顧客名詳細->text(), c.typed.name) << "the panel keeps its contents";
+        EXPECT_TRUE(listed().contains(name)) << "the list is read again";
+        EXPECT_EQ(screen->txt顧客名詳細->text(), name) << "the panel keeps its contents";
 
         answer(core::MsgAnswer::No);
         click(screen->cmd削除詳細);
-        EXPECT_EQ(presenter->messages.back().request.text,
-            c.typed.name + QStringLiteral(" を削除します。よろしいですか"));
-        EXPECT_TRUE(customer(c.typed.name));
+        EXPECT_EQ(
+            presenter->messages.back().request.text, name + QStringLiteral(" を削除します。よろしいですか"));
+        EXPECT_TRUE(customer(name));
 
         answer(core::MsgAnswer::Yes);
         click(screen->cmd削除詳細);
-        EXPECT_FALSE(customer(c.typed.name));
+        EXPECT_FALSE(customer(name));
         EXPECT_EQ(master().size(), before.size() - (existed ? 1 : 0)) << "only that customer";
         EXPECT_TRUE(screen->txt顧客名詳細->text().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), screen->txt顧客名詳細);

@@ -268,6 +268,9 @@ TEST_F(LinkedMastersTest, ALinkedFileThatCannotServeIsNamedWithItsCauseAndChange
         { false, "Orbi販売管理", "truncated.mdb", "壊れています" },
         { true, "Wexa顧客管理", "damaged_count.mdb", "テーブル「顧客マスタ」が壊れています" },
         { false, "Orbi販売管理", "unsupported_format.mdb", "対応していません" },
+        // The same layout's file whose catalogue lost the table it still holds, beside a sound one that
+        // never had it.
+        { true, "Orbi販売管理", "damaged_catalogue.mdb", "Access のデータベース (.mdb) が壊れています" },
         { true, "Orbi販売管理", "linked_rinto.mdb", "「顧客マスタ」テーブルがありません" },
         { true, "Zamo顧客管理", "linked_wexa.mdb", "「電話番号」テーブルがありません" },
         { false, "Orbi販売管理", "access_fruit.mdb", "「商品マスタ」テーブルがありません" },

@@ -335,6 +335,99 @@ TEST_F(MasterCsvImportTest, ExportedFilesImportBackIntoTheSameMaster)
 }
 } // namespace
 
+// A text that a spreadsheet would take for a formula is written with the apostrophe that keeps it text
+// there, and read back as it was typed; an apostrophe of the user's own stays, and numbers stay numbers.
+TEST_F(MasterCsvImportTest, FormulaLikeTextsAreWrittenAsTextAndReadBackAsTyped)
+{
+    const struct {
+        const char* stored;
+        const char* written;
+    } names[] = {
+        { "=1+2", "'=1+2" },
+        { "+81", "'+81" },
+        { "-x", "'-x" },
+        { "@SUM(A1)", "'@SUM(A1)" },
+        { "\t字下げ", "'\t字下げ" },
+        { "'引用", "'引用" },
+        { "1+2=3", "1+2=3" },
+    };
+    for (const auto& name : names)
+        data().execute(T("insert into 顧客マスタ (顧客名, 電話番号) values (%1, '+81-6-1234-5678')")
+                           .arg(db::quote(T(name.stored))));
+    data().execute(T("insert into 商品マスタ (品名, 単価) values ('値引き', -0.1)"));
+    const auto customersBefore = Dump("顧客マスタ", "顧客名");
+    const auto productsBefore = Dump("商品マスタ", "品名");
+    const struct {
+        const char* table;
+        const char* key;
+        std::function<QWidget&()> screen;
+        std::vector<QStringList> before;
+    } masters[] = {
+        { "顧客マスタ", "顧客名", [this]() -> QWidget& { return customerScreen(); }, customersBefore },
+        { "商品マスタ", "品名", [this]() -> QWidget& { return productScreen(); }, productsBefore },
+    };
+    for (const auto& m : masters) {
+        SCOPED_TRACE(m.table);
+        const QString path = dir.filePath(T("書出し.csv"));
+        presenter.saveFiles.push_back(path);
+        presenter.saveFilters.push_back(T("CSV UTF-8 (*.csv)"));
+        QTest::mouseClick(m.screen().findChild<QPushButton*>(T("cmdCSV出力")), Qt::LeftButton);
+        const auto csv = testing_support::ReadCsvFile(path, "UTF-8");
+        ASSERT_GT(csv.records.size(), 1u);
+        for (std::size_t row = 1; row < csv.records.size(); ++row) {
+            const QStringList& record = csv.records[row];
+            if (T(m.table) == T("商品マスタ")) {
+                EXPECT_EQ(record.at(csv.records[0].indexOf(T("単価"))), T("-0.1"));
+                continue;
+            }
+            const QString written = record.at(csv.records[0].indexOf(T("顧客名")));
+            EXPECT_TRUE(std::any_of(std::begin(names), std::end(names), [&](const auto& name) {
+                return written == T(name.written);
+            })) << written.toStdString();
+            EXPECT_EQ(record.at(csv.records[0].indexOf(T("電話番号"))), T("'+81-6-1234-5678"));
+        }
+        data().execute(T("delete * from ") + T(m.table));
+        presenter.messages.clear();
+        import(m.screen(), path, [](QDialog& dialog) { ClickButton(dialog, "cmd取込");
+    });
+    EXPECT_EQ(Dump(m.table, m.key), m.before);
+}
+}
+
+// A byte-order mark where a record or a field starts (files joined together) is dropped, never stored;
+// code page 932 is read whole with the NEC and IBM extensions, as Windows and other programs write them.
+TEST_F(MasterCsvImportTest, MarksInsideTheFileAreDroppedAndEveryCodePage932CharacterIsRead)
+{
+    const QByteArray mark("\xEF\xBB\xBF");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::vector<QStringList> stored;
+    } cases[] = {
+        { "marks at a record and at a field",
+            mark + T("顧客名,住所\r\n甲,京都\r\n").toUtf8() + mark + T("乙,").toUtf8() + mark
+                + T("奈良\r\n").toUtf8(),
+            { { T("乙"), T("NULL"), T("奈良"), T("NULL"), T("NULL"), T("NULL") },
+                { T("甲"), T("NULL"), T("京都"), T("NULL"), T("NULL"), T("NULL") } } },
+        { "code page 932 as Windows writes ①㈱髙﨑 (NEC-selected) and as IBM's table does",
+            QByteArray("\x8C\xDA\x8B\x71\x96\xBC,\x8F\x5A\x8F\x8A\r\n"
+                       "\x87\x40\x87\x8A\xEE\xE0\xED\x95,a\r\n\x87\x8A\xFB\xFC\xFA\xB1,b\r\n"),
+            { { T("㈱髙﨑"), T("NULL"), T("b"), T("NULL"), T("NULL"), T("NULL") },
+                { T("①㈱髙﨑"), T("NULL"), T("a"), T("NULL"), T("NULL"), T("NULL") } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data().execute(T("delete * from 顧客マスタ"));
+        presenter.messages.clear();
+        EXPECT_TRUE(import(customerScreen(), write(c.bytes),
+            [](QDialog& dialog) {
+                ClickButton(dialog, "cmd取込");
+            }).shown)
+            << presenter.texts().join(u'\n').toStdString();
+        EXPECT_EQ(Dump("顧客マスタ", "顧客名"), c.stored);
+    }
+}
+
 // Each file is refused as a whole with the line of every fault (a quoted line break counts as a line), or
 // with what keeps it from being read at all; the good rows around a fault are not stored either.
 TEST_F(MasterCsvImportTest, AFileWithAFaultStoresNothingAndNamesTheLine)
@@ -366,7 +459,7 @@ TEST_F(MasterCsvImportTest, AFileWithAFaultStoresNothingAndNamesTheLine)
                 .toUtf8(),
             T("5 行目: 「単価」の「百円」は数値ではありません。\n"
               "5 行目: 「非課税」の「はい」は読めません。1（はい）か 0（いいえ）で書いてください。\n"
-              "6 行目: 「品名」は 100 文字までですが、101 文字あります。\n"
+              "6 行目: 「品名」は Shift_JIS で 40 バイト（全角で 20 文字）までですが、202 バイトあります。\n"
               "7 行目: 見出しは 4 列ですが、この行は 5 列あります。欄の中のカンマは、欄全体を \" "
               "で囲むと区切り"
               "になりません。") },
@@ -380,7 +473,10 @@ TEST_F(MasterCsvImportTest, AFileWithAFaultStoresNothingAndNamesTheLine)
         { "UTF-16, neither UTF-8 nor Shift_JIS",
             QByteArray("\xFF\xFE", 2)
                 + QByteArray(reinterpret_cast<const char*>(T("品名\r\n緑茶\r\n").utf16()), 2 * 7),
-            T("UTF-8 でも Shift_JIS でもない文字コードで書かれているため") },
+            T("「取込.csv」の 1 行目は UTF-8 でも Shift_JIS でもない文字コードで書かれているため") },
+        { "code page 932 with a byte that is no character on line 3",
+            QByteArray("\x95\x69\x96\xBC\r\n\x97\xCE\x92\x83\r\n\x85\x40\r\n"),
+            T("「取込.csv」の 3 行目は UTF-8 でも Shift_JIS でもない文字コードで書かれているため") },
     };
     auto& screen = productScreen();
     for (const auto& c : cases) {

@@ -261,7 +261,7 @@ TEST_F(ProductMasterTest, ClearingEmptiesTheSearchBoxesAndTheListButNotTheMaster
 
 TEST_F(ProductMasterTest, StoringTheListWritesEveryRowOnlyAfterYes)
 {
-    const QString longName = QString(40, QChar(u'長'));
+    const QString longName = QString(20, QChar(u'長')); // the 40 bytes a slip line holds
     for (const core::MsgAnswer answer : { core::MsgAnswer::Yes, core::MsgAnswer::No }) {
         const bool yes = answer == core::MsgAnswer::Yes;
         SCOPED_TRACE(yes ? "Yes" : "No");
@@ -426,7 +426,7 @@ TEST_F(ProductMasterTest, StoringTheDetailsAddsOrOverwritesOneProductWithoutAski
 {
     store({ { T("みかん"), T("個"), 80, true, T("ﾐｶﾝ") } });
     storeUnits({ { "01", T("個") }, { "02", T("箱") } });
-    const QString longName = QString(40, QChar(u'長'));
+    const QString longName = QString(20, QChar(u'長')); // the 40 bytes a slip line holds
     const struct {
         QString name;
         const char* reading;
@@ -467,6 +467,36 @@ TEST_F(ProductMasterTest, StoringTheDetailsAddsOrOverwritesOneProductWithoutAski
     }
     EXPECT_EQ(storedNames().size(), 3);
     EXPECT_TRUE(presenter.messages.empty());
+}
+
+// A product name stops at the 40 Shift_JIS bytes a slip line prints, in the list and in the details; a
+// longer name from elsewhere (a linked program's list) is refused at 登録 by name, and nothing is stored.
+TEST_F(ProductMasterTest, ANameKeepsToWhatASlipLineHolds)
+{
+    store({ { T("みかん"), T("個"), 80, true, T("ﾐｶﾝ") } });
+    open();
+    const QString typed(30, QChar(u'長'));
+    grid().setFocus();
+    grid().setCurrentCell(0, Screen::Col品名);
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    typeInto(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid().value(0, Screen::Col品名).toString(), typed.left(20));
+
+    screen->cmd詳細->click();
+    screen->cmdクリア詳細->click();
+    typeInto(screen->txt品名詳細, typed);
+    EXPECT_EQ(screen->txt品名詳細->text(), typed.left(20));
+
+    grid().setValue(0, T("品名"), typed);
+    presenter.answers = { core::MsgAnswer::Yes };
+    screen->cmd登録->click();
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_EQ(presenter.messages[0].request.text,
+        T("「%1」は登録できません。\n「品名」は Shift_JIS で 40 バイト（全角で 20 文字）までですが、60 "
+          "バイトあります。\n品名を短くしてから登録してください。")
+            .arg(typed));
+    EXPECT_EQ(storedNames(), QStringList { T("みかん") });
 }
 
 TEST_F(ProductMasterTest, AnEmptyDetailNameStoresAndDeletesNothing)

@@ -137,6 +137,158 @@ TEST_F(Editing, CellsAreCheckedLimitedAndComputed)
     EXPECT_EQ(cell(2, "品名").toString(), thirty.left(20));
 }
 
+// A number cell emptied by the user stays empty when the cursor leaves it, whichever way it leaves.
+// Emptying the quantity or the price takes away the amount they gave; an amount typed over them stays.
+TEST_F(Editing, AnEmptiedNumberCellStaysEmpty)
+{
+    using Z = slip::Zaziz;
+    const struct {
+        const char* name;
+        const char* amount; // typed over the computed one; nullptr keeps it computed
+        int emptied;
+        Qt::Key leave;
+        bool quantity;
+        bool price;
+        double amountAfter; // 0: none
+    } cases[] = {
+        { "quantity, by Enter", nullptr, Z::Col数量, Qt::Key_Return, false, true, 0 },
+        { "price, by Tab", nullptr, Z::Col単価, Qt::Key_Tab, true, false, 0 },
+        { "price under a typed amount", "250", Z::Col単価, Qt::Key_Return, true, false, 250 },
+        { "a typed amount, by Tab", "250", Z::Col金額, Qt::Key_Tab, true, true, 0 },
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::pair<int, const char*> typed[] = { { Z::Col品名, "手書きの品" }, { Z::Col数量, "3" },
+            { Z::Col単価, "100" }, { Z::Col金額, c.amount } };
+        for (const auto& [column, text] : typed) {
+            if (!text)
+                continue;
+            grid().setCurrentCell(row, column);
+            typeCell(QString::fromUtf8(text));
+        }
+        ASSERT_EQ(cell(row, "金額").toDouble(), c.amount ? 250 : 300);
+        grid().setCurrentCell(row, c.emptied);
+        press(Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Backspace);
+        press(c.leave);
+        EXPECT_EQ(cell(row, "数量").isNull(), !c.quantity);
+        EXPECT_EQ(cell(row, "単価").isNull(), !c.price);
+        EXPECT_EQ(cell(row, "金額").toDouble(), c.amountAfter);
+        EXPECT_EQ(cell(row, "金額").isNull(), c.amountAfter == 0);
+        EXPECT_TRUE(grid().model()->index(row, c.emptied).data().toString().isEmpty());
+        ++row;
+    }
+}
+
+// An amount typed on a line without a product can be erased again, and the slip then registers.
+TEST_F(Editing, AnAmountWithoutAProductCanBeErasedBeforeRegistering)
+{
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    typeCell(QStringLiteral("りんご"));
+    grid().setCurrentCell(1, slip::Zaziz::Col金額);
+    typeCell(QStringLiteral("500"));
+    fillHeader(QStringLiteral("山田商会"));
+    registerSlip();
+    ASSERT_EQ(presenter->texts().size(), 1);
+    EXPECT_TRUE(presenter->texts()[0].startsWith(QStringLiteral("2 行目に品名がありません。")));
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col品名);
+    grid().setCurrentCell(1, slip::Zaziz::Col金額);
+    press(Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Return);
+    presenter->messages.clear();
+    presenter->answers.clear();
+    registerSlip();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ where 顧客名 = '山田商会'")), 1);
+}
+
+// Every text field stops taking typing at the length the ledger keeps of it: a 2,000-character name
+// typed in is registered as its first 100 characters.
+TEST_F(Editing, TypedTextsStopAtTheLengthTheLedgerKeeps)
+{
+    const QString typed(2000, QChar(0x3042));
+    const struct {
+        QWidget* field;
+        int page;
+        std::function<QString()> text;
+        int length;
+    } fields[] = {
+        { screen->cmb顧客名, 0, [this] { return screen->cmb顧客名->currentText(); }, 100 },
+        { screen->txt顧客住所, 0, [this] { return screen->txt顧客住所->text(); }, 255 },
+        { screen->txt郵便番号, 0, [this] { return screen->txt郵便番号->text(); }, 10 },
+        { screen->cmb担当, 0, [this] { return screen->cmb担当->currentText(); }, 50 },
+        { screen->txtメモ, 0, [this] { return screen->txtメモ->toPlainText(); }, 255 },
+        { screen->txt通信欄, 1, [this] { return screen->txt通信欄->toPlainText(); }, 255 },
+        { screen->txt特殊取扱, 1, [this] { return screen->txt特殊取扱->toPlainText(); }, 50 },
+        { screen->txt地域, 1, [this] { return screen->txt地域->text(); }, 50 },
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field->accessibleName().toStdString());
+        screen->tab->setCurrentIndex(f.page);
+        typeInto(f.field, typed);
+        EXPECT_EQ(f.text(), typed.left(f.length));
+        typeInto(f.field, QStringLiteral("x"));
+        EXPECT_EQ(f.text(), typed.left(f.length)) << "a full field takes no more";
+    }
+    screen->tab->setCurrentIndex(0);
+    grid().setCurrentCell(0, slip::Zaziz::Col単位);
+    typeCell(typed);
+    EXPECT_EQ(cell(0, "単位").toString(), typed.left(20));
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    typeCell(QStringLiteral("りんご"));
+    screen->dt日付->setDate(QDate(2004, 4, 10));
+    registerSlip();
+    EXPECT_EQ(
+        data().scalar(QStringLiteral("select 顧客名 from 顧客元帳ヘッダ where 伝票番号 = 1")).toString(),
+        typed.left(100));
+    EXPECT_EQ(data().scalar(QStringLiteral("select メモ from 顧客元帳ヘッダ where 伝票番号 = 1")).toString(),
+        typed.left(255));
+}
+
+// A longer text that arrives from elsewhere (another screen, a linked program's slip) is not cut unseen:
+// registration refuses it, naming the field and its limit, and stores nothing.
+TEST_F(Editing, ALongerTextFromElsewhereIsRefusedAtRegistrationByName)
+{
+    const struct {
+        const char* name;
+        std::function<void(slip::Zaziz&)> putIn;
+        const char* told;
+    } cases[] = {
+        { "an address", [](slip::Zaziz& s) { s.txt顧客住所->setText(QString(300, QChar(0x3042))); },
+            "「住所」は 255 文字までですが、300 文字あります。" },
+        { "a product of the product master",
+            [](slip::Zaziz& s) {
+                s.Put商品(QString(21, QChar(0x3042)), QString(), 100, false, QString(), false);
+            },
+            "1 行目の品名が長すぎます。「品名」は Shift_JIS で 40 バイト（全角で 20 文字）までですが、42 "
+            "バイトあります。" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->answers = { core::MsgAnswer::Yes };
+        screen->cmdクリア->click();
+        fillHeader(QStringLiteral("山田商会"));
+        grid().setCurrentCell(0, slip::Zaziz::Col品名);
+        typeCell(QStringLiteral("りんご"));
+        c.putIn(*screen);
+        presenter->messages.clear();
+        presenter->answers.clear();
+        registerSlip();
+        ASSERT_FALSE(presenter->texts().isEmpty());
+        EXPECT_TRUE(presenter->texts().back().contains(QString::fromUtf8(c.told)))
+            << presenter->texts().join(u'\n').toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ")), 0);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from 顧客マスタ where 顧客名 = '山田商会' and 住所 <> "
+                                 "'大阪市北区梅田'")),
+            0);
+        screen->cmd登録閉じる->click();
+    }
+}
+
 TEST_F(Editing, EmptyingTheProductEmptiesTheLineAndTheTotalFollows)
 {
     setLines({ { QStringLiteral("りんご"), 2, QStringLiteral("個"), 120, 240 } });

@@ -112,33 +112,62 @@ TEST_F(SlipKeys, TabIntoTheGridLandsOnTheProductReadyForTyping)
     EXPECT_EQ(work().scalar(T("select 品名 from w明細 where 行番号 = 1")).toString(), T("a"));
 }
 
-// Tab and Shift+Tab store the cell being typed and leave the grid; Ctrl+Tab stays inside it and moves
-// to the next cell.
-TEST_F(SlipKeys, TabLeavesTheGridWithTheTypedCellStoredCtrlTabMovesWithinIt)
+// Tab walks the cells that take typing, line by line, storing the cell typed in: a quantity typed after
+// a product lands in the same line. Ctrl+Tab leaves the grid, and so does Tab past the last line's last
+// cell (or Shift+Tab before the first line's first).
+TEST_F(SlipKeys, TabWalksTheLinesCellsCtrlTabLeavesTheGrid)
 {
+    using Z = slip::Zaziz;
+    const int last = Z::WorkLines - 1;
     const struct {
+        int row;
+        int column;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char* focus;
-        int column;
+        int toRow;
+        int toColumn;
     } cases[] = {
-        { Qt::Key_Tab, Qt::NoModifier, "メモ", slip::Zaziz::Col数量 },
-        { Qt::Key_Backtab, Qt::ShiftModifier, "敬称", slip::Zaziz::Col数量 },
-        { Qt::Key_Tab, Qt::ControlModifier, "明細", slip::Zaziz::Col単位 },
-        { Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, "明細", slip::Zaziz::Col品名 },
+        { 0, Z::Col品名, Qt::Key_Tab, Qt::NoModifier, "明細", 0, Z::Col数量 },
+        { 0, Z::Col数量, Qt::Key_Tab, Qt::NoModifier, "明細", 0, Z::Col単位 },
+        { 0, Z::Colふりがな, Qt::Key_Tab, Qt::NoModifier, "明細", 1, Z::Col品名 },
+        { 1, Z::Col品名, Qt::Key_Backtab, Qt::ShiftModifier, "明細", 0, Z::Colふりがな },
+        { 0, Z::Col数量, Qt::Key_Backtab, Qt::ShiftModifier, "明細", 0, Z::Col品名 },
+        { 0, Z::Col品名, Qt::Key_Backtab, Qt::ShiftModifier, "敬称", 0, Z::Col品名 },
+        { last, Z::Colふりがな, Qt::Key_Tab, Qt::NoModifier, "メモ", last, Z::Colふりがな },
+        { 0, Z::Col数量, Qt::Key_Tab, Qt::ControlModifier, "メモ", 0, Z::Col数量 },
+        { 0, Z::Col数量, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, "敬称", 0, Z::Col数量 },
     };
-    int quantity = 0;
+    int typed = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.focus);
+        SCOPED_TRACE(testing::Message() << c.row << "/" << c.column << " > " << c.focus);
         grid().setFocus();
-        grid().setCurrentCell(0, slip::Zaziz::Col数量);
-        QTest::keyClicks(&grid(), QString::number(++quantity));
+        grid().setCurrentCell(c.row, c.column);
+        const QString text = QString::number(++typed);
+        QTest::keyClicks(&grid(), text);
         ASSERT_NE(QApplication::focusWidget(), &grid()) << "the cell's editor is open";
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         EXPECT_EQ(FocusName(), T(c.focus));
-        EXPECT_EQ(grid().currentColumn(), c.column);
-        EXPECT_EQ(work().scalar(T("select 数量 from w明細 where 行番号 = 1")).toInt(), quantity);
+        EXPECT_EQ(grid().currentRow(), c.toRow);
+        EXPECT_EQ(grid().currentColumn(), c.toColumn);
+        EXPECT_EQ(grid().value(c.row, c.column).toString(), text) << "the typed cell is stored";
     }
+}
+
+// Without an open editor Tab walks the same way: product, quantity, then on through the line.
+TEST_F(SlipKeys, TabFromAProductTypedByEnterGoesToItsQuantity)
+{
+    grid().setFocus();
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    QTest::keyClicks(&grid(), QStringLiteral("a"));
+    press(Qt::Key_Return);
+    grid().setCurrentCell(0, slip::Zaziz::Col品名);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(&grid(), QStringLiteral("4"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(work().scalar(T("select 数量 from w明細 where 行番号 = 1")).toInt(), 4);
+    EXPECT_TRUE(screen->txtメモ->toPlainText().isEmpty());
+    EXPECT_EQ(grid().currentColumn(), slip::Zaziz::Col単位);
 }
 
 // One digit per box: a typed digit moves on to the next box (over the digit there), Backspace in an

@@ -157,11 +157,12 @@ TEST_F(StorageFaults, EachFaultOfTheDataFileAtRegistrationNamesItsCause)
         presenter->messages.clear();
         registerSlip();
         fault.undo(folder, data());
-        ASSERT_EQ(presenter->messages.size(), 2u) << presenter->texts().join(u'|').toStdString();
-        const QString told = presenter->messages[1].request.text;
+        // The copy kept of the slip being typed may meet the same fault and say so once; the registration's
+        // own message is the last.
+        ASSERT_GE(presenter->messages.size(), 2u) << presenter->texts().join(u'|').toStdString();
+        const QString told = presenter->messages.back().request.text;
         EXPECT_TRUE(told.contains(T("登録できませんでした"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(T("原因: ") + T(fault.cause)) || told.contains(T(fault.cause)))
-            << told.toStdString();
+        EXPECT_TRUE(told.contains(T(fault.cause))) << told.toStdString();
         EXPECT_EQ(screen->cmb顧客名->text(), T("新しい客")) << "the slip stays on screen";
         EXPECT_EQ(count(T("select count(*) from 顧客元帳ヘッダ where 顧客名 = '新しい客'")), 0);
         screen->cmd登録閉じる->click();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -150,6 +151,92 @@ TEST_F(UnregisteredSlip, EveryWayOfLeavingTheSlipAsksWhenItHoldsChanges)
         action.act(*this, *screen);
         EXPECT_TRUE(presenter->messages.empty()) << presenter->texts().join(T("|")).toStdString();
         EXPECT_TRUE(action.done(*screen));
+    }
+}
+
+// A slip being typed survives the program being killed: the next start offers it back, Yes by default,
+// with its header, lines and number; No starts with an empty slip and the kept one is gone for good.
+TEST_F(UnregisteredSlip, ASlipTypedWhenTheProgramIsKilledIsOfferedBackAtTheNextStart)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString offer
+        = T("前回、プログラムが正しく終了しなかったため、登録されていない伝票が残っています。\n"
+            "伝票番号 8、顧客名「入力中の客」\n\nこの伝票を画面に戻しますか");
+    const auto startAgain = [this] {
+        screen.reset(); // gone without closing, as after a crash
+        screen = std::make_unique<slip::Zaziz>();
+        ASSERT_TRUE(screen->Load({ folder.path(), false, QString() }));
+        QApplication::setActiveWindow(screen.get());
+    };
+    for (const core::MsgAnswer answer : { core::MsgAnswer::Yes, core::MsgAnswer::No }) {
+        SCOPED_TRACE(answer == core::MsgAnswer::Yes ? "Yes" : "No");
+        presenter->answers = { core::MsgAnswer::Yes };
+        screen->close();
+        restartIfClosed();
+        const auto typeAndDie = [this] {
+            typeInto(screen->cmb顧客名, T("入力中の客"));
+            typeInto(screen->txtメモ, T("控えのメモ"));
+            grid().setCurrentCell(0, slip::Zaziz::Col品名);
+            typeCell(T("手書きの品"));
+            typeCell(T("3"));
+            // The pause in typing, as the event loop would deliver it; painting in a forked child would
+            // wait for the raster threads of its parent.
+            auto* pause = screen->findChild<QTimer*>(T("keepTimer"));
+            if (pause && pause->isActive()) {
+                QTimerEvent event(pause->timerId());
+                QCoreApplication::sendEvent(pause, &event);
+            }
+            raise(SIGKILL);
+        };
+        EXPECT_EXIT(typeAndDie(), ::testing::KilledBySignal(SIGKILL), "");
+        presenter->messages.clear();
+        presenter->answers = { answer };
+        startAgain();
+        ASSERT_EQ(presenter->texts(), QStringList { offer }) << presenter->texts().join(u'\n').toStdString();
+        EXPECT_EQ(presenter->messages[0].request.defaultButton, core::MsgAnswer::Yes);
+        const bool back = answer == core::MsgAnswer::Yes;
+        EXPECT_EQ(screen->cmb顧客名->currentText(), back ? T("入力中の客") : QString());
+        EXPECT_EQ(screen->txtメモ->toPlainText(), back ? T("控えのメモ") : QString());
+        EXPECT_EQ(grid().value(0, T("品名")).toString(), back ? T("手書きの品") : QString());
+        EXPECT_EQ(grid().value(0, T("数量")).toInt(), back ? 3 : 0);
+        EXPECT_EQ(screen->txtNo->text(), T("8"));
+        EXPECT_EQ(screen->HasUnregisteredChanges(), back);
+        if (back)
+            continue;
+        presenter->messages.clear();
+        startAgain();
+        EXPECT_TRUE(presenter->messages.empty()) << "a slip let go is offered once";
+    }
+}
+
+// A number typed but not left is no request to read its slip when the screen closes: the close question
+// comes first and alone. No keeps the slip under its own number, with nothing read.
+TEST_F(UnregisteredSlip, ClosingWithANumberTypedAsksOnlyTheCloseQuestion)
+{
+    const std::pair<const char*, std::function<void(slip::Zaziz&)>> closings[] = {
+        { "Esc", [](slip::Zaziz& s) { QTest::keyClick(&s, Qt::Key_Escape); } },
+        { "閉じる clicked", [](slip::Zaziz& s) { QTest::mouseClick(s.cmd閉じる, Qt::LeftButton); } },
+        { "the window's close button", [](slip::Zaziz& s) { s.close(); } },
+    };
+    for (const auto& [name, closeScreen] : closings) {
+        SCOPED_TRACE(name);
+        for (const core::MsgAnswer answer : { core::MsgAnswer::No, core::MsgAnswer::Yes }) {
+            restartIfClosed();
+            typeInto(screen->cmb顧客名, T("入力中の客"));
+            const QString own = screen->txtNo->text();
+            screen->txtNo->setFocus();
+            screen->txtNo->selectAll();
+            QTest::keyClicks(screen->txtNo, T("7"));
+            presenter->messages.clear();
+            presenter->answers = { answer };
+            closeScreen(*screen);
+            EXPECT_EQ(presenter->texts(), QStringList { T("登録されていない伝票があります。終了しますか") });
+            EXPECT_EQ(screen->isVisible(), answer == core::MsgAnswer::No);
+            if (answer == core::MsgAnswer::No) {
+                EXPECT_EQ(screen->cmb顧客名->currentText(), T("入力中の客"));
+                EXPECT_EQ(screen->txtNo->text(), own);
+            }
+        }
     }
 }
 

@@ -10,8 +10,9 @@ namespace testing_support {
 
 namespace {
 
-// More stops than any screen has: a walk that never comes back ends here.
-constexpr int MaxStops = 200;
+// More stops than any screen has, a grid that walks its cells by Tab included: a walk that never comes
+// back ends here.
+constexpr int MaxStops = 1000;
 const QString Separator = QStringLiteral(" > ");
 
 QString NameOf(const QWidget* widget)
@@ -34,7 +35,8 @@ std::string TabWalk(bool backward)
         QWidget* const reached = QApplication::focusWidget();
         if (reached == start || !reached)
             break;
-        names << NameOf(reached);
+        if (NameOf(reached) != names.back()) // a grid's cells are one stop
+            names << NameOf(reached);
     }
     return names.join(Separator).toStdString();
 }
