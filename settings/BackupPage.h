@@ -14,9 +14,9 @@ class TextBox;
 
 namespace settings {
 
-// Puts a checked copy in the data's place and shows it on every screen; done is told once it worked.
-// False when the data stayed as it was.
-using DataRestore = std::function<bool(const QString& copy, const QString& done)>;
+// Puts a checked copy in the data's place and shows it on every screen; done is told once it worked. It
+// runs once the page's own handler has returned: the restore closes the settings screen, page and all.
+using DataRestore = std::function<void(const QString& copy, const QString& done)>;
 
 // The settings screen's page for the data: where it lives, where its backups go and how many are kept,
 // a backup taken now, and the copies to restore from. Data on a server is backed up by the server

@@ -830,10 +830,12 @@ settings::Frm自社情報* OpenSettings(Zaziz* slipScreen)
         },
         [slipScreen] { slipScreen->Show払込取扱票設定(); },
         [slipScreen](const QString& copy, const QString& done) {
-            const bool restored = slipScreen->RestoreData(copy);
-            if (restored)
-                core::Tell(done, slipScreen);
-            return restored;
+            // Run from the slip screen's own turn of the event loop: the restore closes and deletes the
+            // settings screen whose button asked for it, and with it this very function.
+            QTimer::singleShot(0, slipScreen, [slipScreen, copy, done] {
+                if (slipScreen->RestoreData(copy))
+                    core::Tell(done, slipScreen);
+            });
         });
 }
 

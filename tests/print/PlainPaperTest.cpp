@@ -120,7 +120,9 @@ TEST_F(PlainPaper, TheTransferFormsPlaceHoldsOnlyItsCaption)
             outline = outline.united(QRect(item.line.p1(), item.line.p2()).normalized());
     ASSERT_FALSE(outline.isNull());
     EXPECT_GT(outline.top(), AreaTop + AreaHeight);
-    for (const report::PlacedItem& item : pages().at(0).items)
+    // Kept whole: a range over the items of a temporary's page would outlive the pages.
+    const std::vector<report::Page> plain = pages();
+    for (const report::PlacedItem& item : plain.at(0).items)
         if (item.report == SlipReport)
             EXPECT_TRUE(outline.contains(item.rect)) << item.name.toStdString();
     EXPECT_EQ(framed.at(1).find(SlipReport, U("枠取扱票")), nullptr);
