@@ -1,5 +1,7 @@
 #include "masters/CodeMaster.h"
+
 #include "core/ScreenParts.h"
+#include "masters/CodeStore.h"
 #include "masters/MasterList.h"
 #include "platform/ui/Build.h"
 
@@ -28,14 +30,7 @@ using ui::Named;
 
 using ui::PlaceTwips;
 
-constexpr int Positions = 30;
 const QString WorkTable = QStringLiteral("wコードマスタ");
-const QString SortTable = QStringLiteral("wコードマスタソート");
-
-QString PositionCode(int number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
-}
 
 std::vector<ui::GridColumn> Columns()
 {
@@ -190,14 +185,7 @@ void CodeMaster::FormInit()
 void CodeMaster::Clearコード明細()
 {
     core::GoOnTelling(this, QStringLiteral("コードの表を空にできませんでした。"), [this] {
-        core::WorkDb().execute(QStringLiteral("delete * from wコードマスタ"));
-        auto rows = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタ"));
-        for (int i = 0; i < Positions; ++i) {
-            rows->addNew();
-            rows->setField(QStringLiteral("code"), PositionCode(i + 1));
-            rows->setField(QStringLiteral("チェック"), false);
-            rows->update();
-        }
+        ClearCodePositions(core::WorkDb());
         Gridコードマスタ->refresh();
     });
 }
@@ -214,19 +202,7 @@ void CodeMaster::Readコードマスタ()
     int stored = 0;
     // A list that cannot be read is told: the empty positions on screen are not what is stored.
     core::GoOnTelling(this, QStringLiteral("%1 のコードを読み込めませんでした。").arg(kind), [&] {
-        auto list = core::DataDb().openRecordset(
-            QStringLiteral("SELECT * FROM コードマスタ WHERE kcode = %1 order by code").arg(db::quote(kind)));
-        for (list->moveFirst(); !list->eof(); list->moveNext(), ++stored) {
-            auto position
-                = core::WorkDb().openRecordset(QStringLiteral("SELECT * FROM wコードマスタ where code = %1")
-                                                   .arg(db::quote(list->text("code"))));
-            if (position->eof())
-                continue; // a code outside the 30 positions has no place on screen
-            position->edit();
-            position->setField(QStringLiteral("code"), list->field(QStringLiteral("code")));
-            position->setField(QStringLiteral("sname"), list->field(QStringLiteral("sname")));
-            position->update();
-        }
+        stored = ReadCodeList(core::WorkDb(), core::DataDb(), kind);
         Gridコードマスタ->refresh();
     });
     if (stored > 0) {
@@ -241,24 +217,8 @@ void CodeMaster::Entryコードマスタ(bool ask, const QString& kind)
         return;
     if (ask && !core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), kind, this))
         return;
-    // The old list is replaced as a whole or not at all: a half-written list would lose names.
     try {
-        db::Transaction transaction(core::DataDb());
-        core::DataDb().execute(
-            QStringLiteral("delete * from コードマスタ where kcode = %1").arg(db::quote(kind)));
-        auto positions
-            = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタ order by code;"));
-        auto list = core::DataDb().openRecordset(
-            QStringLiteral("select * from コードマスタ where  kcode = %1").arg(db::quote(kind)));
-        int number = 1;
-        for (positions->moveFirst(); !positions->eof(); positions->moveNext(), ++number) {
-            list->addNew();
-            list->setField(QStringLiteral("kcode"), kind);
-            list->setField(QStringLiteral("code"), PositionCode(number));
-            list->setField(QStringLiteral("sname"), positions->field(QStringLiteral("sname")));
-            list->update();
-        }
-        transaction.commit();
+        StoreCodeList(core::DataDb(), core::WorkDb(), kind);
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral(
@@ -276,15 +236,8 @@ void CodeMaster::Deleteコードマスタ()
     if (!core::ShowMsg(
             QStringLiteral("削除"), QStringLiteral("伝票確認2"), QStringLiteral("指定されたデータ"), this))
         return;
-    // Screen and stored list move up together or not at all.
     try {
-        db::Transaction work(core::WorkDb());
-        FillSortTable();
-        db::Transaction data(core::DataDb());
-        StoreSortedNames();
-        ShowSortedList();
-        data.commit();
-        work.commit();
+        DeleteCheckedCodes(core::DataDb(), core::WorkDb(), Kind());
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("チェックした行を削除できませんでした。どの行も削除していません。"), error, this);
@@ -292,49 +245,6 @@ void CodeMaster::Deleteコードマスタ()
     core::GoOnTelling(
         this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { Gridコードマスタ->refresh(); });
     Gridコードマスタ->setFocus();
-}
-
-// The unchecked positions, named or empty, in their order into the scratch positions from "01" on.
-void CodeMaster::FillSortTable()
-{
-    core::WorkDb().execute(QStringLiteral("delete * from wコードマスタソート"));
-    auto sorted = core::WorkDb().openRecordset(SortTable);
-    for (int i = 0; i < Positions; ++i) {
-        sorted->addNew();
-        sorted->setField(QStringLiteral("code"), PositionCode(i + 1));
-        sorted->update();
-    }
-    core::WorkDb().execute(QStringLiteral("delete * from wコードマスタ where チェック = True"));
-    auto remaining
-        = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタ order by code"));
-    sorted = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタソート order by code"));
-    for (remaining->moveFirst(), sorted->moveFirst(); !remaining->eof() && !sorted->eof();
-         remaining->moveNext(), sorted->moveNext()) {
-        sorted->edit();
-        sorted->setField(QStringLiteral("sname"), remaining->field(QStringLiteral("sname")));
-        sorted->update();
-    }
-}
-
-// The stored rows keep their codes and take the scratch names in turn.
-void CodeMaster::StoreSortedNames()
-{
-    auto sorted
-        = core::WorkDb().openRecordset(QStringLiteral("select * from wコードマスタソート order by code"));
-    auto list = core::DataDb().openRecordset(
-        QStringLiteral("select * from コードマスタ WHERE kcode = %1 order by code").arg(db::quote(Kind())));
-    for (list->moveFirst(), sorted->moveFirst(); !list->eof() && !sorted->eof();
-         list->moveNext(), sorted->moveNext()) {
-        list->edit();
-        list->setField(QStringLiteral("sname"), sorted->field(QStringLiteral("sname")));
-        list->update();
-    }
-}
-
-void CodeMaster::ShowSortedList()
-{
-    core::WorkDb().execute(QStringLiteral("delete * from wコードマスタ"));
-    core::WorkDb().execute(QStringLiteral("insert into wコードマスタ select * from wコードマスタソート"));
 }
 
 void CodeMaster::cmd読込_Click()

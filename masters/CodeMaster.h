@@ -53,9 +53,6 @@ private:
     bool Grid_Key(int key);
     void ToggleCheck();
     QString Kind() const;
-    void FillSortTable();
-    void StoreSortedNames();
-    void ShowSortedList();
 };
 
 } // namespace masters

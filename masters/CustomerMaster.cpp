@@ -12,6 +12,7 @@
 #include "core/Screens.h"
 #include "masters/LinkedImport.h"
 #include "masters/MasterSearch.h"
+#include "masters/MasterStore.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
@@ -88,39 +89,6 @@ void FillCustomer(const db::Recordset& linked, db::Recordset& row, const QString
             row.setField(QStringLiteral("電話番号"), telephone);
     row.setField(QStringLiteral("ふりがな"), value(QStringLiteral("ふりがな")));
     row.setField(QStringLiteral("敬称"), value(QStringLiteral("敬称")));
-}
-
-// Each listed customer gets the first of its numbers by code and no, where it has any: what a look-up
-// per customer ("select * from 電話番号 where 名称  = '...' order by code,no;") would find. The numbers
-// are read once instead, the first per name kept, and the list updated in one transaction, so that ten
-// thousand customers take a fraction of a second; a failure leaves every number empty.
-void TakeFirstNumbers(db::Database& linked)
-{
-    QHash<QString, QVariant> firstNumbers;
-    auto numbers
-        = linked.openRecordset(QStringLiteral("select 名称, 電話番号 from 電話番号 order by code,no;"));
-    for (numbers->moveFirst(); !numbers->eof(); numbers->moveNext()) {
-        const QVariant name = numbers->field(QStringLiteral("名称"));
-        if (!name.isNull() && !firstNumbers.contains(name.toString()))
-            firstNumbers.insert(name.toString(), numbers->field(QStringLiteral("電話番号")));
-    }
-    db::Database& work = core::WorkDb();
-    db::Transaction transaction(work);
-    std::vector<std::pair<qlonglong, QVariant>> found;
-    db::Statement rows = work.prepare(QStringLiteral("select rowid, 顧客名 from w顧客マスタ"));
-    while (rows.step())
-        if (const auto number = firstNumbers.constFind(rows.column(1).toString());
-            number != firstNumbers.cend())
-            found.emplace_back(rows.column(0).toLongLong(), *number);
-    db::Statement update
-        = work.prepare(QStringLiteral("update w顧客マスタ set 電話番号 = ? where rowid = ?"));
-    for (const auto& [row, number] : found) {
-        update.reset();
-        update.bind(1, number);
-        update.bind(2, row);
-        update.step();
-    }
-    transaction.commit();
 }
 
 } // namespace
@@ -320,7 +288,7 @@ void 顧客情報::Clear顧客情報()
     txtかな->clear();
     txt住所->clear();
     core::GoOnTelling(this, QStringLiteral("顧客の一覧を空にできませんでした。"), [this] {
-        core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ"));
+        ClearCustomerList(core::WorkDb());
         Grid顧客マスタ->refresh();
     });
     cmb敬称->clear();
@@ -330,30 +298,12 @@ void 顧客情報::Clear顧客情報()
 
 // The search texts match anywhere in their field, literally: the user's wildcards and quotes are
 // characters to find, never part of the statement.
-QString 顧客情報::ReadStatement() const
-{
-    QString sql
-        = QStringLiteral("insert into w顧客マスタ select 顧客名,郵便番号,住所,電話番号,ふりがな,敬称 ")
-        + QStringLiteral(" from 顧客マスタ in ") + db::quote(core::DataDb().path());
-    QString joint = QStringLiteral(" where ");
-    const std::pair<ui::TextBox*, const char*> searches[]
-        = { { txt顧客名, " 顧客名 like " }, { txtかな, " ふりがな like " }, { txt住所, " 住所 like " } };
-    for (const auto& [box, condition] : searches) {
-        if (box->text().isEmpty())
-            continue;
-        sql += joint + QString::fromUtf8(condition) + LikeContains(box->text());
-        joint = QStringLiteral(" and ");
-    }
-    return sql + QStringLiteral(" order by ふりがな;");
-}
-
 void 顧客情報::Read顧客マスタ()
 {
     ShowBusy(QStringLiteral("読込中です････"));
     // A list that cannot be read is told: an empty list would say there are no such customers.
     core::GoOnTelling(this, QStringLiteral("顧客マスタを読み込めませんでした。"), [this] {
-        core::WorkDb().execute(QStringLiteral("delete * from w顧客マスタ"));
-        core::WorkDb().execute(ReadStatement());
+        ReadCustomerList(core::WorkDb(), core::DataDb(), txt顧客名->text(), txtかな->text(), txt住所->text());
         Grid顧客マスタ->refresh();
     });
     HideBusy();
@@ -417,16 +367,9 @@ void 顧客情報::Entry顧客詳細()
     if (name.isEmpty())
         return;
     try {
-        auto customer = core::DataDb().openRecordset(
-            QStringLiteral("select * from 顧客マスタ where 顧客名 =%1").arg(db::quote(name)));
-        customer->eof() ? customer->addNew() : customer->edit();
-        customer->setField(QStringLiteral("顧客名"), name);
-        customer->setField(QStringLiteral("郵便番号"), TextOrNull(txt郵便番号->text()));
-        customer->setField(QStringLiteral("住所"), TextOrNull(txt住所詳細->text()));
-        customer->setField(QStringLiteral("電話番号"), TextOrNull(txt電話番号->text()));
-        customer->setField(QStringLiteral("ふりがな"), TextOrNull(txtかな詳細->text()));
-        customer->setField(QStringLiteral("敬称"), TextOrNull(cmb敬称->text()));
-        customer->update();
+        StoreCustomer(core::DataDb(),
+            { name, txt郵便番号->text(), txt住所詳細->text(), txt電話番号->text(), txtかな詳細->text(),
+                cmb敬称->text() });
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral(
@@ -563,7 +506,7 @@ void 顧客情報::ReadLinkedCustomers(const QString& telephoneField)
     if (!linked || !numbersTable)
         return;
     try {
-        TakeFirstNumbers(*linked);
+        TakeFirstNumbers(core::WorkDb(), *linked);
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("リンク先の電話番号を読み込めませんでした。顧客は電話番号なしで一覧にしました。"),

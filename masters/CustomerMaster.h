@@ -106,7 +106,6 @@ private:
     void NameForAccessibility();
     void ShowBusy(const QString& text);
     void HideBusy();
-    QString ReadStatement() const;
     void ReadLinkedCustomers(const QString& telephoneField);
     void cmd登録_Click();
     void cmd郵便番号_Click();

@@ -1,6 +1,10 @@
 #include "masters/MasterStore.h"
 
+#include "masters/MasterSearch.h"
 #include "platform/db/Database.h"
+
+#include <QHash>
+#include <vector>
 
 namespace masters {
 
@@ -9,6 +13,35 @@ namespace {
 QString T(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// The statement that copies a master into its screen's list, with one like condition per search text.
+QString ListStatement(
+    const QString& copy, db::Database& data, const std::vector<std::pair<const char*, QString>>& searches)
+{
+    QString sql = copy + db::quote(data.path());
+    QString joint = QStringLiteral(" where ");
+    for (const auto& [field, text] : searches) {
+        if (text.isEmpty())
+            continue;
+        sql += joint + QStringLiteral(" %1 like ").arg(T(field)) + LikeContains(text);
+        joint = QStringLiteral(" and ");
+    }
+    return sql + QStringLiteral(" order by ふりがな;");
+}
+
+std::unique_ptr<db::Recordset> RowNamed(
+    db::Database& data, const char* master, const char* key, const QString& name)
+{
+    auto row = data.openRecordset(
+        QStringLiteral("select * from %1 where %2 =%3").arg(T(master), T(key), db::quote(name)));
+    row->eof() ? row->addNew() : row->edit();
+    return row;
 }
 
 } // namespace
@@ -92,6 +125,106 @@ bool AutoEntryコードマスタ(db::Database& data, const QString& kind, const 
         }
     }
     return false;
+}
+
+void StoreProduct(db::Database& data, const ProductEntry& product)
+{
+    auto row = RowNamed(data, "商品マスタ", "品名", product.name);
+    row->setField(QStringLiteral("品名"), product.name);
+    row->setField(QStringLiteral("ふりがな"), TextOrNull(product.reading));
+    row->setField(QStringLiteral("単位"), TextOrNull(product.unit));
+    row->setField(QStringLiteral("非課税"), product.exempt);
+    row->setField(QStringLiteral("軽減税率"), product.reduced);
+    row->setField(QStringLiteral("単価"), product.price ? QVariant(*product.price) : QVariant());
+    row->update();
+}
+
+void StoreCustomer(db::Database& data, const CustomerEntry& customer)
+{
+    auto row = RowNamed(data, "顧客マスタ", "顧客名", customer.name);
+    row->setField(QStringLiteral("顧客名"), customer.name);
+    const std::pair<const char*, const QString&> fields[] = { { "郵便番号", customer.postalCode },
+        { "住所", customer.address }, { "電話番号", customer.telephone }, { "ふりがな", customer.reading },
+        { "敬称", customer.honorific } };
+    for (const auto& [field, value] : fields)
+        row->setField(T(field), TextOrNull(value));
+    row->update();
+}
+
+void ClearProductList(db::Database& work)
+{
+    work.execute(QStringLiteral("delete * from w商品マスタ"));
+}
+
+void ClearCustomerList(db::Database& work)
+{
+    work.execute(QStringLiteral("delete * from w顧客マスタ"));
+}
+
+void ReadProductList(db::Database& work, db::Database& data, const QString& name, const QString& reading)
+{
+    ClearProductList(work);
+    work.execute(ListStatement(
+        QStringLiteral(
+            "insert into w商品マスタ select 品名,単位,単価,非課税,ふりがな,軽減税率  from 商品マスタ in "),
+        data, { { "品名", name }, { "ふりがな", reading } }));
+}
+
+void ReadCustomerList(db::Database& work, db::Database& data, const QString& name, const QString& reading,
+    const QString& address)
+{
+    ClearCustomerList(work);
+    work.execute(ListStatement(
+        QStringLiteral("insert into w顧客マスタ select 顧客名,郵便番号,住所,電話番号,ふりがな,敬称 ")
+            + QStringLiteral(" from 顧客マスタ in "),
+        data, { { "顧客名", name }, { "ふりがな", reading }, { "住所", address } }));
+}
+
+QStringList FillProductUnits(db::Database& work, db::Database& data)
+{
+    QStringList names;
+    work.execute(QStringLiteral("delete * from w単位参照商品情報"));
+    auto units = data.openRecordset(QStringLiteral(
+        "select * from コードマスタ where kcode ='単位' and sname is not null order by code;"));
+    auto offered = work.openRecordset(QStringLiteral("w単位参照商品情報"));
+    for (units->moveFirst(); !units->eof(); units->moveNext()) {
+        offered->addNew();
+        offered->setField(QStringLiteral("sname"), units->field(QStringLiteral("sname")));
+        offered->update();
+        names << units->text(QStringLiteral("sname"));
+    }
+    return names;
+}
+
+// What a look-up per customer ("select * from 電話番号 where 名称  = '...' order by code,no;") would find.
+// The numbers are read once instead, the first per name kept, and the list updated in one transaction, so
+// that ten thousand customers take a fraction of a second; a failure leaves every number empty.
+void TakeFirstNumbers(db::Database& work, db::Database& linked)
+{
+    QHash<QString, QVariant> firstNumbers;
+    auto numbers
+        = linked.openRecordset(QStringLiteral("select 名称, 電話番号 from 電話番号 order by code,no;"));
+    for (numbers->moveFirst(); !numbers->eof(); numbers->moveNext()) {
+        const QVariant name = numbers->field(QStringLiteral("名称"));
+        if (!name.isNull() && !firstNumbers.contains(name.toString()))
+            firstNumbers.insert(name.toString(), numbers->field(QStringLiteral("電話番号")));
+    }
+    db::Transaction transaction(work);
+    std::vector<std::pair<qlonglong, QVariant>> found;
+    db::Statement rows = work.prepare(QStringLiteral("select rowid, 顧客名 from w顧客マスタ"));
+    while (rows.step())
+        if (const auto number = firstNumbers.constFind(rows.column(1).toString());
+            number != firstNumbers.cend())
+            found.emplace_back(rows.column(0).toLongLong(), *number);
+    db::Statement update
+        = work.prepare(QStringLiteral("update w顧客マスタ set 電話番号 = ? where rowid = ?"));
+    for (const auto& [row, number] : found) {
+        update.reset();
+        update.bind(1, number);
+        update.bind(2, row);
+        update.step();
+    }
+    transaction.commit();
 }
 
 QStringList CustomerNames(db::Database& data)

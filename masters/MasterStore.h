@@ -54,6 +54,42 @@ void AutoEntry商品(db::Database& data, db::Database& work);
 // Puts a name into the first free position of a code list; true if it did.
 bool AutoEntryコードマスタ(db::Database& data, const QString& kind, const QString& name);
 
+// A product as the product screen's detail panel gives it; empty texts are stored as NULL.
+struct ProductEntry {
+    QString name;
+    QString reading;
+    QString unit;
+    bool exempt = false;
+    bool reduced = false;
+    std::optional<double> price;
+};
+
+// A customer as the customer screen's detail panel gives it; empty texts are stored as NULL.
+struct CustomerEntry {
+    QString name;
+    QString postalCode;
+    QString address;
+    QString telephone;
+    QString reading;
+    QString honorific;
+};
+
+// Adds the product or the customer, or replaces the row stored under its name.
+void StoreProduct(db::Database& data, const ProductEntry& product);
+void StoreCustomer(db::Database& data, const CustomerEntry& customer);
+
+// Replaces the screens' lists (w商品マスタ, w顧客マスタ) with the master's rows in reading order, narrowed by
+// texts that match anywhere, literally; an empty text narrows nothing.
+void ClearProductList(db::Database& work);
+void ClearCustomerList(db::Database& work);
+void ReadProductList(db::Database& work, db::Database& data, const QString& name, const QString& reading);
+void ReadCustomerList(db::Database& work, db::Database& data, const QString& name, const QString& reading,
+    const QString& address);
+// The unit names the product screen offers, also copied for its grid's drop-down.
+QStringList FillProductUnits(db::Database& work, db::Database& data);
+// Each listed customer gets the first of its numbers in a linked program's 電話番号 table, by code and no.
+void TakeFirstNumbers(db::Database& work, db::Database& linked);
+
 // The customer names in reading order, and the names of a code list in code order.
 QStringList CustomerNames(db::Database& data);
 QStringList CodeNames(db::Database& data, const QString& kind);

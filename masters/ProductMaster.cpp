@@ -13,6 +13,7 @@
 #include "core/Screens.h"
 #include "masters/LinkedImport.h"
 #include "masters/MasterSearch.h"
+#include "masters/MasterStore.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
@@ -249,7 +250,7 @@ void Frm商品情報::Clear商品情報()
     txtかな->clear();
     Read単位();
     core::GoOnTelling(this, QStringLiteral("商品の一覧を空にできませんでした。"), [this] {
-        core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ"));
+        ClearProductList(core::WorkDb());
         Grid商品マスタ->refresh();
     });
 }
@@ -257,40 +258,11 @@ void Frm商品情報::Clear商品情報()
 void Frm商品情報::Read単位()
 {
     cmb単位->clear();
-    core::GoOnTelling(this, QStringLiteral("単位の一覧を読み込めませんでした。"), [this] {
-        core::WorkDb().execute(QStringLiteral("delete * from w単位参照商品情報"));
-        auto units = core::DataDb().openRecordset(QStringLiteral(
-            "select * from コードマスタ where kcode ='単位' and sname is not null order by code;"));
-        auto offered = core::WorkDb().openRecordset(UnitTable);
-        for (units->moveFirst(); !units->eof(); units->moveNext()) {
-            offered->addNew();
-            offered->setField(QStringLiteral("sname"), units->field(QStringLiteral("sname")));
-            offered->update();
-            cmb単位->addItem(units->text(QStringLiteral("sname")));
-        }
-    });
+    core::GoOnTelling(this, QStringLiteral("単位の一覧を読み込めませんでした。"),
+        [this] { cmb単位->addItems(FillProductUnits(core::WorkDb(), core::DataDb())); });
     cmb単位->setCurrentIndex(-1);
     core::GoOnTelling(
         this, QStringLiteral("一覧を表示し直せませんでした。"), [this] { DD単位参照->refresh(); });
-}
-
-// The search texts match anywhere in the name or the reading, literally.
-QString Frm商品情報::ReadStatement() const
-{
-    QString sql
-        = QStringLiteral(
-              "insert into w商品マスタ select 品名,単位,単価,非課税,ふりがな,軽減税率  from 商品マスタ in ")
-        + db::quote(core::DataDb().path());
-    QString joint = QStringLiteral(" where ");
-    const std::pair<ui::TextBox*, const char*> searches[]
-        = { { txt品名, " 品名 like " }, { txtかな, " ふりがな like " } };
-    for (const auto& [box, condition] : searches) {
-        if (box->text().isEmpty())
-            continue;
-        sql += joint + QString::fromUtf8(condition) + LikeContains(box->text());
-        joint = QStringLiteral(" and ");
-    }
-    return sql + QStringLiteral(" order by ふりがな;");
 }
 
 void Frm商品情報::Read商品マスタ()
@@ -298,8 +270,7 @@ void Frm商品情報::Read商品マスタ()
     ShowBusy(QStringLiteral("読込中です････"));
     // A list that cannot be read is told: an empty list would say there are no such products.
     core::GoOnTelling(this, QStringLiteral("商品マスタを読み込めませんでした。"), [this] {
-        core::WorkDb().execute(QStringLiteral("delete * from w商品マスタ"));
-        core::WorkDb().execute(ReadStatement());
+        ReadProductList(core::WorkDb(), core::DataDb(), txt品名->text(), txtかな->text());
         Grid商品マスタ->refresh();
     });
     HideBusy();
@@ -378,17 +349,9 @@ void Frm商品情報::Entry商品詳細()
     if (name.isEmpty() || !NameFits(name))
         return;
     try {
-        auto product = core::DataDb().openRecordset(
-            QStringLiteral("select * from 商品マスタ where 品名 =%1").arg(db::quote(name)));
-        product->eof() ? product->addNew() : product->edit();
-        product->setField(QStringLiteral("品名"), name);
-        product->setField(QStringLiteral("ふりがな"), TextOrNull(txtかな詳細->text()));
-        product->setField(QStringLiteral("単位"), TextOrNull(cmb単位->text()));
-        product->setField(QStringLiteral("非課税"), Chk非課税->isChecked());
-        product->setField(QStringLiteral("軽減税率"), Chk軽減税率->isChecked());
-        const std::optional<double> price = num単価->value();
-        product->setField(QStringLiteral("単価"), price ? QVariant(*price) : QVariant());
-        product->update();
+        StoreProduct(core::DataDb(),
+            { name, txtかな詳細->text(), cmb単位->text(), Chk非課税->isChecked(), Chk軽減税率->isChecked(),
+                num単価->value() });
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral(

@@ -103,7 +103,6 @@ private:
     void SetNumberFormats();
     void ShowBusy(const QString& text);
     void HideBusy();
-    QString ReadStatement() const;
     void ReadLinkedProducts(const QString& order, const QString& readingField);
     void cmd登録_Click();
     void cmd詳細閉じる_Click();
