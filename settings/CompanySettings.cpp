@@ -1,5 +1,7 @@
 #include "settings/CompanySettings.h"
 
+#include "settings/SettingsStore.h"
+
 #include "conversion/DataConversion.h"
 #include "core/Dialogs.h"
 #include "core/Format.h"
@@ -423,15 +425,11 @@ void Frm自社情報::ShowRates()
 {
     tbl税率->setRowCount(0);
     core::GoOnTelling(this, QStringLiteral("消費税率の表を読み込めませんでした。"), [this] {
-        auto rates = core::DataDb().openRecordset(QStringLiteral("select * from 税率"));
         std::vector<std::array<QString, 3>> rows;
-        for (rates->moveFirst(); !rates->eof(); rates->moveNext()) {
-            const QVariant reduced = rates->field(QStringLiteral("軽減税率"));
+        for (const RateRow& rate : ReadRateTable(core::DataDb()))
             rows.push_back(
-                { rates->field(QStringLiteral("適用開始日")).toDate().toString(QStringLiteral("yyyy/MM/dd")),
-                    core::RatePercent(rates->number(QStringLiteral("標準税率"))),
-                    reduced.isNull() ? QStringLiteral("なし") : core::RatePercent(reduced.toDouble()) });
-        }
+                { rate.from.toString(QStringLiteral("yyyy/MM/dd")), core::RatePercent(rate.standard),
+                    rate.reduced ? core::RatePercent(*rate.reduced) : QStringLiteral("なし") });
         std::sort(rows.begin(), rows.end());
         for (const auto& row : rows) {
             const int at = tbl税率->rowCount();
@@ -744,10 +742,9 @@ void Frm自社情報::Read設定()
     std::unique_ptr<db::Recordset> row;
     // A row that cannot be read is told: the empty boxes are not the stored settings.
     core::GoOnTelling(this, QStringLiteral("自社情報を読み込めませんでした。"),
-        [&row] { row = core::DataDb().openRecordset(QStringLiteral("select * from 自社情報")); });
-    if (!row || row->recordCount() == 0)
+        [&row] { row = ReadSettingsRow(core::DataDb()); });
+    if (!row)
         return;
-    row->moveFirst();
     ShowRow(*row);
     row.reset();
     RefreshProgramSettings();
@@ -881,10 +878,7 @@ bool Frm自社情報::Entry設定(bool confirm)
         && !core::ShowMsg(QStringLiteral("登録"), QStringLiteral("確認"), QStringLiteral("設定"), this))
         return false;
     try {
-        auto row = core::DataDb().openRecordset(QStringLiteral("select * from 自社情報"));
-        row->editFirstOrAddNew();
-        WriteRow(*row);
-        row->update();
+        StoreSettingsRow(core::DataDb(), [this](db::Recordset& row) { WriteRow(row); });
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("設定情報を登録できませんでした。画面の内容はそのまま残っています。\n"
@@ -963,7 +957,7 @@ void Frm自社情報::Del設定()
     if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), QStringLiteral("自社情報"), this))
         return;
     try {
-        core::DataDb().execute(QStringLiteral("delete * from 自社情報"));
+        DeleteSettingsRow(core::DataDb());
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("設定情報を削除できませんでした。設定情報は残っています。"), error, this);
@@ -977,14 +971,8 @@ void Frm自社情報::Data初期化()
     // The question that erases everything defaults to No: Enter must never erase the data.
     if (!core::AskQNo(QStringLiteral("すべてのデータを初期化します。、よろしいですか"), this))
         return;
-    // All or nothing: a half-emptied database would keep slips of customers that are gone.
     try {
-        db::Transaction transaction(core::DataDb());
-        for (const char* sql : { "delete * from 顧客マスタ", "delete * from 商品マスタ",
-                 "delete * from 自社情報", "delete * from 顧客元帳", "delete * from 顧客元帳ヘッダ",
-                 "update コードマスタ set sname = null;" })
-            core::DataDb().execute(T(sql));
-        transaction.commit();
+        EraseAllData(core::DataDb());
     } catch (const db::Error& error) {
         core::ShowFailure(
             QStringLiteral("データを初期化できませんでした。データは何も変更していません。"), error, this);
