@@ -33,15 +33,6 @@ public:
     // to the user and ends the run (the steps before it stay merged).
     bool ExecChg97to2000();
 
-    // One step each, given the old file; each runs in one transaction on the data database and throws
-    // db::Error, leaving its table as it was, when a row cannot be stored.
-    void CnvJisyaInfo(db::Database& old);
-    void CnvKokyaku(db::Database& old);
-    void CnvSyohin(db::Database& old);
-    void CnvCode(db::Database& old);
-    void CnvUdenHeader(db::Database& old);
-    void CnvUden(db::Database& old);
-
     QFrame* pnlTitle = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Lbl説明 = nullptr;
