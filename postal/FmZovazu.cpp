@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -84,8 +85,22 @@ void ListPlaces(db::Recordset& rs, ResultColumn nameColumn, db::Recordset& scrat
     ReplaceItems(combo, items);
 }
 
-// Shows the busy panel while one search runs. A database failure ends the search there: the grid
-// keeps what it showed, and the lists and scratch rows already made stay.
+// Tells that a search failed: the grid and the lists keep what they showed, which is not its answer.
+void TellSearchFailed(QWidget* owner, const db::Error& error)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("郵便番号検索"),
+        QStringLiteral(
+            "郵便番号辞書を検索できませんでした。一覧は前のままで、今の検索の結果ではありません。\n原因: %1")
+            .arg(error.summary().isEmpty()
+                    ? QStringLiteral("辞書を読めませんでした。内容は「詳細」にあります。")
+                    : error.summary()),
+        QMessageBox::Ok, owner);
+    box.setDetailedText(error.message());
+    box.exec();
+}
+
+// Shows the busy panel while one search runs. A database failure ends the search there and is told; the
+// lists and scratch rows already made stay.
 template <typename Body> void RunSearch(QWidget* busyPanel, Body body)
 {
     busyPanel->show();
@@ -93,7 +108,9 @@ template <typename Body> void RunSearch(QWidget* busyPanel, Body body)
     busyPanel->repaint();
     try {
         body();
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
+        busyPanel->hide();
+        TellSearchFailed(busyPanel->window(), error);
     }
     busyPanel->hide();
 }
@@ -323,7 +340,8 @@ QString FmZovazu::FirstName(db::Database& database, const QString& sql, const QS
         // Only the first row is read.
         auto rs = database.openRecordset(sql, db::RowReading::ForwardOnly);
         return rs->eof() ? QString() : rs->text(field);
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
+        TellSearchFailed(this, error);
         return {};
     }
 }

@@ -8,10 +8,13 @@
 #include "support/TextFits.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -540,6 +543,36 @@ TEST_F(SearchScreen, EveryCaptionAndValueFitsItsControlWithTheProgramsFont)
     ASSERT_GT(GridRows(), 0);
     const QStringList clipped = testing_support::ClippedTexts(screen.get());
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+// A dictionary that cannot be read is told: the grid then still shows the last answer, never an empty one
+// as if the code did not exist.
+TEST_F(SearchScreen, ASearchThatCannotReadTheDictionaryIsTold)
+{
+    Load();
+    TypeCode(QStringLiteral("5300001"));
+    ASSERT_EQ(GridRows(), 2);
+    {
+        QFile file(dictionary);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(24); // from the change counter on: the engine reads the file afresh and finds no database
+        file.write(QByteArray(file.size() - 24, '\x5a'));
+    }
+    QString told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    TypeCode(QStringLiteral("1000001"));
+    answer.stop();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("郵便番号辞書を検索できませんでした。")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("原因: "))) << told.toStdString();
+    EXPECT_TRUE(screen->Msg検索->isHidden());
 }
 
 } // namespace
