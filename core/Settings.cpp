@@ -136,12 +136,7 @@ std::vector<std::pair<QString, QVariant>> SettingsDefaults()
 
 void Read自社情報(db::Database& data, Settings& settings)
 {
-    std::unique_ptr<db::Recordset> rs;
-    try {
-        rs = data.openRecordset(QStringLiteral("select * from 自社情報"));
-    } catch (const db::Error&) {
-        return;
-    }
+    auto rs = data.openRecordset(QStringLiteral("select * from 自社情報"));
     if (rs->recordCount() == 0)
         return;
     rs->moveFirst();

@@ -67,7 +67,9 @@ QVariant StoredAccountNumber(const QStringList& boxes);
 std::vector<std::pair<QString, QVariant>> SettingsDefaults();
 
 // Reads the first row of 自社情報 into settings, replacing NULL fields by the defaults. Without a row
-// nothing is assigned; a field the row lacks leaves its setting unassigned.
+// nothing is assigned; a field the row lacks leaves its setting unassigned. A row that cannot be read is
+// thrown (db::Error): settings that silently fell back to defaults would register slips under another
+// tax kind.
 void Read自社情報(db::Database& data, Settings& settings);
 
 } // namespace core

@@ -217,7 +217,10 @@ bool Zaziz::Load(const StartupInputs& inputs)
 void Zaziz::ShowOpenedData()
 {
     core::app().settings = {}; // a file without a settings row leaves them empty, whatever ran before
-    core::Read自社情報(core::DataDb(), core::app().settings);
+    core::GoOnTelling(this,
+        QStringLiteral("自社情報の設定を読み込めませんでした。既定の設定で表示しています。\n"
+                       "登録する前に、自社情報画面で設定を確かめてください。"),
+        [] { core::Read自社情報(core::DataDb(), core::app().settings); });
     core::CreateNewTable(core::DataDb(), core::WorkDb());
     AddMissingSchema();
     FormInit();
