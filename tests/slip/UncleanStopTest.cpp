@@ -106,6 +106,7 @@ protected:
     {
         screen.reset();
         presenter->messages.clear();
+        presenter->answers = { core::MsgAnswer::No };
         screen = std::make_unique<slip::Zaziz>();
         ASSERT_TRUE(screen->Load({ folder.path(), false }))
             << presenter->texts().join(QStringLiteral(" / ")).toStdString();
@@ -135,7 +136,11 @@ TEST_F(UncleanStop, ARegistrationKilledAtEachWriteStartsAgainWithEveryConfirmedS
             return;
 
         SCOPED_TRACE(n);
-        EXPECT_TRUE(presenter->messages.empty()) << "the next start asks nothing";
+        // The slip being typed may be offered back (it was kept while typing paused); nothing else is asked
+        // or told, least of all that the file was damaged.
+        for (const QString& told : presenter->texts())
+            EXPECT_TRUE(told.contains(QStringLiteral("登録されていない伝票が残っています")))
+                << told.toStdString();
         EXPECT_FALSE(journalLeft());
         EXPECT_TRUE(data().integrityProblems(false).isEmpty());
         for (int slip = 1; slip <= 3; ++slip)
