@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -203,6 +204,7 @@ TEST_F(Backups, ABackupKilledAtEachWriteLeavesNoCopyAndTheNextStartTakesAWholeOn
         QFile::remove(taken[0].path);
         ASSERT_LT(n, 500) << "the copy never ended";
     }
+    std::cout << "backup killed at " << points << " writes\n";
     EXPECT_GT(points, 5);
     EXPECT_EQ(core::ListBackups(copies).size(), 1u) << "the copy that ran to its end counts";
 }
