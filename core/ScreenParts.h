@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Msg.h"
+#include "core/StoreResult.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -40,11 +41,5 @@ std::function<void(const QString& cause)> TellCellNotStored(QWidget* owner);
 // Each field stops taking typing at the length its data table declares of it: (field, table, field name).
 void LimitTypingToStoredLengths(
     std::initializer_list<std::tuple<QLineEdit*, const char*, const char*>> fields);
-
-// An empty text is stored as NULL.
-inline QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -26,5 +27,11 @@ template <typename Value = std::monostate> struct StoreResult {
     static StoreResult refused(const QString& why) { return { Outcome::Refused, {}, why }; }
     static StoreResult failed(const db::Error& error) { return { Outcome::Failed, {}, {}, error }; }
 };
+
+// An empty text is stored as NULL.
+inline QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 
 } // namespace core

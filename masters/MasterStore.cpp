@@ -1,5 +1,6 @@
 #include "masters/MasterStore.h"
 
+#include "core/StoreResult.h"
 #include "masters/MasterSearch.h"
 #include "platform/db/Database.h"
 
@@ -10,14 +11,11 @@ namespace masters {
 
 namespace {
 
+using core::TextOrNull;
+
 QString T(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 // The statement that copies a master into its screen's list, with one like condition per search text.

@@ -10,6 +10,8 @@ namespace slip {
 
 namespace {
 
+using core::TextOrNull;
+
 QString T(const char* text)
 {
     return QString::fromUtf8(text);
@@ -23,12 +25,6 @@ QString Where(int number)
 QString DateText(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyy/MM/dd"));
-}
-
-// An empty text is stored as NULL.
-QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 template <typename Read> auto Attempt(Read read) -> core::StoreResult<decltype(read())>
