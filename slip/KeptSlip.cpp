@@ -59,7 +59,23 @@ void DeleteKept(db::Database& work)
     work.execute(QStringLiteral("delete * from w未登録明細"));
 }
 
+QStringList Products(const std::vector<StoredLine>& lines)
+{
+    QStringList products;
+    for (const StoredLine& line : lines)
+        if (const QString product = line.product.toString().trimmed(); !product.isEmpty())
+            products << product;
+    return products;
+}
+
 } // namespace
+
+bool KeptSlipWasRegistered(const KeptSlip& kept, const std::optional<StoredSlip>& stored)
+{
+    return stored && stored->header.date == kept.date
+        && stored->header.customer.toString() == kept.header.value(0)
+        && Products(stored->lines) == Products(kept.lines);
+}
 
 void KeepSlip(db::Database& work, const KeptSlip& slip)
 {

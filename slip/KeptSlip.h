@@ -28,6 +28,10 @@ struct KeptSlip {
     std::vector<StoredLine> lines;
 };
 
+// The kept slip is the one the ledger holds under its number (same date, customer and products): the
+// run stopped after registering it and before letting its copy go.
+bool KeptSlipWasRegistered(const KeptSlip& kept, const std::optional<StoredSlip>& stored);
+
 // Replaces the kept slip by this one, its lines copied from w明細, in one transaction. Throws db::Error.
 void KeepSlip(db::Database& work, const KeptSlip& slip);
 // Nothing is kept any more: the slip was registered, let go or is unchanged. Throws db::Error.

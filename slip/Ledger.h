@@ -40,6 +40,12 @@ struct StoredLine {
     QVariant reduced = false; // linked programs keep no reduced-rate flag: the standard rate
 };
 
+// A slip as a ledger keeps it.
+struct StoredSlip {
+    StoredHeader header;
+    std::vector<StoredLine> lines;
+};
+
 // This program's ledger (顧客元帳ヘッダ, 顧客元帳): nullopt when the number holds no slip.
 std::optional<StoredHeader> ReadOwnHeader(db::Database& data, int slip);
 // Every stored line of the slip, in the ledger's order.

@@ -18,11 +18,6 @@ namespace slip {
 // The ledger of this program as the slip screen uses it: reading, registering, deleting and the next
 // number. Every outcome is returned, failures included, for the screen to show; nothing is dropped.
 
-struct StoredSlip {
-    StoredHeader header;
-    std::vector<StoredLine> lines;
-};
-
 // The transfer-form entries the user changed on the slip; only those go back into the settings row.
 struct TransferChanges {
     std::optional<QString> region;

@@ -228,8 +228,20 @@ void Zaziz::ShowOpenedData()
     StartNewSlip();
     // A slip is filled in from its date on.
     dt日付->setFocus();
-    if (kept)
+    if (kept && !RegisteredBeforeTheStop(*kept))
         OfferKeptSlip(*kept);
+}
+
+// A run killed between storing a slip and letting its copy go leaves a copy of a registered slip: it is
+// not offered as unregistered. A ledger that cannot be read leaves the offer to the user.
+bool Zaziz::RegisteredBeforeTheStop(const KeptSlip& kept)
+{
+    bool ok = false;
+    const int number = kept.number.toInt(&ok);
+    if (!ok)
+        return false;
+    const auto stored = slip::Read売伝(core::DataDb(), number);
+    return stored.done() && KeptSlipWasRegistered(kept, stored.value);
 }
 
 bool Zaziz::RestoreData(const QString& copy)

@@ -360,6 +360,7 @@ private:
     void UpdateKeptSlip(bool keep);
     KeptSlip SlipToKeep() const;
     std::optional<KeptSlip> SlipKeptLastTime();
+    bool RegisteredBeforeTheStop(const KeptSlip& kept);
     void OfferKeptSlip(const KeptSlip& kept);
     void ShowKeptSlip(const KeptSlip& kept);
     bool MayDiscardSlip(const QString& question);

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QTimerEvent>
 #include <csignal>
 #include <iostream>
 
@@ -81,6 +83,18 @@ protected:
         for (qsizetype i = 1; i < slip.size(); ++i)
             lines.push_back({ slip[i], 1, QString(), 10, 10 });
         setLines(lines);
+        keepTypedSlip();
+    }
+
+    // The pause in typing that keeps a copy of the slip in the work file, as the event loop would deliver
+    // it: every kill then finds a copy, also between storing the slip and letting its copy go.
+    void keepTypedSlip()
+    {
+        auto* pause = screen->findChild<QTimer*>(QStringLiteral("keepTimer"));
+        ASSERT_NE(pause, nullptr);
+        pause->start();
+        QTimerEvent event(pause->timerId());
+        QCoreApplication::sendEvent(pause, &event);
     }
 
     // Registers the slip on screen and is killed at write n; past the last write, leaves `done` behind.
@@ -136,16 +150,17 @@ TEST_F(UncleanStop, ARegistrationKilledAtEachWriteStartsAgainWithEveryConfirmedS
             return;
 
         SCOPED_TRACE(n);
-        // The slip being typed may be offered back (it was kept while typing paused); nothing else is asked
-        // or told, least of all that the file was damaged.
+        const QStringList now = stored(9);
+        // The slip being typed is offered back when it was not stored; nothing else is asked or told, least
+        // of all that the file was damaged, and a slip that was stored is never offered as unregistered.
         for (const QString& told : presenter->texts())
             EXPECT_TRUE(told.contains(QStringLiteral("登録されていない伝票が残っています")))
                 << told.toStdString();
+        EXPECT_EQ(presenter->messages.empty(), now == registering);
         EXPECT_FALSE(journalLeft());
         EXPECT_TRUE(data().integrityProblems(false).isEmpty());
         for (int slip = 1; slip <= 3; ++slip)
             EXPECT_EQ(stored(slip), confirmed[slip - 1]);
-        const QStringList now = stored(9);
         EXPECT_TRUE(now == slip9 || now == registering) << now.join(QLatin1Char(',')).toStdString();
         slip9 = now;
         ASSERT_LT(n, 500) << "the registration never ended";
