@@ -18,6 +18,7 @@
 #include "postal/ModZovazu.h"
 #include "print/SlipPrint.h"
 #include "saleslist/SalesList.h"
+#include "slip/WorkSlip.h"
 #include "slip/Zaziz.h"
 #include "support/PrivatePostgres.h"
 
@@ -913,8 +914,12 @@ void PrintThreePages(benchmark::State& state, const QString& programFolder)
     const QString pdf = CacheFolder + QStringLiteral("/print-3-pages.pdf");
     Guarded(state, [&] {
         TypeThirtyLines(*core::app().dbWork);
-        for (auto _ : state)
-            report::WritePdf(print::PrepareSlipPages(PrintedSlip()), pdf, QStringLiteral("納品書"));
+        for (auto _ : state) {
+            print::SlipOnScreen slip = PrintedSlip();
+            slip.明細 = slip::WorkLinesForPrint(*core::app().dbWork);
+            report::WritePdf(
+                print::PrepareSlipPages(slip, core::app().settings), pdf, QStringLiteral("納品書"));
+        }
     });
     window->close();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/PrintValues.h"
 #include "core/Settings.h"
 #include "platform/db/Database.h"
 
@@ -32,14 +31,12 @@ inline constexpr const char* InstalledMarker = "installed";
 // programFolder is used exactly as given (a drive root keeps its trailing separator).
 DataLocations DecideLocations(const QString& programFolder, bool developmentRun);
 
-// What the whole run shares: the data locations, the two open databases, the settings and the values
-// of the document being printed.
+// What the whole run shares: the data locations, the two open databases and the settings.
 struct ModZaziz {
     DataLocations paths;
     std::unique_ptr<db::Database> dbData;
     std::unique_ptr<db::Database> dbWork;
     Settings settings;
-    PrintValues SlipPrintValues;
 };
 
 ModZaziz& app();

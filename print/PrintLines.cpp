@@ -1,85 +1,52 @@
 #include "print/PrintLines.h"
 
-#include "platform/db/Database.h"
-
-#include <QHash>
-
 #include <cmath>
 
 namespace print {
 
 namespace {
 
-// A line with a NULL 品名 is no line; an empty 品名 still is one.
-bool Printable(const db::Recordset& line)
+// The integer part is a number, and a number 0 has no sign: a figure between -1 and 0 takes its minus
+// sign back as the text "-0".
+QVariant SignedInteger(const QVariant& value, const SplitNumber& split)
 {
-    return !line.field(QStringLiteral("品名")).isNull();
+    if (value.toDouble() < 0 && !split.integer.isNull() && split.integer.toDouble() == 0)
+        return QStringLiteral("-0");
+    return split.integer;
 }
 
-void AddPrintLine(db::Recordset& print, const db::Recordset& line, bool decimals)
+void AddSplit(report::Row& row, const QString& field, const QVariant& value, bool decimals)
 {
-    const SplitNumber quantity = Split(line.field(QStringLiteral("数量")), decimals);
-    const SplitNumber price = Split(line.field(QStringLiteral("単価")), decimals);
-    print.addNew();
-    print.setField(QStringLiteral("行番号"), line.field(QStringLiteral("行番号")));
-    print.setField(QStringLiteral("品名"), line.field(QStringLiteral("品名")));
-    print.setField(QStringLiteral("数量"), quantity.integer);
-    print.setField(QStringLiteral("数量小数部"), quantity.decimals);
-    print.setField(QStringLiteral("単位"), line.field(QStringLiteral("単位")));
-    print.setField(QStringLiteral("単価"), price.integer);
-    print.setField(QStringLiteral("単価小数部"), price.decimals);
-    print.setField(QStringLiteral("金額"), line.field(QStringLiteral("金額")));
-    print.update();
+    const SplitNumber split = Split(value, decimals);
+    row.insert(field, SignedInteger(value, split));
+    row.insert(field + QStringLiteral("小数部"), split.decimals);
 }
 
 } // namespace
 
-int CountPages(db::Database& work)
+std::vector<std::vector<SlipLine>> PageLinesOf(const std::vector<SlipLine>& lines)
 {
-    const int lines = work.scalar(QStringLiteral("select count([品名]) as tnum from w明細")).toInt();
-    return lines / LinesPerPage + (lines % LinesPerPage != 0 ? 1 : 0);
-}
-
-PageLines FillPrintLines(db::Database& work, int start, bool decimals)
-{
-    PageLines result;
-    // One page's lines are one store.
-    db::Transaction transaction(work);
-    work.execute(QStringLiteral("delete * from w売伝明細印刷"));
-    auto print = work.openRecordset(QStringLiteral("select * from w売伝明細印刷"));
-    auto lines = work.openRecordset(QStringLiteral("select * from w明細 where 行番号 >= ")
-        + QString::number(start) + QStringLiteral(" order by 行番号;"));
-    for (; !lines->eof(); lines->moveNext()) {
-        if (!Printable(*lines))
+    std::vector<std::vector<SlipLine>> pages;
+    for (const SlipLine& line : lines) {
+        if (line.品名.isNull())
             continue;
-        if (result.written == LinesPerPage) {
-            result.nextStart = lines->field(QStringLiteral("行番号")).toInt();
-            break;
-        }
-        AddPrintLine(*print, *lines, decimals);
-        ++result.written;
+        if (pages.empty() || pages.back().size() == LinesPerPage)
+            pages.emplace_back();
+        pages.back().push_back(line);
     }
-    transaction.commit();
-    return result;
+    return pages;
 }
 
-std::vector<report::Row> KeepSmallNegativeSigns(std::vector<report::Row> rows, db::Database& work)
+report::Row PrintRow(const SlipLine& line, bool decimals)
 {
-    const QString figures[] = { QStringLiteral("数量"), QStringLiteral("単価") };
-    QHash<int, report::Row> sources;
-    auto lines = work.openRecordset(QStringLiteral(
-        "select 行番号, 数量, 単価 from w明細 where (数量 > -1 and 数量 < 0) or (単価 > -1 and 単価 < 0)"));
-    for (; !lines->eof(); lines->moveNext())
-        for (const QString& figure : figures)
-            sources[lines->field(QStringLiteral("行番号")).toInt()].insert(figure, lines->field(figure));
-    for (report::Row& row : rows) {
-        const report::Row source = sources.value(row.value(QStringLiteral("行番号")).toInt());
-        for (const QString& figure : figures)
-            if (source.value(figure).toDouble() < 0 && !row.value(figure).isNull()
-                && row.value(figure).toDouble() == 0)
-                row.insert(figure, QStringLiteral("-0"));
-    }
-    return rows;
+    report::Row row;
+    row.insert(QStringLiteral("行番号"), line.行番号);
+    row.insert(QStringLiteral("品名"), line.品名);
+    AddSplit(row, QStringLiteral("数量"), line.数量, decimals);
+    row.insert(QStringLiteral("単位"), line.単位);
+    AddSplit(row, QStringLiteral("単価"), line.単価, decimals);
+    row.insert(QStringLiteral("金額"), line.金額);
+    return row;
 }
 
 SplitNumber Split(const QVariant& value, bool decimals)

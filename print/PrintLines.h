@@ -3,27 +3,25 @@
 #include "platform/report/Report.h"
 
 #include <QVariant>
-#include <optional>
 #include <vector>
-
-namespace db {
-class Database;
-}
 
 namespace print {
 
 constexpr int LinesPerPage = 10;
 
-// The number of pages the printable lines of w明細 fill; 0 when there is none.
-int CountPages(db::Database& work);
-
-struct PageLines {
-    int written = 0;
-    std::optional<int> nextStart; // 行番号 of the first line of the next page
+// A line of the slip as the screen holds it.
+struct SlipLine {
+    int 行番号 = 0;
+    QVariant 品名; // NULL: the line is no line; an empty name still is one
+    QVariant 数量;
+    QVariant 単位;
+    QVariant 単価;
+    QVariant 金額;
+    bool 軽減 = false; // marked reduced-rate and bearing tax (not also marked 非課税)
 };
 
-// Replaces w売伝明細印刷 by the printable lines of one page, from the line numbered start on.
-PageLines FillPrintLines(db::Database& work, int start, bool decimals);
+// The printable lines, ten to a page, in the order given; no page when there is none.
+std::vector<std::vector<SlipLine>> PageLinesOf(const std::vector<SlipLine>& lines);
 
 // A quantity or unit price split for printing: the integer part and the two-digit decimal part.
 struct SplitNumber {
@@ -32,8 +30,8 @@ struct SplitNumber {
 };
 SplitNumber Split(const QVariant& value, bool decimals);
 
-// The print lines' integer parts are numbers, and a number 0 has no sign: a quantity or unit price between
-// -1 and 0 takes its minus sign back from its line of w明細, as the text "-0".
-std::vector<report::Row> KeepSmallNegativeSigns(std::vector<report::Row> rows, db::Database& work);
+// One line as the slip's detail report reads it: 行番号, 品名, 単位, 金額 as they are, 数量 and 単価 split
+// into their integer parts and 数量小数部 and 単価小数部.
+report::Row PrintRow(const SlipLine& line, bool decimals);
 
 } // namespace print

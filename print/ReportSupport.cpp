@@ -1,7 +1,6 @@
 #include "print/ReportSupport.h"
 
 #include "core/Format.h"
-#include "platform/db/Database.h"
 
 namespace print {
 
@@ -22,20 +21,6 @@ QString FormatSigned(double number, const QString& format)
     if (number >= 0 || text.startsWith(QLatin1Char('-')))
         return text;
     return QLatin1Char('-') + (text.isEmpty() ? QStringLiteral("0") : text);
-}
-
-std::vector<report::Row> ReportRows(db::Database& database, const QString& sql)
-{
-    std::vector<report::Row> rows;
-    auto rs = database.openRecordset(sql);
-    const QStringList names = rs->fieldNames();
-    for (; !rs->eof(); rs->moveNext()) {
-        report::Row row;
-        for (const QString& name : names)
-            row.insert(name, rs->field(name));
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 report::TextField MakeField(const FieldDesign& design)

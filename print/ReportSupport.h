@@ -7,10 +7,6 @@
 #include <span>
 #include <vector>
 
-namespace db {
-class Database;
-}
-
 namespace print {
 
 // How the program's reports show a value in a field with a display format: numbers through the
@@ -20,9 +16,6 @@ QString FormatReportValue(const QVariant& value, const QString& format);
 // A number in a display format; a negative number keeps its minus sign even where the format shows no
 // digit for it ("#,###" of -0.4 prints "-0", not nothing).
 QString FormatSigned(double number, const QString& format);
-
-// The rows of a query as a report's data source reads them.
-std::vector<report::Row> ReportRows(db::Database& database, const QString& sql);
 
 // What the sheet carries before the slip prints on it: the pre-printed form, on which only the values
 // print, or nothing, so that the slip draws the form's frame, headings and captions itself.

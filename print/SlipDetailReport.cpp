@@ -1,7 +1,6 @@
 #include "print/SlipDetailReport.h"
 
 #include "core/Format.h"
-#include "core/ModZaziz.h"
 #include "print/PrintLines.h"
 #include "print/RateFigures.h"
 #include "print/ReportSupport.h"
@@ -17,7 +16,6 @@ const char* const Mincho = "ＭＳ Ｐ明朝";
 constexpr int HeaderHeight = 3180;
 constexpr int LineHeight = 310;
 constexpr int FooterHeight = 1400;
-const QString RecordSource = QStringLiteral("select * from  w売伝明細印刷");
 const QString HiddenTotal = QStringLiteral("********");
 const QString ReducedMark = QStringLiteral("※");
 const QString ReducedMarkColumn = QStringLiteral("軽減印");
@@ -188,12 +186,12 @@ void ApplyFontSetting(report::TextField& field, const QString& name, int size)
         field.font.size = size;
 }
 
-QString CustomerWithHonorific(const core::PrintValues& values)
+QString CustomerWithHonorific(const PrintValues& values)
 {
     return values.敬称.isEmpty() ? values.顧客名 : values.顧客名 + QLatin1Char(' ') + values.敬称;
 }
 
-bool ShowsTotals(const core::PrintValues& values, const QString& setting)
+bool ShowsTotals(const PrintValues& values, const QString& setting)
 {
     if (setting == QStringLiteral("最終のページ"))
         return values.頁 == values.頁数;
@@ -218,8 +216,9 @@ QString Total(const QVariant& value, const QString& format)
 
 } // namespace
 
-rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice, Paper paper)
+rpt売伝明細K::rpt売伝明細K(const core::Settings& settings, InvoiceItems invoice, Paper paper)
     : report_(QStringLiteral("rpt売伝明細K"))
+    , settings_(settings)
     , invoice_(std::move(invoice))
     , paper_(paper)
 {
@@ -230,17 +229,21 @@ rpt売伝明細K::rpt売伝明細K(InvoiceItems invoice, Paper paper)
     report_.groupHeader.format = [this] { GroupHeader1_Format(); };
     report_.groupFooter.format = [this] { GroupFooter1_Format(); };
     report_.formatValue = FormatReportValue;
-    // The lines of the page being printed, in the order they were stored.
+    // The lines of the page being printed, in the order given.
     report_.data = [this] {
-        db::Database& work = *core::app().dbWork;
-        std::vector<report::Row> rows
-            = MarkReducedLines(KeepSmallNegativeSigns(ReportRows(work, RecordSource), work), invoice_.軽減行);
+        std::vector<report::Row> rows = MarkReducedLines(lines_, invoice_.軽減行);
         if (paper_ == Paper::Plain)
             rows = MarkDecimalPoints(std::move(rows));
         return rows;
     };
     if (paper_ == Paper::Plain)
         DrawFrame();
+}
+
+void rpt売伝明細K::SetPage(const PrintValues& values, std::vector<report::Row> lines)
+{
+    values_ = values;
+    lines_ = std::move(lines);
 }
 
 void rpt売伝明細K::GroupHeader1_Format()
@@ -259,7 +262,7 @@ void rpt売伝明細K::GroupFooter1_Format()
 
 void rpt売伝明細K::FillHeader()
 {
-    const core::PrintValues& values = core::app().SlipPrintValues;
+    const PrintValues& values = values_;
     report::Section& band = report_.groupHeader;
     band.field(QStringLiteral("txtタイトル")).text = values.伝票タイトル;
     band.field(QStringLiteral("txt日付")).text = values.日付;
@@ -278,7 +281,7 @@ void rpt売伝明細K::FillHeader()
 
 void rpt売伝明細K::ApplyFontSettings()
 {
-    const core::Settings& settings = core::app().settings;
+    const core::Settings& settings = settings_;
     report::Section& band = report_.groupHeader;
     ApplyFontSetting(band.field(QStringLiteral("txt自社名")), settings.自社名フォント, settings.自社名サイズ);
     ApplyFontSetting(
@@ -293,7 +296,7 @@ void rpt売伝明細K::PlaceFooter()
 {
     report::Section& band = report_.groupFooter;
     // The totals stay at the height of a full page whatever the number of lines.
-    const int offset = LineHeight * (LinesPerPage - core::app().SlipPrintValues.行数);
+    const int offset = LineHeight * (LinesPerPage - values_.行数);
     band.height = FooterHeight + offset;
     for (const FieldDesign& design : FooterFields)
         band.field(QString::fromUtf8(design.name)).rect.moveTop(design.top + offset);
@@ -302,15 +305,15 @@ void rpt売伝明細K::PlaceFooter()
 void rpt売伝明細K::FillMemo()
 {
     report::Section& band = report_.groupFooter;
-    band.field(QStringLiteral("txtメモタイトル")).text = core::app().settings.メモタイトル;
-    band.field(QStringLiteral("txtメモ")).text = core::app().SlipPrintValues.メモ;
+    band.field(QStringLiteral("txtメモタイトル")).text = settings_.メモタイトル;
+    band.field(QStringLiteral("txtメモ")).text = values_.メモ;
 }
 
 void rpt売伝明細K::FillTotals()
 {
-    const core::PrintValues& values = core::app().SlipPrintValues;
+    const PrintValues& values = values_;
     report::Section& band = report_.groupFooter;
-    const bool shown = ShowsTotals(values, core::app().settings.合計印刷);
+    const bool shown = ShowsTotals(values, settings_.合計印刷);
     band.field(QStringLiteral("txt税抜計")).text
         = shown ? Total(values.税抜計, QStringLiteral("#,##")) : HiddenTotal;
     band.field(QStringLiteral("txt税計")).text
@@ -323,7 +326,7 @@ void rpt売伝明細K::FillTotals()
 void rpt売伝明細K::FillRateFigures()
 {
     report::Section& band = report_.groupFooter;
-    const bool shown = ShowsTotals(core::app().SlipPrintValues, core::app().settings.合計印刷);
+    const bool shown = ShowsTotals(values_, settings_.合計印刷);
     const char* const fields[] = { "txt税率別1", "txt税率別2" };
     for (size_t i = 0; i < std::size(fields); ++i) {
         const bool printed = shown && i < invoice_.税率別.size();

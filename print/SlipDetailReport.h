@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/Settings.h"
 #include "core/Tax.h"
 #include "platform/report/Report.h"
+#include "print/PrintValues.h"
 #include "print/ReportSupport.h"
 
 #include <QSet>
@@ -19,14 +21,19 @@ struct InvoiceItems {
 };
 
 // The slip itself: title, date, number, staff, page number, customer, company, up to ten lines, the
-// three totals and the memo. It fills the sub-report area of the page report.
+// three totals and the memo. It fills the sub-report area of the page report. The settings give its fonts,
+// the memo's title and the page that carries the totals; they must outlive the report.
 class rpt売伝明細K {
 public:
-    explicit rpt売伝明細K(InvoiceItems invoice = {}, Paper paper = Paper::PrePrinted);
+    explicit rpt売伝明細K(
+        const core::Settings& settings, InvoiceItems invoice = {}, Paper paper = Paper::PrePrinted);
     rpt売伝明細K(const rpt売伝明細K&) = delete;
     rpt売伝明細K& operator=(const rpt売伝明細K&) = delete;
 
     report::Report& report() { return report_; }
+
+    // The page to lay out next: its header values and its lines (print rows, at most ten).
+    void SetPage(const PrintValues& values, std::vector<report::Row> lines);
 
     void GroupHeader1_Format();
     void GroupFooter1_Format();
@@ -48,8 +55,11 @@ private:
     void AddDecimalPoints();
 
     report::Report report_;
+    const core::Settings& settings_;
     InvoiceItems invoice_;
     Paper paper_;
+    PrintValues values_;
+    std::vector<report::Row> lines_;
 };
 
 } // namespace print

@@ -1,11 +1,9 @@
 #include "print/SlipPrint.h"
 
 #include "core/Conversions.h"
-#include "core/ModZaziz.h"
 #include "core/Msg.h"
 #include "core/Presenter.h"
 #include "core/Printing.h"
-#include "platform/db/Database.h"
 #include "print/PrintLines.h"
 #include "print/SlipReport.h"
 
@@ -25,15 +23,12 @@ QString PostalCode(const QString& typed)
     return typed.isEmpty() ? QString() : QStringLiteral("〒") + core::Fmt郵便番号(typed);
 }
 
-// The printable lines marked reduced-rate that bear tax: a line also marked 非課税 bears none.
-QSet<int> ReducedLines(db::Database& work)
+QSet<int> ReducedLines(const std::vector<SlipLine>& lines)
 {
     QSet<int> reduced;
-    auto lines
-        = work.openRecordset(QStringLiteral("select 行番号 from w明細 where 軽減税率 = True and "
-                                            "(非課税 is null or 非課税 = False) and 品名 is not null"));
-    for (; !lines->eof(); lines->moveNext())
-        reduced.insert(lines->field(QStringLiteral("行番号")).toInt());
+    for (const SlipLine& line : lines)
+        if (line.軽減 && !line.品名.isNull())
+            reduced.insert(line.行番号);
     return reduced;
 }
 
@@ -59,17 +54,15 @@ InvoiceItems InvoiceItemsOf(const SlipOnScreen& slip, QSet<int> reduced)
     return items;
 }
 
-QString DocumentTitle()
+QString DocumentTitle(const SlipOnScreen& slip)
 {
-    const core::PrintValues& values = core::app().SlipPrintValues;
-    return (values.伝票タイトル + QLatin1Char(' ') + values.伝票番号).trimmed();
+    return (slip.伝票タイトル + QLatin1Char(' ') + slip.伝票番号).trimmed();
 }
 
-} // namespace
-
-void CopyHeaderValues(const SlipOnScreen& slip)
+// The slip's header as every page prints it; the paging fields are left to the pages.
+PrintValues HeaderValues(const SlipOnScreen& slip)
 {
-    core::PrintValues& values = core::app().SlipPrintValues;
+    PrintValues values;
     values.日付 = slip.日付;
     values.伝票番号 = slip.伝票番号;
     values.顧客名 = slip.顧客名;
@@ -90,62 +83,68 @@ void CopyHeaderValues(const SlipOnScreen& slip)
     values.メモ = slip.メモ;
     values.敬称 = slip.敬称;
     values.伝票タイトル = slip.伝票タイトル;
+    return values;
 }
 
-std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip, Paper paper)
+std::vector<report::Row> PrintRows(const std::vector<SlipLine>& lines, bool decimals)
 {
-    db::Database& work = *core::app().dbWork;
-    core::PrintValues& values = core::app().SlipPrintValues;
-    work.execute(QStringLiteral("delete * from w売伝明細印刷"));
-    values.行数 = 0;
-    const int pageCount = CountPages(work);
-    CopyHeaderValues(slip);
-    values.頁数 = pageCount;
+    std::vector<report::Row> rows;
+    for (const SlipLine& line : lines)
+        rows.push_back(PrintRow(line, decimals));
+    return rows;
+}
 
+} // namespace
+
+std::vector<report::Page> PrepareSlipPages(
+    const SlipOnScreen& slip, const core::Settings& settings, Paper paper)
+{
+    const std::vector<std::vector<SlipLine>> pageLines = PageLinesOf(slip.明細);
     std::vector<report::Page> pages;
-    if (pageCount == 0)
+    if (pageLines.empty())
         return pages;
-    const bool decimals = core::app().settings.小数 == QStringLiteral("使用する");
-    rpt売上伝票KN report(InvoiceItemsOf(slip, ReducedLines(work)), paper);
-    int start = 0;
-    for (int page = 1; page <= pageCount; ++page) {
-        values.頁 = page;
-        const PageLines lines = FillPrintLines(work, start, decimals);
-        values.行数 = lines.written;
-        start = lines.nextStart.value_or(start);
-        for (report::Page& generated : report.Generate())
+    PrintValues values = HeaderValues(slip);
+    values.頁数 = static_cast<int>(pageLines.size());
+    const bool decimals = settings.小数 == QStringLiteral("使用する");
+    rpt売上伝票KN report(settings, InvoiceItemsOf(slip, ReducedLines(slip.明細)), paper);
+    for (size_t page = 0; page < pageLines.size(); ++page) {
+        values.頁 = static_cast<int>(page) + 1;
+        values.行数 = static_cast<int>(pageLines[page].size());
+        for (report::Page& generated : report.Generate(values, PrintRows(pageLines[page], decimals)))
             pages.push_back(std::move(generated));
     }
     return pages;
 }
 
-void SetPrnDataZazizN(const SlipOnScreen& slip, bool preview, QWidget* owner)
+void SetPrnDataZazizN(const SlipOnScreen& slip, const core::Settings& settings, bool preview, QWidget* owner)
 {
-    const std::vector<report::Page> pages = PrepareSlipPages(slip);
+    const std::vector<report::Page> pages = PrepareSlipPages(slip, settings);
     if (pages.empty())
         return;
     if (preview) {
         // Prepared now, from the slip as it is previewed: the screen may change while the preview is open.
-        std::vector<report::Page> framed = PrepareSlipPages(slip, Paper::Plain);
-        core::presenter().showPreview(owner, { DocumentTitle(), pages, {}, std::move(framed) });
+        std::vector<report::Page> framed = PrepareSlipPages(slip, settings, Paper::Plain);
+        core::presenter().showPreview(owner, { DocumentTitle(slip), pages, {}, std::move(framed) });
     } else {
-        core::PrintReport(owner, { DocumentTitle(), pages });
+        core::PrintReport(owner, { DocumentTitle(slip), pages });
     }
 }
 
-bool PrintSlip(const SlipOnScreen& slip, bool preview, QWidget* owner)
+bool PrintSlip(const SlipOnScreen& slip, const core::Settings& settings, bool preview, QWidget* owner)
 {
-    const QString what = preview ? QStringLiteral("伝票のプレビューを表示できませんでした。")
-                                 : QStringLiteral("伝票を印刷できませんでした。");
     try {
-        SetPrnDataZazizN(slip, preview, owner);
+        SetPrnDataZazizN(slip, settings, preview, owner);
         return true;
-    } catch (const db::Error& e) {
-        core::ShowFailure(what, e, owner);
     } catch (const report::Error& e) {
-        core::ShowFailure(what, e, owner);
+        core::ShowFailure(PrintFailureText(preview), e, owner);
     }
     return false;
+}
+
+QString PrintFailureText(bool preview)
+{
+    return preview ? QStringLiteral("伝票のプレビューを表示できませんでした。")
+                   : QStringLiteral("伝票を印刷できませんでした。");
 }
 
 } // namespace print

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/Settings.h"
 #include "core/Tax.h"
 #include "platform/report/Report.h"
+#include "print/PrintLines.h"
 #include "print/ReportSupport.h"
 
 #include <QString>
@@ -38,25 +40,26 @@ struct SlipOnScreen {
     QString 口座番号;
     QString 登録番号; // "T" and 13 digits; empty when the settings hold none
     std::vector<core::RateTotal> 税率別; // the standard rate first; empty when no line bears tax
+    std::vector<SlipLine> 明細; // every line of the grid, in line order
 };
 
-// Copies the slip's header into the print values; the paging fields are left to the pages.
-void CopyHeaderValues(const SlipOnScreen& slip);
-
-// Every page of the slip, ten printable lines of w明細 each, laid out by the slip report. No page when
-// the slip has no printable line. Leaves the last page's lines in w売伝明細印刷. With a registration
-// number or a reduced-rate line the slip prints as a qualified invoice: the number, the figures per
-// rate and the marks of the reduced-rate lines. On plain paper the pages carry the frame of the form.
-// Throws db::Error.
-std::vector<report::Page> PrepareSlipPages(const SlipOnScreen& slip, Paper paper = Paper::PrePrinted);
+// Every page of the slip, ten printable lines each, laid out by the slip report on the settings' paper
+// position. No page when the slip has no printable line. With a registration number or a reduced-rate line
+// the slip prints as a qualified invoice: the number, the figures per rate and the marks of the
+// reduced-rate lines. On plain paper the pages carry the frame of the form. Throws report::Error.
+std::vector<report::Page> PrepareSlipPages(
+    const SlipOnScreen& slip, const core::Settings& settings, Paper paper = Paper::PrePrinted);
 
 // Prepares the slip's pages and shows them all in one preview window, which offers them for plain paper
 // too, or prints them all on the pre-printed form as one job after offering the printer dialog once
 // (Cancel prints nothing). A slip without printable lines produces nothing. Shows no message: throws
-// db::Error or report::Error for its caller to report.
-void SetPrnDataZazizN(const SlipOnScreen& slip, bool preview, QWidget* owner);
+// report::Error for its caller to report.
+void SetPrnDataZazizN(const SlipOnScreen& slip, const core::Settings& settings, bool preview, QWidget* owner);
 
 // SetPrnDataZazizN for the slip screen's commands: a failure is told to the user, then false.
-bool PrintSlip(const SlipOnScreen& slip, bool preview, QWidget* owner);
+bool PrintSlip(const SlipOnScreen& slip, const core::Settings& settings, bool preview, QWidget* owner);
+
+// What the user is told when the slip could not be previewed or printed, before the cause.
+QString PrintFailureText(bool preview);
 
 } // namespace print

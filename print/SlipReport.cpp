@@ -1,7 +1,6 @@
 #include "print/SlipReport.h"
 
 #include "core/Format.h"
-#include "core/ModZaziz.h"
 #include "platform/ui/Twips.h"
 #include "print/ReportSupport.h"
 
@@ -115,7 +114,7 @@ int Margin(int designed, double setting)
     return designed + static_cast<int>(std::lround(setting));
 }
 
-bool CarriesForm(const core::PrintValues& values, const QString& setting)
+bool CarriesForm(const PrintValues& values, const QString& setting)
 {
     if (setting == QStringLiteral("最初のページ"))
         return values.頁 == 1;
@@ -173,12 +172,12 @@ std::span<const FieldDesign> TransferFormFields()
     return FormFields;
 }
 
-rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice, Paper paper)
+rpt売上伝票KN::rpt売上伝票KN(const core::Settings& settings, InvoiceItems invoice, Paper paper)
     : report_(QStringLiteral("rpt売上伝票KN"))
-    , detail_(std::move(invoice), paper)
+    , settings_(settings)
+    , detail_(settings, std::move(invoice), paper)
     , paper_(paper)
 {
-    const core::Settings& settings = core::app().settings;
     report_.page.size = QPageSize(QPageSize::JisB5);
     report_.page.orientation = QPageLayout::Portrait;
     report_.page.margins = SlipPageMargins(settings.K770LeftMargin, settings.K770TopMargin);
@@ -197,8 +196,10 @@ rpt売上伝票KN::rpt売上伝票KN(InvoiceItems invoice, Paper paper)
     band.format = [this] { PageHeader_Format(); };
 }
 
-std::vector<report::Page> rpt売上伝票KN::Generate()
+std::vector<report::Page> rpt売上伝票KN::Generate(const PrintValues& values, std::vector<report::Row> lines)
 {
+    values_ = values;
+    detail_.SetPage(values, std::move(lines));
     return report_.run();
 }
 
@@ -212,7 +213,7 @@ void rpt売上伝票KN::Clear取扱票印刷()
 void rpt売上伝票KN::PageHeader_Format()
 {
     Clear取扱票印刷();
-    if (!CarriesForm(core::app().SlipPrintValues, core::app().settings.取扱票印刷))
+    if (!CarriesForm(values_, settings_.取扱票印刷))
         return;
     if (paper_ == Paper::Plain) {
         ShowFormPlace();
@@ -232,7 +233,7 @@ void rpt売上伝票KN::set(const QString& field, const QString& text)
 
 void rpt売上伝票KN::FillPayer()
 {
-    const core::PrintValues& values = core::app().SlipPrintValues;
+    const PrintValues& values = values_;
     set(QStringLiteral("txt郵便番号"), AfterPostalMark(values.郵便番号));
     set(QStringLiteral("txt住所"), values.顧客住所);
     set(QStringLiteral("txt受領書住所"), values.顧客住所);
@@ -245,7 +246,7 @@ void rpt売上伝票KN::FillPayer()
 
 void rpt売上伝票KN::FillAmount()
 {
-    const std::array<QString, 8> amount = AmountBoxes(core::app().SlipPrintValues.合計);
+    const std::array<QString, 8> amount = AmountBoxes(values_.合計);
     for (int i = 0; i < 8; ++i) {
         set(BoxName("txt金額", i), amount[i]);
         set(BoxName("txt金額a", i), amount[i]);
@@ -256,16 +257,16 @@ void rpt売上伝票KN::FillAmount()
 // changed them there, and the settings only take the change when the slip is registered.
 void rpt売上伝票KN::FillAccountHolder()
 {
-    const core::PrintValues& values = core::app().SlipPrintValues;
+    const PrintValues& values = values_;
     set(QStringLiteral("txt地域"), values.地域);
     set(QStringLiteral("txt加入者名"), values.加入者名);
     set(QStringLiteral("txt加入者1"), values.加入者名);
-    set(QStringLiteral("txt承認地域"), core::app().settings.承認地域);
+    set(QStringLiteral("txt承認地域"), settings_.承認地域);
 }
 
 void rpt売上伝票KN::FillAccountNumber()
 {
-    const std::array<QString, 13> account = AccountBoxes(core::app().SlipPrintValues.口座番号);
+    const std::array<QString, 13> account = AccountBoxes(values_.口座番号);
     for (int k = 0; k < 13; ++k) {
         set(BoxName("txt口座番号", k), account[k]);
         set(BoxName("txt口座番号a", k), account[k]);
@@ -280,7 +281,7 @@ void rpt売上伝票KN::ShowFormPlace()
 
 void rpt売上伝票KN::ApplyColourA()
 {
-    ApplyInk(report_.pageHeader, FormFields, ui::BgrColor(core::app().settings.取扱票文字色A));
+    ApplyInk(report_.pageHeader, FormFields, ui::BgrColor(settings_.取扱票文字色A));
 }
 
 } // namespace print

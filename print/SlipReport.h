@@ -16,15 +16,17 @@ namespace print {
 // One page of a slip on JIS B5: the slip in the upper part, the postal transfer form below it. The
 // form is pre-printed; only the variable texts are printed into its boxes. On plain paper the slip draws
 // its frame, and the transfer form's place only says that the form needs its own paper: the post office
-// takes no form printed on plain paper.
+// takes no form printed on plain paper. The settings place the page on the sheet and choose the pages that
+// carry the form and its colour; they must outlive the report.
 class rpt売上伝票KN {
 public:
-    explicit rpt売上伝票KN(InvoiceItems invoice = {}, Paper paper = Paper::PrePrinted);
+    explicit rpt売上伝票KN(
+        const core::Settings& settings, InvoiceItems invoice = {}, Paper paper = Paper::PrePrinted);
     rpt売上伝票KN(const rpt売上伝票KN&) = delete;
     rpt売上伝票KN& operator=(const rpt売上伝票KN&) = delete;
 
-    // Lays out the page again from the current print lines and print values.
-    std::vector<report::Page> Generate();
+    // Lays out one page of the slip: its header values and its lines (print rows, at most ten).
+    std::vector<report::Page> Generate(const PrintValues& values, std::vector<report::Row> lines);
 
     void PageHeader_Format();
     void Clear取扱票印刷();
@@ -39,8 +41,10 @@ private:
     void ShowFormPlace();
 
     report::Report report_;
+    const core::Settings& settings_;
     rpt売伝明細K detail_;
     Paper paper_;
+    PrintValues values_;
 };
 
 // The amount boxes' characters, left to right: the zeros before the first other digit are blank.

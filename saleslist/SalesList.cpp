@@ -458,16 +458,12 @@ void Fr売上一覧::ReadLinkedList()
 
 void Fr売上一覧::Print売上一覧()
 {
-    core::PrintValues& values = core::app().SlipPrintValues;
-    values.顧客名 = cmb顧客名->text();
-    values.期間開始 = StoredText(txt開始->date());
-    values.期間終了 = StoredText(txt終了->date());
-    const std::optional<double> total = txt売上合計->value();
-    values.合計 = total ? QVariant(*total) : QVariant();
+    const ListHeading heading { cmb顧客名->text(), txt開始->date(), txt終了->date(), txt売上合計->value() };
     try {
         // The preview shows the list on the paper of the printer a print starts on; the print lays it
         // out again on the paper chosen in the printer dialog.
-        const auto report = std::make_shared<rpt売上一覧>(rateTotals_);
+        const auto report
+            = std::make_shared<rpt売上一覧>(heading, saleslist::ListedSlips(core::WorkDb()), rateTotals_);
         core::presenter().showPreview(this,
             { windowTitle(), report->Generate(core::DefaultPrinterPaper()),
                 [report](const QPageSize& paper) { return report->Generate(paper); } });

@@ -1,7 +1,6 @@
 #include "saleslist/SalesListReport.h"
 
 #include "core/Format.h"
-#include "core/ModZaziz.h"
 #include "core/ScreenParts.h"
 #include "print/RateFigures.h"
 #include "print/ReportSupport.h"
@@ -61,20 +60,28 @@ const FieldDesign DetailFields[] = {
     { "txt合計", 8010, 30, 1590, 285, 12, Align::Right, "ＭＳ Ｐ明朝", "合計", "#,##0" },
 };
 
-// A period value is kept as "yyyy/mm/dd"; the page shows it in the era setting's form.
-QString PeriodText(const QString& stored)
+// The page shows a period date in the era setting's form.
+QString PeriodText(const std::optional<QDate>& date)
 {
-    const QDate date = QDate::fromString(stored, QStringLiteral("yyyy/MM/dd"));
-    return date.isValid() ? core::FormatDate(date, ListDateFormat()) : QString();
+    return date ? core::FormatDate(*date, ListDateFormat()) : QString();
+}
+
+std::vector<report::Row> Rows(const std::vector<ListedSlip>& slips)
+{
+    std::vector<report::Row> rows;
+    for (const ListedSlip& slip : slips)
+        rows.push_back({ { QStringLiteral("日付"), slip.date }, { QStringLiteral("伝票番号"), slip.number },
+            { QStringLiteral("顧客名"), slip.customer }, { QStringLiteral("合計"), slip.total } });
+    return rows;
 }
 
 } // namespace
 
-rpt売上一覧::rpt売上一覧(std::vector<core::RateTotal> rates)
+rpt売上一覧::rpt売上一覧(
+    ListHeading heading, const std::vector<ListedSlip>& slips, const std::vector<core::RateTotal>& rates)
     : report_(QStringLiteral("rpt売上一覧"))
-    , values_(core::app().SlipPrintValues)
-    , rows_(
-          print::ReportRows(core::WorkDb(), QStringLiteral("select * from w売上一覧 order by 日付,伝票番号")))
+    , heading_(std::move(heading))
+    , rows_(Rows(slips))
 {
     report_.page.orientation = QPageLayout::Portrait;
     report_.page.margins = Margins;
@@ -124,12 +131,12 @@ void rpt売上一覧::DesignRateTotals(const std::vector<core::RateTotal>& rates
 
 void rpt売上一覧::PageHeader_Format()
 {
-    set(QStringLiteral("txt開始"), PeriodText(values_.期間開始));
-    set(QStringLiteral("txt終了"), PeriodText(values_.期間終了));
-    const QVariant& total = values_.合計;
+    set(QStringLiteral("txt開始"), PeriodText(heading_.from));
+    set(QStringLiteral("txt終了"), PeriodText(heading_.to));
+    const std::optional<double>& total = heading_.total;
     set(QStringLiteral("txt合計金額"),
-        total.isNull() ? QString() : core::FormatNumber(total.toDouble(), QStringLiteral("#,###")));
-    set(QStringLiteral("txt顧客名"), values_.顧客名);
+        total ? core::FormatNumber(*total, QStringLiteral("#,###")) : QString());
+    set(QStringLiteral("txt顧客名"), heading_.customer);
 }
 
 void rpt売上一覧::set(const QString& field, const QString& text)

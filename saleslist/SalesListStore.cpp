@@ -86,6 +86,16 @@ core::RefusedRows ReadLinkedList(db::Database& work, db::Database& linked, const
     return refused;
 }
 
+std::vector<ListedSlip> ListedSlips(db::Database& work)
+{
+    std::vector<ListedSlip> slips;
+    auto rows = work.openRecordset(QStringLiteral("select * from w売上一覧 order by 日付,伝票番号"));
+    for (; !rows->eof(); rows->moveNext())
+        slips.push_back({ rows->field(QStringLiteral("日付")), rows->field(QStringLiteral("伝票番号")),
+            rows->field(QStringLiteral("顧客名")), rows->field(QStringLiteral("合計")) });
+    return slips;
+}
+
 double ListTotal(db::Database& work)
 {
     return SumOrZero(work.scalar(QStringLiteral("select sum([合計]) as tkin from w売上一覧")));

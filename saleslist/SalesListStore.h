@@ -36,6 +36,15 @@ void ReadOwnList(db::Database& work, db::Database& data, const ListFilter& filte
 // Replaces the list with the slips of a linked sales program's ledger, whole or not at all; rows the list
 // cannot take are handed back.
 core::RefusedRows ReadLinkedList(db::Database& work, db::Database& linked, const ListFilter& filter);
+// A listed slip, as the printed list shows it.
+struct ListedSlip {
+    QVariant date;
+    QVariant number;
+    QVariant customer;
+    QVariant total;
+};
+// The listed slips by date, then number.
+std::vector<ListedSlip> ListedSlips(db::Database& work);
 // The sum of the listed totals, and of those not yet paid; 0 for an empty list.
 double ListTotal(db::Database& work);
 double OwedTotal(db::Database& work);

@@ -13,11 +13,7 @@ namespace {
 
 db::Money SumOrZero(db::Database& work, const QString& sql)
 {
-    try {
-        return db::Money::fromVariant(work.scalar(sql));
-    } catch (const db::Error&) {
-        return {};
-    }
+    return db::Money::fromVariant(work.scalar(sql));
 }
 
 // The taxable sum of each rate of the slip, the standard rate first. Without a reduced rate in force a

@@ -29,8 +29,8 @@ struct LineSums {
     db::Money reduced; // of those, the lines marked for the reduced rate
 };
 
-// The sums of the amounts of w明細 in the work database. A NULL or failed sum counts as 0; a NULL
-// reduced-rate flag is the standard rate.
+// The sums of the amounts of w明細 in the work database. A NULL sum counts as 0; a NULL reduced-rate
+// flag is the standard rate. Throws db::Error.
 LineSums ReadLineSums(db::Database& work);
 
 // The sums of the lines of one slip as stored in the ledger. A failure is thrown: the registration that

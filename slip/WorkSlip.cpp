@@ -70,6 +70,20 @@ QStringList WorkLineValues(db::Database& work)
     return values;
 }
 
+std::vector<print::SlipLine> WorkLinesForPrint(db::Database& work)
+{
+    std::vector<print::SlipLine> lines;
+    auto rows = work.openRecordset(QStringLiteral("select * from w明細 order by 行番号"));
+    for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
+        const bool exempt = rows->field(QStringLiteral("非課税")).toBool();
+        lines.push_back({ rows->field(QStringLiteral("行番号")).toInt(), rows->field(QStringLiteral("品名")),
+            rows->field(QStringLiteral("数量")), rows->field(QStringLiteral("単位")),
+            rows->field(QStringLiteral("単価")), rows->field(QStringLiteral("金額")),
+            rows->field(QStringLiteral("軽減税率")).toBool() && !exempt });
+    }
+    return lines;
+}
+
 QVariant FirstLineWithoutProduct(db::Database& work)
 {
     return work.scalar(QStringLiteral("select min(行番号) from w明細 where (isnull(品名) or trim(品名) = '') "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/PrintLines.h"
 #include "slip/Ledger.h"
 
 #include <QStringList>
@@ -24,6 +25,9 @@ void ClearWorkLines(db::Database& work, int lines);
 void FillWorkLines(db::Database& work, const std::vector<StoredLine>& lines);
 // Every value of every line, in line order, as text: what the user has typed into the grid.
 QStringList WorkLineValues(db::Database& work);
+// Every line as the slip prints it, in line order: a reduced-rate line also marked 非課税 bears no tax and
+// prints as a plain line.
+std::vector<print::SlipLine> WorkLinesForPrint(db::Database& work);
 // The number of the first line that holds a quantity, a price or an amount but no product name; null
 // when there is none.
 QVariant FirstLineWithoutProduct(db::Database& work);

@@ -699,12 +699,14 @@ void Zaziz::Calc明細()
 {
     for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
         figure->setValue(std::nullopt);
-    const SlipFigures figures = FiguresOnScreen();
-    ShowFigure(num税抜計, figures.sumBeforeTax);
-    ShowFigure(num消費税, figures.tax);
-    ShowFigure(num合計, figures.total);
-    ShowRateSplit(figures);
-    if (const auto amount = TransferFormAmount(figures)) {
+    const std::optional<SlipFigures> figures = FiguresOnScreen();
+    if (!figures)
+        return;
+    ShowFigure(num税抜計, figures->sumBeforeTax);
+    ShowFigure(num消費税, figures->tax);
+    ShowFigure(num合計, figures->total);
+    ShowRateSplit(*figures);
+    if (const auto amount = TransferFormAmount(*figures)) {
         lbl金額->setText(*amount);
         lbl金額1->setText(*amount);
     }
@@ -721,10 +723,28 @@ core::TaxRates Zaziz::SlipRates() const
     }
 }
 
-SlipFigures Zaziz::FiguresOnScreen() const
+// Throws db::Error.
+SlipFigures Zaziz::ComputeFiguresOnScreen() const
 {
     const core::Settings& settings = core::app().settings;
     return ComputeSlipFigures(ReadLineSums(core::WorkDb()), SlipRates(), settings.税区分, settings.税端数);
+}
+
+// Worked out at every change of a line: a failure is told once, until the lines can be summed again, and
+// leaves the figure boxes empty rather than showing a total that is not the slip's.
+std::optional<SlipFigures> Zaziz::FiguresOnScreen()
+{
+    try {
+        const SlipFigures figures = ComputeFiguresOnScreen();
+        figuresFailureTold_ = false;
+        return figures;
+    } catch (const db::Error& error) {
+        if (!std::exchange(figuresFailureTold_, true))
+            core::ShowFailure(
+                QStringLiteral("明細の金額を合計できませんでした。合計の欄は空欄にしています。"), error,
+                this);
+        return std::nullopt;
+    }
 }
 
 // A slip with reduced-rate lines needs its figures per rate even without a registration number.

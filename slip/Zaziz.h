@@ -117,7 +117,8 @@ public:
     // The consumption-tax rates of the slip's date, today's while the date box is empty.
     core::TaxRates SlipRates() const;
     // The figures of the lines on screen at the slip's rates.
-    SlipFigures FiguresOnScreen() const;
+    SlipFigures ComputeFiguresOnScreen() const;
+    std::optional<SlipFigures> FiguresOnScreen();
 
     // Registration.
     bool EntryCheck();
@@ -179,7 +180,8 @@ public:
     void cmd自社_Click();
 
     // What printing reads of the slip on screen.
-    print::SlipOnScreen PrintSource() const;
+    std::optional<print::SlipOnScreen> PrintSource(bool preview);
+    bool PrintShownSlip(bool preview);
 
     // The slip number as a whole number, when the field holds one (full-width digits too).
     std::optional<int> SlipNumber() const;
@@ -276,6 +278,7 @@ private:
     void SetLineAmount(int row, int changedColumn);
     bool AmountIsComputed(int row) const;
     bool RefuseBeyondMoneyLimit(int row, int column);
+    void RefuseLineFigure(int row, int column);
     double UnroundedAmount(int row) const;
     void TellMoneyLimit();
     // Writes every value of a product into the current line, empty ones included.
@@ -291,6 +294,7 @@ private:
     QPointer<saleslist::Fr売上一覧> salesList_;
     // A cell whose value was taken back keeps the cursor, whatever key stored it.
     bool keepCursor_ = false;
+    bool figuresFailureTold_ = false; // until the lines can be summed again
     QTimer* keepTimer_ = nullptr;
     bool keepingFailureTold_ = false; // told once: the user cannot mend it while typing
     // How long typing pauses, in milliseconds, before the slip on screen is kept against a crash.
@@ -327,7 +331,7 @@ private:
     void TellNotRegistered(int slip, const db::Error& error);
     void TellRegistered(const QString& customer, int shownNumber, int slip);
     bool CheckLines();
-    QVariant FirstLineWithoutProduct() const;
+    bool CheckLinesHaveProducts();
     std::optional<int> FirstLineWithLongProduct() const;
     QStringList AccountBoxes() const;
     void CloseRegisterPanel();

@@ -141,8 +141,20 @@ bool Zaziz::RefuseBeyondMoneyLimit(int row, int column)
 {
     if (column != Col数量 && column != Col単価 && column != Col金額)
         return false;
-    if (std::abs(UnroundedAmount(row)) <= MoneyLimit && WithinMoneyLimit(FiguresOnScreen()))
+    if (std::abs(UnroundedAmount(row)) > MoneyLimit) {
+        RefuseLineFigure(row, column);
+        return true;
+    }
+    // Lines that cannot be summed were told of; registration checks the sum again.
+    const std::optional<SlipFigures> figures = FiguresOnScreen();
+    if (!figures || WithinMoneyLimit(*figures))
         return false;
+    RefuseLineFigure(row, column);
+    return true;
+}
+
+void Zaziz::RefuseLineFigure(int row, int column)
+{
     const QString field = column == Col数量 ? QStringLiteral("数量")
         : column == Col単価                 ? QStringLiteral("単価")
                                             : QStringLiteral("金額");
@@ -151,7 +163,6 @@ bool Zaziz::RefuseBeyondMoneyLimit(int row, int column)
     Grid明細->setCurrentCell(row, column);
     keepCursor_ = true;
     TellMoneyLimit();
-    return true;
 }
 
 // The line's amount before rounding: rounding gives no amount at all beyond the limit.

@@ -106,32 +106,48 @@ void Zaziz::cmd登録印刷_Click()
     if (!ConfirmRegistration())
         return;
     if (core::app().paths.server.isEmpty()) {
-        print::PrintSlip(PrintSource(), false, this);
+        PrintShownSlip(false);
         Entry売伝();
         return;
     }
-    print::SlipOnScreen source = PrintSource();
+    std::optional<print::SlipOnScreen> source = PrintSource(false);
     Entry売伝([&](int slip) {
-        source.伝票番号 = number(slip);
-        print::PrintSlip(source, false, this);
+        if (!source)
+            return;
+        source->伝票番号 = number(slip);
+        print::PrintSlip(*source, core::app().settings, false, this);
     });
 }
 
 void Zaziz::cmdプレビュー_Click()
 {
-    if (print::PrintSlip(PrintSource(), true, this))
+    if (PrintShownSlip(true))
         CloseRegisterPanel();
 }
 
 void Zaziz::cmd印刷_Click()
 {
-    if (print::PrintSlip(PrintSource(), false, this))
+    if (PrintShownSlip(false))
         CloseRegisterPanel();
 }
 
-print::SlipOnScreen Zaziz::PrintSource() const
+bool Zaziz::PrintShownSlip(bool preview)
+{
+    const std::optional<print::SlipOnScreen> source = PrintSource(preview);
+    return source && print::PrintSlip(*source, core::app().settings, preview, this);
+}
+
+// The slip as the screen shows it; nullopt when its lines cannot be read, which is told.
+std::optional<print::SlipOnScreen> Zaziz::PrintSource(bool preview)
 {
     print::SlipOnScreen slip;
+    try {
+        slip.明細 = WorkLinesForPrint(core::WorkDb());
+        slip.税率別 = ComputeFiguresOnScreen().rates;
+    } catch (const db::Error& error) {
+        core::ShowFailure(print::PrintFailureText(preview), error, this);
+        return std::nullopt;
+    }
     slip.日付 = dt日付->date() ? dt日付->text() : QString();
     slip.伝票番号 = txtNo->text();
     slip.顧客名 = cmb顧客名->text();
@@ -153,7 +169,6 @@ print::SlipOnScreen Zaziz::PrintSource() const
     slip.加入者名 = lbl加入者名->text();
     slip.口座番号 = core::AccountDisplayForm(core::StoredAccountNumber(AccountBoxes()));
     slip.登録番号 = core::app().settings.登録番号;
-    slip.税率別 = FiguresOnScreen().rates;
     return slip;
 }
 
@@ -207,16 +222,8 @@ bool Zaziz::CheckLines()
             this);
         return false;
     }
-    if (const QVariant line = FirstLineWithoutProduct(); !line.isNull()) {
-        core::Tell(QStringLiteral("%1 "
-                                  "行目に品名がありません。\n品名を入力するか、その行の数量・単価・金額を消し"
-                                  "てから登録してください。")
-                       .arg(line.toInt()),
-            this);
-        Grid明細->setFocus();
-        Grid明細->setCurrentCell(line.toInt() - 1, Col品名);
+    if (!CheckLinesHaveProducts())
         return false;
-    }
     if (const std::optional<int> line = FirstLineWithLongProduct()) {
         const QString product = Grid明細->value(*line - 1, QStringLiteral("品名")).toString();
         core::Tell(QStringLiteral("%1 行目の品名が長すぎます。%2\n品名を短くしてから登録してください。")
@@ -227,18 +234,39 @@ bool Zaziz::CheckLines()
         Grid明細->setCurrentCell(*line - 1, Col品名);
         return false;
     }
-    if (!WithinMoneyLimit(FiguresOnScreen())) {
+    // A refusal says why, even when the failure to sum was told before.
+    figuresFailureTold_ = false;
+    const std::optional<SlipFigures> figures = FiguresOnScreen();
+    if (!figures)
+        return false;
+    if (!WithinMoneyLimit(*figures)) {
         TellMoneyLimit();
         return false;
     }
     return true;
 }
 
-// The number of the first line that holds a quantity, a price or an amount but no product name: such a
-// line would count in the figures but never reach the ledger.
-QVariant Zaziz::FirstLineWithoutProduct() const
+// A line that holds a quantity, a price or an amount but no product name would count in the figures but
+// never reach the ledger.
+bool Zaziz::CheckLinesHaveProducts()
 {
-    return slip::FirstLineWithoutProduct(core::WorkDb());
+    QVariant line;
+    try {
+        line = slip::FirstLineWithoutProduct(core::WorkDb());
+    } catch (const db::Error& error) {
+        core::ShowFailure(QStringLiteral("明細を確かめられなかったため、登録できません。"), error, this);
+        return false;
+    }
+    if (line.isNull())
+        return true;
+    core::Tell(QStringLiteral("%1 "
+                              "行目に品名がありません。\n品名を入力するか、その行の数量・単価・金額を消し"
+                              "てから登録してください。")
+                   .arg(line.toInt()),
+        this);
+    Grid明細->setFocus();
+    Grid明細->setCurrentCell(line.toInt() - 1, Col品名);
+    return false;
 }
 
 // A product name put in from elsewhere (a linked program's slip or products) is not cut unseen.

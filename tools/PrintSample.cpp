@@ -1,35 +1,18 @@
 // Writes a sample slip as the printer would receive it: zaziz_print_sample OUT.pdf [LINES] [invoice] [frame]
-// The slip has LINES lines (default 12, two pages) and a filled transfer form; it is prepared on fresh
-// copies of the shipped databases, so nothing of a real program folder is touched. With "invoice" it is a
+// The slip has LINES lines (default 12, two pages) and a filled transfer form; it is prepared from values
+// of its own, so nothing of a real program folder is touched. With "invoice" it is a
 // qualified invoice of today's rates: a registration number, every third line at the reduced rate. With
 // "frame" it is laid out for plain paper, with the frame of the pre-printed form.
 
-#include "core/ModZaziz.h"
-#include "platform/db/Database.h"
 #include "platform/report/Painter.h"
 #include "platform/ui/Fonts.h"
 #include "print/SlipPrint.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 
 namespace {
-
-const QString ShippedFolder = QStringLiteral(ZAZIZ_SHIPPED_DIR);
-
-void OpenCopies(const QTemporaryDir& dir)
-{
-    for (const char* name : { "ZazizData2K.mdb", "ZazizWork2K.mdb" }) {
-        const QString target = dir.filePath(QString::fromUtf8(name));
-        if (!QFile::copy(ShippedFolder + QLatin1Char('/') + QString::fromUtf8(name), target))
-            throw std::runtime_error("cannot copy the shipped databases from " + ShippedFolder.toStdString());
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    core::app().dbData = db::Database::open(dir.filePath(QStringLiteral("ZazizData2K.mdb")));
-    core::app().dbWork = db::Database::open(dir.filePath(QStringLiteral("ZazizWork2K.mdb")));
-}
 
 void SetUpCompany(core::Settings& s)
 {
@@ -58,28 +41,16 @@ bool Reduced(int line)
     return line % 3 == 0;
 }
 
-void TypeLines(db::Database& work, int count, bool invoice)
+std::vector<print::SlipLine> SampleLines(int count, bool invoice)
 {
-    work.execute(QStringLiteral("delete * from w明細"));
-    auto rs = work.openRecordset(QStringLiteral("select * from w明細"));
-    for (int i = 1; i <= 30; ++i) {
-        rs->addNew();
-        rs->setField(QStringLiteral("行番号"), i);
-        if (i <= count) {
-            rs->setField(QStringLiteral("品名"), QStringLiteral("コピー用紙 A4 500枚 (%1)").arg(i));
-            rs->setField(QStringLiteral("数量"), i % 3 == 0 ? 2.5 : double(i));
-            rs->setField(QStringLiteral("単位"), QStringLiteral("箱"));
-            rs->setField(QStringLiteral("単価"), 1280.0);
-            rs->setField(QStringLiteral("金額"), Amount(i));
-            if (invoice)
-                rs->setField(QStringLiteral("軽減税率"), Reduced(i));
-        }
-        rs->setField(QStringLiteral("非課税"), false);
-        rs->update();
-    }
+    std::vector<print::SlipLine> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back({ i, QStringLiteral("コピー用紙 A4 500枚 (%1)").arg(i), i % 3 == 0 ? 2.5 : double(i),
+            QStringLiteral("箱"), 1280.0, Amount(i), invoice && Reduced(i) });
+    return lines;
 }
 
-print::SlipOnScreen SampleSlip(int lines)
+print::SlipOnScreen SampleSlip(const core::Settings& settings, int lines)
 {
     double sum = 0;
     for (int i = 1; i <= lines; ++i)
@@ -103,17 +74,18 @@ print::SlipOnScreen SampleSlip(int lines)
     s.合計 = sum + tax;
     s.通信欄 = QStringLiteral("3月分のご請求です。");
     s.私製承認 = QStringLiteral("4567");
-    const core::Settings& settings = core::app().settings;
     s.地域 = settings.地域;
     s.加入者名 = settings.加入者名;
     s.口座番号 = settings.口座番号;
+    s.明細 = SampleLines(lines, false);
     return s;
 }
 
 // The same slip dated in the reduced-rate years: 10 % and the reduced 8 %, each rounded once.
-print::SlipOnScreen SampleInvoice(int lines)
+print::SlipOnScreen SampleInvoice(const core::Settings& settings, int lines)
 {
-    print::SlipOnScreen s = SampleSlip(lines);
+    print::SlipOnScreen s = SampleSlip(settings, lines);
+    s.明細 = SampleLines(lines, true);
     core::RateTotal standard { 0.10, false, {}, {} };
     core::RateTotal reduced { 0.08, true, {}, {} };
     for (int i = 1; i <= lines; ++i)
@@ -147,15 +119,12 @@ int main(int argc, char** argv)
         = options.contains(QStringLiteral("frame")) ? print::Paper::Plain : print::Paper::PrePrinted;
     try {
         ui::InstallFontSubstitutions();
-        QTemporaryDir dir;
-        OpenCopies(dir);
-        SetUpCompany(core::app().settings);
-        TypeLines(*core::app().dbWork, lines, invoice);
-        const std::vector<report::Page> pages
-            = print::PrepareSlipPages(invoice ? SampleInvoice(lines) : SampleSlip(lines), paper);
+        core::Settings settings;
+        SetUpCompany(settings);
+        const print::SlipOnScreen slip
+            = invoice ? SampleInvoice(settings, lines) : SampleSlip(settings, lines);
+        const std::vector<report::Page> pages = print::PrepareSlipPages(slip, settings, paper);
         report::WritePdf(pages, arguments[1], QStringLiteral("納品書 1024"));
-        core::app().dbData.reset();
-        core::app().dbWork.reset();
         std::printf("%zu pages written to %s\n", pages.size(), qPrintable(arguments[1]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zaziz_print_sample: %s\n", e.what());

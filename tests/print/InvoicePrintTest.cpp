@@ -26,15 +26,14 @@ core::RateTotal Rate(double rate, bool reduced, qint64 taxable, qint64 tax)
 class InvoicePrint : public PrintTest {
 protected:
     // Marks the given lines reduced-rate, and only those.
-    void markReduced(const std::vector<int>& lines)
+    void markReduced(const std::vector<int>& reduced)
     {
-        work().execute(U("update w明細 set 軽減税率 = False"));
-        for (int line : lines)
-            work().execute(U("update w明細 set 軽減税率 = True where 行番号 = ") + QString::number(line));
+        for (print::SlipLine& line : lines())
+            line.軽減 = std::find(reduced.begin(), reduced.end(), line.行番号) != reduced.end();
     }
 
     // A slip of 2020 with a 10 % and a reduced 8 % part.
-    static print::SlipOnScreen invoice(const QString& number = U("T7123456789012"))
+    print::SlipOnScreen invoice(const QString& number = U("T7123456789012")) const
     {
         print::SlipOnScreen s = slip();
         s.登録番号 = number;
@@ -82,8 +81,9 @@ TEST_F(InvoicePrint, NumberFiguresMarksAndNotePrintForAQualifiedInvoiceOrReduced
         SCOPED_TRACE(c.name);
         setNumberedLines(3);
         markReduced(c.reduced);
+        // A reduced-rate line also marked 非課税 bears no tax: it comes to print as a plain line.
         for (int line : c.exempt)
-            work().execute(U("update w明細 set 非課税 = True where 行番号 = ") + QString::number(line));
+            lines()[line - 1].軽減 = false;
         print::SlipOnScreen s = invoice(U(c.number));
         if (!c.reducedRate)
             s.税率別 = { Rate(0.08, false, 15000, 1200) };
@@ -166,8 +166,7 @@ TEST_F(InvoicePrint, NewItemsLieInTheSlipAreaClearOfEveryOtherItem)
 TEST_F(InvoicePrint, QualifiedInvoiceReadsBackFromPdf)
 {
     setNumberedLines(10);
-    work().execute(U("update w明細 set 品名 = '特選 国産 有機栽培 こしひかり 新米 五キロ 袋詰め 産地直送品' "
-                     "where 行番号 = 2"));
+    lines()[1].品名 = U("特選 国産 有機栽培 こしひかり 新米 五キロ 袋詰め 産地直送品");
     markReduced({ 2 });
     const std::vector<report::Page> printed = pages(invoice());
     QTemporaryDir dir;

@@ -47,7 +47,6 @@ TEST_F(PrintData, PagesHoldTenPrintableLinesEach)
             EXPECT_EQ(
                 TextOf(printed[p], DetailReport, U("txtトータルページ")), QString::number(c.pages.size()));
         }
-        EXPECT_EQ(core::app().SlipPrintValues.行数, c.pages.back().size()) << "the last page's lines";
     }
 }
 
@@ -74,13 +73,12 @@ TEST_F(PrintData, ASlipWithoutPrintableLinesProducesNothing)
     print::SlipOnScreen s = slip();
 
     EXPECT_TRUE(pages(s).empty());
-    EXPECT_TRUE(print::PrintSlip(s, true, nullptr));
-    EXPECT_TRUE(print::PrintSlip(s, false, nullptr));
+    EXPECT_TRUE(print::PrintSlip(s, settings(), true, nullptr));
+    EXPECT_TRUE(print::PrintSlip(s, settings(), false, nullptr));
 
     EXPECT_TRUE(presenter.previews.empty());
     EXPECT_TRUE(presenter.printerRequests.empty());
     EXPECT_TRUE(presenter.messages.empty());
-    EXPECT_EQ(work().scalar(QStringLiteral("select count(*) from w売伝明細印刷")).toInt(), 0);
 }
 
 TEST_F(PrintData, QuantitiesAndPricesSplitIntoIntegerAndTwoDecimals)
@@ -120,13 +118,6 @@ TEST_F(PrintData, PrintLinesCarryTheSplitFiguresAndPrintThem)
 
     const std::vector<report::Page> printed = pages();
 
-    auto rs = work().openRecordset(QStringLiteral("select * from w売伝明細印刷 order by 行番号"));
-    EXPECT_EQ(rs->field(U("行番号")).toInt(), 1);
-    EXPECT_EQ(rs->number(U("数量")), 12);
-    EXPECT_EQ(rs->text(U("数量小数部")), U("50"));
-    EXPECT_EQ(rs->number(U("単価")), 1);
-    EXPECT_EQ(rs->text(U("単価小数部")), U("25"));
-    EXPECT_EQ(rs->number(U("金額")), 16);
     ASSERT_EQ(printed.size(), 1u);
     const report::Page& page = printed[0];
     EXPECT_EQ(TextsOf(page, DetailReport, U("txt数量")), QStringList({ U("12"), QString(), U("3") }));
@@ -185,7 +176,7 @@ TEST_F(PrintData, WithoutDecimalsTheFiguresAreTruncated)
     EXPECT_EQ(TextOf(printed[0], DetailReport, U("txt金額")), U("3,395"));
 }
 
-TEST_F(PrintData, HeaderValuesComeFromTheScreenAndDoNotOutliveTheNextPrint)
+TEST_F(PrintData, HeaderValuesComeFromTheSlipPrinted)
 {
     setNumberedLines(1);
     print::SlipOnScreen withCode = slip();
@@ -193,19 +184,16 @@ TEST_F(PrintData, HeaderValuesComeFromTheScreenAndDoNotOutliveTheNextPrint)
     withoutCode.郵便番号.clear();
     withoutCode.合計.reset();
 
-    pages(withCode);
-    EXPECT_EQ(core::app().SlipPrintValues.郵便番号, U("〒530-0001"));
-    EXPECT_EQ(core::app().SlipPrintValues.合計, QVariant(12345.0));
+    const std::vector<report::Page> first = pages(withCode);
     const std::vector<report::Page> second = pages(withoutCode);
 
-    const core::PrintValues& values = core::app().SlipPrintValues;
-    EXPECT_EQ(values.郵便番号, QString());
-    EXPECT_TRUE(values.合計.isNull());
-    EXPECT_EQ(values.頁数, 1);
-    EXPECT_EQ(values.頁, 1);
+    EXPECT_EQ(TextOf(first[0], DetailReport, U("txt郵便番号")), U("〒530-0001"));
+    EXPECT_EQ(TextOf(first[0], SlipReport, U("txt郵便番号")), U("530-0001"));
+    EXPECT_EQ(TextOf(first[0], SlipReport, U("txt金額7")), U("5"));
     EXPECT_EQ(TextOf(second[0], DetailReport, U("txt郵便番号")), QString());
     EXPECT_EQ(TextOf(second[0], SlipReport, U("txt郵便番号")), QString());
     EXPECT_EQ(TextOf(second[0], SlipReport, U("txt金額7")), QString());
+    EXPECT_EQ(TextOf(second[0], DetailReport, U("txtトータルページ")), U("1"));
 }
 
 } // namespace

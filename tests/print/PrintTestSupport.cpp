@@ -25,7 +25,6 @@ void PrintTest::SetUp()
     app.settings.自社情報サイズ = 12;
     app.settings.合計印刷 = QStringLiteral("最初のページ");
     app.settings.取扱票印刷 = QStringLiteral("最初のページ");
-    app.SlipPrintValues = {};
 }
 
 void PrintTest::TearDown()
@@ -34,26 +33,15 @@ void PrintTest::TearDown()
     app.dbData.reset();
     app.dbWork.reset();
     app.settings = {};
-    app.SlipPrintValues = {};
     app.paths = {};
 }
 
 void PrintTest::setLines(const std::vector<Line>& lines)
 {
-    work().execute(QStringLiteral("delete * from w明細"));
-    auto rs = work().openRecordset(QStringLiteral("select * from w明細"));
-    for (int i = 0; i < 30; ++i) {
-        const Line line = i < static_cast<int>(lines.size()) ? lines[i] : Line {};
-        rs->addNew();
-        rs->setField(QStringLiteral("行番号"), i + 1);
-        rs->setField(QStringLiteral("品名"), line.product);
-        rs->setField(QStringLiteral("数量"), line.quantity);
-        rs->setField(QStringLiteral("単位"), line.unit);
-        rs->setField(QStringLiteral("単価"), line.price);
-        rs->setField(QStringLiteral("金額"), line.amount);
-        rs->setField(QStringLiteral("非課税"), false);
-        rs->update();
-    }
+    lines_.clear();
+    for (const Line& line : lines)
+        lines_.push_back({ static_cast<int>(lines_.size()) + 1, line.product, line.quantity, line.unit,
+            line.price, line.amount });
 }
 
 void PrintTest::setNumberedLines(int n)
@@ -64,7 +52,7 @@ void PrintTest::setNumberedLines(int n)
     setLines(lines);
 }
 
-print::SlipOnScreen PrintTest::slip()
+print::SlipOnScreen PrintTest::slip() const
 {
     print::SlipOnScreen s;
     s.日付 = QStringLiteral("2004/04/10");
@@ -89,12 +77,18 @@ print::SlipOnScreen PrintTest::slip()
     s.地域 = settings.地域;
     s.加入者名 = settings.加入者名;
     s.口座番号 = settings.口座番号;
+    s.明細 = lines_;
     return s;
+}
+
+std::vector<report::Page> PrintTest::pages(print::Paper paper)
+{
+    return pages(slip(), paper);
 }
 
 std::vector<report::Page> PrintTest::pages(const print::SlipOnScreen& slip, print::Paper paper)
 {
-    return print::PrepareSlipPages(slip, paper);
+    return print::PrepareSlipPages(slip, core::app().settings, paper);
 }
 
 const report::PlacedItem& ItemOf(const report::Page& page, const QString& report, const QString& name)

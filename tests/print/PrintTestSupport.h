@@ -32,21 +32,26 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Fills w明細 from line 1 on; the 30 lines of the work area, the rest empty.
+    // The slip's lines, numbered from 1, none of them reduced-rate.
     void setLines(const std::vector<Line>& lines);
     // n lines named 品物1, 品物2 ...
     void setNumberedLines(int n);
-    // A slip with every header field filled.
-    static print::SlipOnScreen slip();
-    // The pages of the slip on screen, as they would print.
+    // The lines as set, for a test to change.
+    std::vector<print::SlipLine>& lines() { return lines_; }
+    // A slip with every header field filled, and the lines as set.
+    print::SlipOnScreen slip() const;
+    // The pages of the slip, as they would print.
+    std::vector<report::Page> pages(print::Paper paper = print::Paper::PrePrinted);
     std::vector<report::Page> pages(
-        const print::SlipOnScreen& slip = PrintTest::slip(), print::Paper paper = print::Paper::PrePrinted);
+        const print::SlipOnScreen& slip, print::Paper paper = print::Paper::PrePrinted);
 
     core::Settings& settings() { return core::app().settings; }
-    db::Database& work() { return *core::app().dbWork; }
 
     testing_support::ProgramFolder folder;
     test::ScriptedPresenter presenter;
+
+private:
+    std::vector<print::SlipLine> lines_;
 };
 
 // The text of the one item of that report and name; fails the test when there is none.

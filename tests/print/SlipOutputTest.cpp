@@ -34,7 +34,7 @@ TEST_F(SlipOutput, PreviewShowsAllPagesInOneWindow)
     setNumberedLines(25);
     QWidget owner;
 
-    EXPECT_TRUE(print::PrintSlip(slip(), true, &owner));
+    EXPECT_TRUE(print::PrintSlip(slip(), settings(), true, &owner));
 
     ASSERT_EQ(presenter.previews.size(), 1u);
     EXPECT_EQ(presenter.previews[0].owner, &owner);
@@ -50,8 +50,8 @@ TEST_F(SlipOutput, PreviewTwiceShowsTheSameSlipTwice)
 {
     setNumberedLines(3);
 
-    print::PrintSlip(slip(), true, nullptr);
-    print::PrintSlip(slip(), true, nullptr);
+    print::PrintSlip(slip(), settings(), true, nullptr);
+    print::PrintSlip(slip(), settings(), true, nullptr);
 
     ASSERT_EQ(presenter.previews.size(), 2u);
     EXPECT_EQ(TextsOf(presenter.previews[1].request.pages[0], DetailReport, U("txt商品名")),
@@ -63,7 +63,7 @@ TEST_F(SlipOutput, PrintingOffersThePrinterDialogOnceForOneJobOfAllPages)
     setNumberedLines(25);
     presenter.printers = { pdf };
 
-    EXPECT_TRUE(print::PrintSlip(slip(), false, nullptr));
+    EXPECT_TRUE(print::PrintSlip(slip(), settings(), false, nullptr));
 
     ASSERT_EQ(presenter.printerRequests.size(), 1u);
     EXPECT_EQ(presenter.printerRequests[0].request, (core::PrinterRequest { U("納品書 123"), 3, false }));
@@ -77,7 +77,7 @@ TEST_F(SlipOutput, CancellingThePrinterDialogPrintsNothing)
     setNumberedLines(25);
     presenter.printers = { std::nullopt };
 
-    EXPECT_TRUE(print::PrintSlip(slip(), false, nullptr));
+    EXPECT_TRUE(print::PrintSlip(slip(), settings(), false, nullptr));
 
     EXPECT_EQ(presenter.printerRequests.size(), 1u);
     EXPECT_FALSE(QFile::exists(pdf));
@@ -96,15 +96,13 @@ TEST_F(SlipOutput, FailuresAreToldToTheUser)
         { "printer that cannot take the job", false,
             [this] { presenter.printers = { dir.filePath(QStringLiteral("missing/printer.pdf")) }; },
             "伝票を印刷できませんでした。" },
-        { "work table gone", true, [this] { work().execute(QStringLiteral("drop table w売伝明細印刷")); },
-            "伝票のプレビューを表示できませんでした。" },
     };
     for (const Case& c : cases) {
         setNumberedLines(3);
         presenter.messages.clear();
         c.breakIt();
 
-        EXPECT_FALSE(print::PrintSlip(slip(), c.preview, nullptr)) << c.name;
+        EXPECT_FALSE(print::PrintSlip(slip(), settings(), c.preview, nullptr)) << c.name;
 
         ASSERT_EQ(presenter.messages.size(), 1u) << c.name;
         EXPECT_EQ(presenter.messages[0].request.icon, core::MsgIcon::Exclamation) << c.name;
@@ -163,7 +161,7 @@ TEST_F(SlipOutput, PrintsThePagesCopiesAndOrderChosenInThePrinterDialog)
             printer.setPageOrder(c.order);
         } };
 
-        EXPECT_TRUE(print::PrintSlip(slip(), false, nullptr)) << c.name;
+        EXPECT_TRUE(print::PrintSlip(slip(), settings(), false, nullptr)) << c.name;
 
         EXPECT_EQ(FirstLinesOf(file), c.printed) << c.name;
     }
@@ -177,7 +175,7 @@ TEST_F(SlipOutput, TheSlipStaysOnJisB5WhateverPaperThePrinterDialogChose)
     presenter.printers = { pdf };
     presenter.printerChoices = { [](QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::A4)); } };
 
-    EXPECT_TRUE(print::PrintSlip(slip(), false, nullptr));
+    EXPECT_TRUE(print::PrintSlip(slip(), settings(), false, nullptr));
 
     EXPECT_FALSE(presenter.printerRequests.at(0).request.choosesPaper) << "the dialog offers no paper";
     const std::vector<QSizeF> sheets = testing_support::PageSizesOf(pdf);

@@ -332,9 +332,11 @@ TEST_F(SlipSection, FooterGrowsByTheLinesAPageLacks)
         int height;
     };
     const Case cases[] = { { 3, 3570 }, { 10, 1400 }, { 1, 4190 }, { 0, 4500 } };
-    print::rpt売伝明細K section;
+    print::rpt売伝明細K section(settings());
     for (const Case& c : cases) {
-        core::app().SlipPrintValues.行数 = c.lines;
+        print::PrintValues values;
+        values.行数 = c.lines;
+        section.SetPage(values, {});
         section.GroupFooter1_Format();
         EXPECT_EQ(section.report().groupFooter.height, c.height) << c.lines;
         EXPECT_EQ(section.report().groupFooter.field(U("txt合計")).rect.top(), c.height - 1400) << c.lines;

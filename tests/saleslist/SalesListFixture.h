@@ -64,7 +64,6 @@ protected:
         core::app().dbData.reset();
         core::app().dbWork.reset();
         core::app().settings = {};
-        core::app().SlipPrintValues = {};
     }
 
     void open()

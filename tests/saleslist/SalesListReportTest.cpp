@@ -80,10 +80,6 @@ TEST_F(SalesListReportTest, HeaderShowsCustomerPeriodInTheEraSettingsFormAndTota
         EXPECT_EQ(textOf(page, "Label1"), T("売上一覧"));
         EXPECT_EQ(textOf(page, "Label11"), T("顧　客　名"));
     }
-    const core::PrintValues& values = core::app().SlipPrintValues;
-    EXPECT_EQ(values.期間開始, T("2004/04/01"));
-    EXPECT_EQ(values.期間終了, T("2004/04/30"));
-    EXPECT_EQ(values.合計, QVariant(12345.0));
 }
 
 TEST_F(SalesListReportTest, AListWithoutConditionsPrintsEmptyCustomerAndPeriod)
@@ -95,7 +91,21 @@ TEST_F(SalesListReportTest, AListWithoutConditionsPrintsEmptyCustomerAndPeriod)
     for (const char* empty : { "txt顧客名", "txt開始", "txt終了" })
         EXPECT_TRUE(textOf(page, empty).isEmpty()) << empty;
     EXPECT_EQ(textOf(page, "txt合計金額"), T("300"));
-    EXPECT_TRUE(core::app().SlipPrintValues.期間開始.isNull());
+}
+
+// A list that cannot be read for printing prints nothing rather than an empty list, and says why.
+TEST_F(SalesListReportTest, AListThatCannotBeReadIsToldAndNotPrinted)
+{
+    store({ { 1, At(2004, 4, 1), T("山田商店"), 100 } });
+    open();
+    screen->cmd読込->click();
+    core::app().dbWork->execute(T("alter table w売上一覧 rename to w売上一覧_gone"));
+    screen->cmd印刷->click();
+    core::app().dbWork->execute(T("alter table w売上一覧_gone rename to w売上一覧"));
+    EXPECT_TRUE(presenter.previews.empty());
+    ASSERT_EQ(presenter.messages.size(), 1u);
+    EXPECT_TRUE(presenter.messages[0].request.text.startsWith(T("売上一覧を印刷できませんでした。")));
+    EXPECT_TRUE(presenter.messages[0].request.text.contains(T("原因: ")));
 }
 
 TEST_F(SalesListReportTest, DetailLinesShowEveryAmountWhileAZeroGrandTotalShowsNothing)

@@ -287,13 +287,11 @@ TEST_F(CalcLineSums, SumAllLinesAndTheTaxableOnes)
     }
 }
 
-TEST_F(CalcLineSums, FailedSumCountsAs0)
+// A sum that cannot be read is no sum of 0: the screen must not show a total that is not the slip's.
+TEST_F(CalcLineSums, AFailedSumIsAFailure)
 {
     work->execute(QStringLiteral("drop table w明細"));
-    slip::LineSums sums { Money::whole(1), Money::whole(1) };
-    EXPECT_NO_THROW(sums = slip::ReadLineSums(*work));
-    EXPECT_EQ(sums.all, Money());
-    EXPECT_EQ(sums.taxable, Money());
+    EXPECT_THROW(slip::ReadLineSums(*work), db::Error);
 }
 
 TEST_F(CalcLineSums, WorkLinesGiveTheSlipFigures)

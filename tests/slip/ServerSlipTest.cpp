@@ -132,7 +132,9 @@ TEST_F(ServerSlip, ANumberAnotherPcTookFirstIsNeverReusedAndThePrintShowsTheStor
         1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from 顧客元帳 where 伝票番号 = 2")), 2);
     EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(core::app().SlipPrintValues.伝票番号, QStringLiteral("2")) << "printed under the stored number";
+    ASSERT_EQ(presenter->printerRequests.size(), 1u);
+    EXPECT_TRUE(presenter->printerRequests[0].request.title.endsWith(QStringLiteral(" 2")))
+        << "printed under the stored number: " << presenter->printerRequests[0].request.title.toStdString();
     ASSERT_FALSE(presenter->texts().isEmpty());
     EXPECT_TRUE(presenter->texts().last().contains(
         QStringLiteral("伝票番号 1 はほかのパソコンで先に使われたため、伝票番号 2 で登録しました")))

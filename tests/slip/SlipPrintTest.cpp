@@ -125,6 +125,43 @@ TEST_F(SlipPrinting, ASlipWithoutLinesProducesNothing)
     EXPECT_TRUE(presenter->printerRequests.empty());
 }
 
+// Only a reduced-rate line that bears tax carries the mark: one also marked 非課税 bears none.
+TEST_F(SlipPrinting, OnlyTaxedReducedRateLinesAreMarked)
+{
+    fillHeader(QStringLiteral("山田商会"), QDate(2024, 5, 1));
+    setLines({ { QStringLiteral("牛乳"), 1, {}, 200, 200, false, true },
+        { QStringLiteral("切手"), 1, {}, 84, 84, true, true }, { QStringLiteral("洗剤"), 1, {}, 300, 300 } });
+    screen->cmd登録->click();
+    screen->cmdプレビュー->click();
+    ASSERT_EQ(presenter->previews.size(), 1u);
+    QStringList marks;
+    for (const report::PlacedItem& item : presenter->previews[0].request.pages.at(0).items)
+        if (item.name == QStringLiteral("txt軽減"))
+            marks << item.text;
+    EXPECT_EQ(marks, (QStringList { QStringLiteral("※"), QString(), QString() }));
+}
+
+// Lines that cannot be read print nothing rather than a slip without them, and the user is told why.
+TEST_F(SlipPrinting, LinesThatCannotBeReadAreToldAndNothingIsPrinted)
+{
+    fillTwoPageSlip();
+    work().execute(QStringLiteral("alter table w明細 rename to w明細_gone"));
+    for (const bool preview : { true, false }) {
+        presenter->messages.clear();
+        screen->cmd登録->click();
+        (preview ? screen->cmdプレビュー : screen->cmd印刷)->click();
+        const QStringList texts = presenter->texts();
+        const QString told = preview ? QStringLiteral("伝票のプレビューを表示できませんでした。")
+                                     : QStringLiteral("伝票を印刷できませんでした。");
+        ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts[0].startsWith(told)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("原因"))) << texts[0].toStdString();
+    }
+    EXPECT_TRUE(presenter->previews.empty());
+    EXPECT_TRUE(presenter->printerRequests.empty());
+    work().execute(QStringLiteral("alter table w明細_gone rename to w明細"));
+}
+
 // The real printer dialog and preview window; every other question stays scripted.
 class RealPrintWindows : public test::ScriptedPresenter {
 public:

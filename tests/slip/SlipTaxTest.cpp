@@ -126,9 +126,10 @@ TEST_F(SlipTax, TheSplitShowsWithARegistrationNumberAlone)
     typeDate(QStringLiteral("2024/05/01"));
     typeLine(0, QStringLiteral("洗剤"), QStringLiteral("4"));
     EXPECT_EQ(screen->lbl税率別->text(), QStringLiteral("10%対象 1,200 消費税 120"));
-    const print::SlipOnScreen printed = screen->PrintSource();
-    EXPECT_EQ(printed.登録番号, QStringLiteral("T7123456789012"));
-    EXPECT_EQ(printed.税率別,
+    const std::optional<print::SlipOnScreen> printed = screen->PrintSource(false);
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(printed->登録番号, QStringLiteral("T7123456789012"));
+    EXPECT_EQ(printed->税率別,
         (std::vector<core::RateTotal> { { 0.10, false, db::Money::whole(1200), db::Money::whole(120) } }));
 }
 

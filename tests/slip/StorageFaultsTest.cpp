@@ -100,6 +100,38 @@ TEST_F(StorageFaults, ASlipThatCannotBeReadIsToldAndNothingIsRegisteredUnderItsN
     EXPECT_EQ(grid().value(0, T("品名")).toString(), T("元の品"));
 }
 
+// Lines that cannot be summed show no total rather than 0: the user is told once, not at every change,
+// and the slip is not registered while its sum is unknown.
+TEST_F(StorageFaults, LinesThatCannotBeSummedShowNoTotalAndAreNotRegistered)
+{
+    fillSlip(T("山田商会"));
+    ASSERT_EQ(screen->num合計->value(), std::optional<double>(330));
+    work().execute(T("alter table w明細 rename to w明細_退避"));
+    for (const char* date : { "2026/12/03", "2026/12/04" }) {
+        screen->dt日付->setFocus();
+        screen->dt日付->selectAll();
+        QTest::keyClicks(screen->dt日付, T(date));
+        press(Qt::Key_Tab);
+    }
+    ASSERT_EQ(presenter->messages.size(), 1u) << presenter->texts().join(u'|').toStdString();
+    EXPECT_TRUE(presenter->texts()[0].startsWith(T("明細の金額を合計できませんでした。")));
+    EXPECT_TRUE(presenter->texts()[0].contains(T("原因: ")));
+    EXPECT_FALSE(screen->num合計->value().has_value());
+
+    presenter->messages.clear();
+    registerSlip();
+    EXPECT_FALSE(presenter->texts().isEmpty()) << "the refusal says why";
+    screen->cmd登録閉じる->click();
+    EXPECT_EQ(count(T("select count(*) from 顧客元帳ヘッダ where 顧客名 = '山田商会'")), 0);
+
+    work().execute(T("alter table w明細_退避 rename to w明細"));
+    screen->dt日付->setFocus();
+    screen->dt日付->selectAll();
+    QTest::keyClicks(screen->dt日付, T("2026/12/05"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(screen->num合計->value(), std::optional<double>(330));
+}
+
 struct Fault {
     const char* name;
     // Makes the fault; false where this machine cannot.

@@ -3,12 +3,10 @@
 #include <QString>
 #include <QVariant>
 
-namespace core {
+namespace print {
 
-// The header values of the document being printed, read by the reports while they format a page.
-// Slip printing sets all of them but the period; the sales list print sets 顧客名, 合計 and the period.
-// Each keeps the value of the last print that set it. Which pages carry the totals and the transfer form
-// (合計印刷, 取扱票印刷) the reports read from the settings, where the settings load puts them.
+// The header values of one page of a slip, as the slip reports print them. Which pages carry the totals
+// and the transfer form (合計印刷, 取扱票印刷) the reports take from the settings.
 struct PrintValues {
     QString 日付;
     QString 伝票番号;
@@ -33,8 +31,6 @@ struct PrintValues {
     int 行数 = 0; // lines of the current page
     int 頁数 = 0;
     int 頁 = 0;
-    QString 期間開始; // "yyyy/mm/dd", or null
-    QString 期間終了;
 };
 
-} // namespace core
+} // namespace print
