@@ -324,7 +324,7 @@ void 顧客情報::Entry顧客情報()
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
     try {
-        StoreRows(Customers, StoredFields);
+        StoreRows(core::DataDb(), core::WorkDb(), Customers, StoredFields);
     } catch (const db::Error& error) {
         HideBusy();
         core::ShowFailure(QStringLiteral("顧客情報を登録できませんでした。一覧の内容はそのまま残っています。"
@@ -497,12 +497,14 @@ void 顧客情報::ReadLinkedCustomers(const QString& telephoneField)
     QStringList tables { QStringLiteral("顧客マスタ") };
     if (numbersTable)
         tables << QStringLiteral("電話番号");
-    const auto linked = ImportLinked(
-        { core::app().settings.顧客リンクパス, tables,
-            QStringLiteral("select * from 顧客マスタ order by ふりがな;"), WorkTable,
-            [&](const db::Recordset& from, db::Recordset& row) { FillCustomer(from, row, telephoneField); },
-            QStringLiteral("名称") },
-        this);
+    const auto linked
+        = ImportLinked({ core::app().settings.顧客リンクパス, tables,
+                           { QStringLiteral("顧客マスタ"), QStringLiteral("ふりがな"), WorkTable,
+                               [&](const db::Recordset& from, db::Recordset& row) {
+                                   FillCustomer(from, row, telephoneField);
+                               },
+                               QStringLiteral("名称") } },
+            this);
     if (!linked || !numbersTable)
         return;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masters/MasterListStore.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -11,19 +12,12 @@ class QWidget;
 
 namespace masters {
 
-// Fills the work row being added from the current row of the linked table.
-using FillFromLinked = std::function<void(const db::Recordset& linked, db::Recordset& row)>;
-
-// What a master screen takes from another program's file: which tables to open, the query whose rows
-// become the list (in its order), how a linked row fills a row of the work table, and the linked field
-// by which the user knows a row (named when the row cannot be taken).
+// What a master screen takes from another program's file: which tables to open, and how the rows of one
+// of them become the list.
 struct LinkedImport {
     QString path;
     QStringList tables;
-    QString query;
-    QString workTable;
-    FillFromLinked fill;
-    QString keyField;
+    LinkedCopy copy;
 };
 
 // Replaces the screen's list with the linked rows, in one transaction. A file that cannot be read,

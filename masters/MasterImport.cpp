@@ -55,17 +55,6 @@ struct ImportFile {
     std::vector<core::CsvRecord> records;
 };
 
-// A record as the master stores it: the values of its filled cells, by field.
-struct ImportRow {
-    QString key;
-    std::vector<std::pair<QString, QVariant>> values;
-};
-
-struct ImportCounts {
-    int added = 0;
-    int updated = 0;
-};
-
 // A cell read as its field's type: the value, or what is wrong with it.
 struct Cell {
     QVariant value;
@@ -333,22 +322,6 @@ bool AcceptPreview(const ImportFile& file, const QString& what, const QString& k
     return dialog.exec() == QDialog::Accepted;
 }
 
-ImportCounts StoreImport(const MasterList& list, const std::vector<ImportRow>& rows)
-{
-    ImportCounts counts;
-    db::Transaction transaction(core::DataDb());
-    for (const ImportRow& row : rows) {
-        bool added = false;
-        const auto entry = OpenEntry(list, row.key, &added);
-        for (const auto& [field, value] : row.values)
-            entry->setField(field, value);
-        entry->update();
-        ++(added ? counts.added : counts.updated);
-    }
-    transaction.commit();
-    return counts;
-}
-
 // The file as rows fit to store, or a refusal.
 std::pair<ImportFile, std::vector<ImportRow>> ReadImport(
     const MasterList& list, const QString& what, const QString& path)
@@ -377,7 +350,7 @@ bool ImportMaster(const MasterList& list, const QString& what, QWidget* owner)
         }
         if (!AcceptPreview(file, what, list.key, owner))
             return false;
-        const ImportCounts counts = StoreImport(list, rows);
+        const ImportCounts counts = StoreImport(core::DataDb(), list, rows);
         core::Tell(QStringLiteral("%1を取り込みました。追加 %2 件、更新 %3 件です。")
                        .arg(what)
                        .arg(counts.added)

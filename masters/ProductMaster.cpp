@@ -294,7 +294,8 @@ void Frm商品情報::Entry商品情報()
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
     try {
-        StoreRows(Products, { "品名", "単位", "単価", "非課税", "ふりがな", "軽減税率" });
+        StoreRows(core::DataDb(), core::WorkDb(), Products,
+            { "品名", "単位", "単価", "非課税", "ふりがな", "軽減税率" });
     } catch (const db::Error& error) {
         HideBusy();
         core::ShowFailure(QStringLiteral("商品情報を登録できませんでした。一覧の内容はそのまま残っています。"
@@ -460,18 +461,18 @@ void Frm商品情報::ReadTarn商品情報()
 void Frm商品情報::ReadLinkedProducts(const QString& order, const QString& readingField)
 {
     ImportLinked({ core::app().settings.商品リンクパス, { QStringLiteral("商品マスタ") },
-                     QStringLiteral("select * from 商品マスタ order by %1;").arg(order), WorkTable,
-                     [&](const db::Recordset& from, db::Recordset& row) {
-                         const auto value
-                             = [&](const QString& field) { return core::LinkedValue(from, field); };
-                         row.setField(QStringLiteral("品名"), value(QStringLiteral("名称")));
-                         for (const char* field : { "単位", "単価", "非課税" })
-                             row.setField(QString::fromUtf8(field), value(QString::fromUtf8(field)));
-                         row.setField(QStringLiteral("ふりがな"), value(readingField));
-                         // The sales programs know no reduced rate: their products bear the standard one.
-                         row.setField(QStringLiteral("軽減税率"), false);
-                     },
-                     QStringLiteral("名称") },
+                     { QStringLiteral("商品マスタ"), order, WorkTable,
+                         [&](const db::Recordset& from, db::Recordset& row) {
+                             const auto value
+                                 = [&](const QString& field) { return core::LinkedValue(from, field); };
+                             row.setField(QStringLiteral("品名"), value(QStringLiteral("名称")));
+                             for (const char* field : { "単位", "単価", "非課税" })
+                                 row.setField(QString::fromUtf8(field), value(QString::fromUtf8(field)));
+                             row.setField(QStringLiteral("ふりがな"), value(readingField));
+                             // The sales programs know no reduced rate: their products bear the standard one.
+                             row.setField(QStringLiteral("軽減税率"), false);
+                         },
+                         QStringLiteral("名称") } },
         this);
 }
 
