@@ -66,7 +66,7 @@ int SlipsIn(const QString& copy)
         auto database = db::Database::openReadOnly(copy);
         return database->scalar(QStringLiteral("select count(*) from 顧客元帳ヘッダ")).toInt();
     } catch (const db::Error&) {
-        return -1;
+        return -1; // shown as a copy whose slips cannot be read
     }
 }
 
