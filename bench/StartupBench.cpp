@@ -61,6 +61,11 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
         return request.defaultButton;
     }
+    int choose(QWidget*, const core::ChoiceRequest& request) override
+    {
+        std::fprintf(stderr, "question: %s\n", qPrintable(request.text));
+        return request.cancelChoice;
+    }
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return {}; }
     std::optional<QString> chooseOpenFile(QWidget*, const core::OpenFileRequest&) override { return {}; }
     bool openDocument(const QString&) override { return false; }

@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 namespace core {
 
@@ -59,6 +61,19 @@ MsgAnswer QtPresenter::showMessage(QWidget* owner, const MessageBoxRequest& requ
     if (!yesNo)
         return MsgAnswer::Ok;
     return clicked == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+int QtPresenter::choose(QWidget* owner, const ChoiceRequest& request)
+{
+    QMessageBox box(QMessageBox::Question, request.title, request.text, QMessageBox::NoButton, owner);
+    std::vector<QPushButton*> buttons;
+    for (const QString& choice : request.choices)
+        buttons.push_back(box.addButton(choice, QMessageBox::ActionRole));
+    box.setDefaultButton(buttons.at(request.defaultChoice));
+    box.setEscapeButton(buttons.at(request.cancelChoice));
+    box.exec();
+    const auto clicked = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return clicked == buttons.end() ? request.cancelChoice : static_cast<int>(clicked - buttons.begin());
 }
 
 std::optional<QColor> QtPresenter::chooseColor(QWidget* owner, const QColor& initial)

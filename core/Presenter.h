@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -28,6 +29,18 @@ struct MessageBoxRequest {
     QString details = {};
 
     bool operator==(const MessageBoxRequest&) const = default;
+};
+
+// A question answered by one of several buttons, each named by what it does. Enter gives the default
+// answer, Esc and the window's close button the cancelling one.
+struct ChoiceRequest {
+    QString title;
+    QString text;
+    QStringList choices;
+    int defaultChoice = 0;
+    int cancelChoice = 0;
+
+    bool operator==(const ChoiceRequest&) const = default;
 };
 
 struct OpenFileRequest {
@@ -80,6 +93,8 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
     virtual MsgAnswer showMessage(QWidget* owner, const MessageBoxRequest& request) = 0;
+    // The index of the answer chosen.
+    virtual int choose(QWidget* owner, const ChoiceRequest& request) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
     virtual std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) = 0;
     virtual bool openDocument(const QString& path) = 0;
@@ -102,6 +117,7 @@ public:
 class QtPresenter : public Presenter {
 public:
     MsgAnswer showMessage(QWidget* owner, const MessageBoxRequest& request) override;
+    int choose(QWidget* owner, const ChoiceRequest& request) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
     std::optional<QString> chooseOpenFile(QWidget* owner, const OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;

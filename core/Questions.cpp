@@ -29,6 +29,12 @@ bool Offer(const QString& text, QWidget* owner)
     return AskYesNo(text, MsgAnswer::Yes, owner);
 }
 
+int Choose(const QString& text, const QStringList& choices, QWidget* owner)
+{
+    const int cancel = static_cast<int>(choices.size()) - 1;
+    return presenter().choose(owner, { QStringLiteral("確認"), text, choices, cancel, cancel });
+}
+
 void Tell(const QString& text, QWidget* owner)
 {
     MessageBoxRequest request;

@@ -73,10 +73,12 @@ std::vector<Table> makeDataAdditions()
             { index("税率_適用開始日", { "適用開始日" }) } },
         { "自社情報", { text("登録番号", 14) }, {} },
         // One master per name: two PCs storing the same new name at once must not make two of it.
-        { "顧客マスタ", {},
+        // 変更回数 counts the stores of a row, so that a PC never stores over a change it has not seen;
+        // NULL, as in rows older releases or other programs write, counts as 0.
+        { "顧客マスタ", { longField("変更回数") },
             { readingIndex("顧客マスタ_読み順", { "ふりがな", "顧客名" }),
                 index("顧客マスタ_顧客名_一意", { "顧客名" }, true) } },
-        { "商品マスタ", { yesNo("軽減税率") },
+        { "商品マスタ", { yesNo("軽減税率"), longField("変更回数") },
             { readingIndex("商品マスタ_読み順", { "ふりがな", "品名" }),
                 index("商品マスタ_品名_一意", { "品名" }, true) } },
         { "顧客元帳", { yesNo("軽減税率") }, {} },
@@ -86,7 +88,7 @@ std::vector<Table> makeDataAdditions()
         // 入金済: the customer has paid the slip; NULL, as on slips stored before the mark, is unpaid.
         { "顧客元帳ヘッダ",
             { dbl("標準税率"), money("標準対象額"), money("標準消費税"), dbl("軽減税率"), money("軽減対象額"),
-                money("軽減消費税"), yesNo("入金済") },
+                money("軽減消費税"), yesNo("入金済"), longField("変更回数") },
             {} },
     };
 }
@@ -96,14 +98,16 @@ std::vector<Table> makeWorkAdditions()
     return {
         { "w明細", { yesNo("軽減税率") }, {} },
         { "w商品参照", { yesNo("軽減税率") }, {} },
-        { "w商品マスタ", { yesNo("軽減税率") }, {} },
+        // The 変更回数 of each listed master row as it was read.
+        { "w商品マスタ", { yesNo("軽減税率"), longField("変更回数") }, {} },
+        { "w顧客マスタ", { longField("変更回数") }, {} },
         { "w売上一覧", { yesNo("入金済") }, {} },
         // The slip on screen while it is typed and not registered, kept for the start after a crash: the
         // header (fields in the screen's order and what they held when the slip was started or read, as
         // JSON lists) and a copy of its lines, which the next start empties from w明細.
         { "w未登録伝票",
-            { text("伝票番号", 20), longField("表示番号"), yesNo("読込済"), yesNo("提案番号"),
-                longField("登録行数"), date("日付"), memo("項目"), memo("元の値") },
+            { text("伝票番号", 20), longField("表示番号"), yesNo("読込済"), longField("変更回数"),
+                yesNo("提案番号"), longField("登録行数"), date("日付"), memo("項目"), memo("元の値") },
             {} },
         { "w未登録明細",
             { longField("行番号"), text("品名", 100), dbl("数量"), text("単位", 20), dbl("単価"),

@@ -323,13 +323,8 @@ void 顧客情報::Entry顧客情報()
         return;
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
-    try {
-        StoreRows(core::DataDb(), core::WorkDb(), Customers, StoredFields);
-    } catch (const db::Error& error) {
+    if (!StoreEditedList(Customers, StoredFields, QStringLiteral("顧客情報"), this)) {
         HideBusy();
-        core::ShowFailure(QStringLiteral("顧客情報を登録できませんでした。一覧の内容はそのまま残っています。"
-                                         "もう一度登録してください。"),
-            error, this);
         return;
     }
     core::GoOnTelling(

@@ -115,7 +115,7 @@ ImportFile MatchHeading(
                                        "ください。")
                             .arg(name, what) };
     const QStringList heading = records.front().fields;
-    const std::vector<db::FieldDef> fields = core::DataDb().fields(list.master);
+    const std::vector<db::FieldDef> fields = ImportableFields(core::DataDb(), list);
     ImportFile file { name, heading.size(), {}, {}, {} };
     for (qsizetype i = 0; i < heading.size(); ++i) {
         const QString title = heading[i].trimmed();

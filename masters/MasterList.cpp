@@ -2,7 +2,9 @@
 
 #include "core/Csv.h"
 #include "core/Msg.h"
+#include "core/Questions.h"
 #include "core/ScreenParts.h"
+#include "core/StoreResult.h"
 #include "platform/ui/DataGrid.h"
 
 namespace masters {
@@ -16,6 +18,28 @@ bool ListIsStorable(const ui::DataGrid& grid, const QString& what, QWidget* owne
                                      "保存できてから、登録してください。")
                           .arg(what),
         QString(), owner);
+    return false;
+}
+
+bool StoreEditedList(
+    const MasterList& list, std::initializer_list<const char*> fields, const QString& what, QWidget* owner)
+{
+    try {
+        StoreRows(core::DataDb(), core::WorkDb(), list, fields);
+        return true;
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral(
+                "%1を登録できませんでした。一覧の内容はそのまま残っています。もう一度登録してください。")
+                .arg(what),
+            error, owner);
+    } catch (const core::ChangedElsewhere& conflict) {
+        core::Tell(
+            QStringLiteral("「%1」は、一覧を読み込んだあとでほかのパソコンで変更されています。\n"
+                           "%2を何も登録していません。一覧を読み込み直してから、もう一度登録してください。")
+                .arg(conflict.key, what),
+            owner);
+    }
     return false;
 }
 

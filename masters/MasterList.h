@@ -16,6 +16,11 @@ namespace masters {
 // stored list would lack it: the user is told (what names the list) and false comes back.
 bool ListIsStorable(const ui::DataGrid& grid, const QString& what, QWidget* owner);
 
+// The screen's "登録" once confirmed: stores the edited list (what names it) whole, or tells why nothing
+// was stored: a failure, or a row another PC changed since the list was read. True when stored.
+bool StoreEditedList(
+    const MasterList& list, std::initializer_list<const char*> fields, const QString& what, QWidget* owner);
+
 // The screen's "削除": asks to delete the checked rows of the list (what names it, e.g. "顧客情報"),
 // deletes them and tells a failure. False when the user said No.
 bool AskDeleteCheckedRows(const MasterList& list, const QString& what, QWidget* owner);

@@ -13,6 +13,7 @@
 namespace db {
 class Database;
 class Recordset;
+struct FieldDef;
 } // namespace db
 
 namespace masters {
@@ -27,13 +28,17 @@ struct MasterList {
     QString key;
 };
 
-// The master row of that key, being edited, or a new row being added when there is none: how the master
-// stores a row whatever brings it. added tells which.
+// The master row of that key, being edited, or a new row being added when there is none, with its 変更回数
+// raised: how the master stores a row whatever brings it. added tells which.
 std::unique_ptr<db::Recordset> OpenEntry(
     db::Database& data, const MasterList& list, const QString& key, bool* added = nullptr);
 
 // Stores the whole edited list: each work row with a key replaces, or becomes, the master row of that key.
-// Rows without a key are no entries and are passed over.
+// Rows without a key are no entries and are passed over. A row read from the master is stored only over
+// the version read: when another PC changed or deleted it since, nothing is stored and
+// core::ChangedElsewhere names it. The list then holds the versions stored, for the next 登録. A row read
+// from the master is stored only over the version read: when another PC changed or deleted it since, nothing
+// is stored and core::ChangedElsewhere names it. The list then holds the versions stored, for the next 登録.
 void StoreRows(db::Database& data, db::Database& work, const MasterList& list,
     std::initializer_list<const char*> fields);
 
@@ -43,6 +48,9 @@ void DeleteRow(db::Database& data, const MasterList& list, const QString& key);
 
 // Every stored row of the master in the order given, under its field names.
 core::CsvTable ReadMasterTable(db::Database& data, const QString& master, const QString& order);
+
+// The master's fields a file may fill: all but the program's own count of stores.
+std::vector<db::FieldDef> ImportableFields(db::Database& data, const MasterList& list);
 
 // A record as the master stores it: the values of its filled cells, by field.
 struct ImportRow {

@@ -44,6 +44,11 @@ std::unique_ptr<db::Recordset> RowNamed(
 
 } // namespace
 
+void RaiseRevision(db::Recordset& row)
+{
+    row.setField(QStringLiteral("変更回数"), row.field(QStringLiteral("変更回数")).toInt() + 1);
+}
+
 ProductValues Seek商品(db::Database& data, const QString& product)
 {
     ProductValues values;
@@ -84,6 +89,7 @@ void AutoEntry顧客マスタ(db::Database& data, const CustomerOnSlip& customer
         if (!value.isEmpty())
             rs->setField(T(field), value);
     rs->setField(QStringLiteral("敬称"), customer.honorific);
+    RaiseRevision(*rs);
     rs->update();
 }
 
@@ -103,6 +109,7 @@ void AutoEntry商品(db::Database& data, db::Database& work)
         rs->setField(QStringLiteral("品名"), product);
         for (const char* field : { "単位", "単価", "非課税", "ふりがな", "軽減税率" })
             rs->setField(T(field), lines->field(T(field)));
+        RaiseRevision(*rs);
         rs->update();
     }
 }
@@ -134,6 +141,7 @@ void StoreProduct(db::Database& data, const ProductEntry& product)
     row->setField(QStringLiteral("非課税"), product.exempt);
     row->setField(QStringLiteral("軽減税率"), product.reduced);
     row->setField(QStringLiteral("単価"), product.price ? QVariant(*product.price) : QVariant());
+    RaiseRevision(*row);
     row->update();
 }
 
@@ -146,6 +154,7 @@ void StoreCustomer(db::Database& data, const CustomerEntry& customer)
         { "敬称", customer.honorific } };
     for (const auto& [field, value] : fields)
         row->setField(T(field), TextOrNull(value));
+    RaiseRevision(*row);
     row->update();
 }
 
@@ -163,8 +172,8 @@ void ReadProductList(db::Database& work, db::Database& data, const QString& name
 {
     ClearProductList(work);
     work.execute(ListStatement(
-        QStringLiteral(
-            "insert into w商品マスタ select 品名,単位,単価,非課税,ふりがな,軽減税率  from 商品マスタ in "),
+        QStringLiteral("insert into w商品マスタ (品名,単位,単価,非課税,ふりがな,軽減税率,変更回数) select "
+                       "品名,単位,単価,非課税,ふりがな,軽減税率,coalesce(変更回数, 0) from 商品マスタ in "),
         data, { { "品名", name }, { "ふりがな", reading } }));
 }
 
@@ -173,8 +182,9 @@ void ReadCustomerList(db::Database& work, db::Database& data, const QString& nam
 {
     ClearCustomerList(work);
     work.execute(ListStatement(
-        QStringLiteral("insert into w顧客マスタ select 顧客名,郵便番号,住所,電話番号,ふりがな,敬称 ")
-            + QStringLiteral(" from 顧客マスタ in "),
+        QStringLiteral(
+            "insert into w顧客マスタ (顧客名,郵便番号,住所,電話番号,ふりがな,敬称,変更回数) select "
+            "顧客名,郵便番号,住所,電話番号,ふりがな,敬称,coalesce(変更回数, 0) from 顧客マスタ in "),
         data, { { "顧客名", name }, { "ふりがな", reading }, { "住所", address } }));
 }
 

@@ -9,7 +9,8 @@
 
 namespace db {
 class Database;
-}
+class Recordset;
+} // namespace db
 
 namespace masters {
 
@@ -39,6 +40,10 @@ struct CustomerOnSlip {
     QString postalCode;
     QString honorific; // stored in every case, empty included
 };
+
+// Counts one more store of the master row being edited or added (変更回数), so that a screen that read it
+// before never stores over this change unseen.
+void RaiseRevision(db::Recordset& row);
 
 // The masters as the slip screen reads and adds to them. Failures are thrown (db::Error), so that a
 // registration rolls back whole and a screen can tell the cause.

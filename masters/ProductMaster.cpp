@@ -293,14 +293,9 @@ void Frm商品情報::Entry商品情報()
         return;
     ShowBusy(QStringLiteral("登録中です････"));
     // The list is stored as a whole or not at all, so a failure leaves no half-stored list behind.
-    try {
-        StoreRows(core::DataDb(), core::WorkDb(), Products,
-            { "品名", "単位", "単価", "非課税", "ふりがな", "軽減税率" });
-    } catch (const db::Error& error) {
+    if (!StoreEditedList(Products, { "品名", "単位", "単価", "非課税", "ふりがな", "軽減税率" },
+            QStringLiteral("商品情報"), this)) {
         HideBusy();
-        core::ShowFailure(QStringLiteral("商品情報を登録できませんでした。一覧の内容はそのまま残っています。"
-                                         "もう一度登録してください。"),
-            error, this);
         return;
     }
     core::GoOnTelling(

@@ -31,7 +31,8 @@ void StoreHeader(db::Database& work, const KeptSlip& slip)
     header->addNew();
     header->setField(QStringLiteral("伝票番号"), slip.number);
     header->setField(QStringLiteral("表示番号"), slip.shownNumber ? QVariant(*slip.shownNumber) : QVariant());
-    header->setField(QStringLiteral("読込済"), slip.stored);
+    header->setField(QStringLiteral("読込済"), slip.revision.has_value());
+    header->setField(QStringLiteral("変更回数"), slip.revision ? QVariant(*slip.revision) : QVariant());
     header->setField(QStringLiteral("提案番号"), slip.proposed);
     header->setField(QStringLiteral("登録行数"), slip.storedLines);
     header->setField(QStringLiteral("日付"),
@@ -107,7 +108,8 @@ std::optional<KeptSlip> ReadKeptSlip(db::Database& work)
     slip.number = header->text(QStringLiteral("伝票番号"));
     if (!header->isNull(QStringLiteral("表示番号")))
         slip.shownNumber = header->field(QStringLiteral("表示番号")).toInt();
-    slip.stored = header->field(QStringLiteral("読込済")).toBool();
+    if (header->field(QStringLiteral("読込済")).toBool())
+        slip.revision = header->field(QStringLiteral("変更回数")).toInt();
     slip.proposed = header->field(QStringLiteral("提案番号")).toBool();
     slip.storedLines = header->field(QStringLiteral("登録行数")).toInt();
     if (!header->isNull(QStringLiteral("日付")))

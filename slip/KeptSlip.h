@@ -19,7 +19,7 @@ namespace slip {
 struct KeptSlip {
     QString number; // the number box as it stood
     std::optional<int> shownNumber;
-    bool stored = false;
+    std::optional<int> revision; // the 変更回数 of the slip read under shownNumber; nullopt when none was
     bool proposed = false;
     int storedLines = 0;
     std::optional<QDate> date;

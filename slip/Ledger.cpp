@@ -75,6 +75,7 @@ std::optional<StoredHeader> ReadOwnHeader(db::Database& data, int slip)
     header.total = value("合計");
     header.message = value("通信欄");
     header.memo = value("メモ");
+    header.revision = value("変更回数").toInt();
     return header;
 }
 

@@ -27,6 +27,7 @@ struct StoredHeader {
     QVariant sumBeforeTax;
     QVariant total;
     std::optional<QVariant> memo;
+    int revision = 0; // 変更回数: how often the slip was stored; linked ledgers keep none
 };
 
 struct StoredLine {

@@ -34,7 +34,35 @@ template <typename Read> auto Attempt(Read read) -> core::StoreResult<decltype(r
         return Result::of(read());
     } catch (const db::Error& error) {
         return Result::failed(error);
+    } catch (const core::ChangedElsewhere& conflict) {
+        return Result::conflict(conflict.change);
     }
+}
+
+int StoredRevision(db::Database& data, int number)
+{
+    return data.scalar(QStringLiteral("select 変更回数 from 顧客元帳ヘッダ") + Where(number)).toInt();
+}
+
+core::ChangedElsewhere WhatChanged(db::Database& data, int number)
+{
+    const bool stored
+        = data.scalar(QStringLiteral("select count(*) from 顧客元帳ヘッダ") + Where(number)).toInt() > 0;
+    return { stored ? core::Change::Changed : core::Change::Deleted };
+}
+
+// The version the slip is stored as. Over the version read, the check and the raise are one statement:
+// a change another PC committed in between leaves no row to raise, and one it is committing makes the
+// statement wait for it.
+int NextRevision(db::Database& data, int number, std::optional<int> read)
+{
+    if (!read)
+        return StoredRevision(data, number) + 1;
+    const int raised = data.execute(QStringLiteral("update 顧客元帳ヘッダ set 変更回数 = %1").arg(*read + 1)
+        + Where(number) + QStringLiteral(" and coalesce(変更回数, 0) = %1").arg(*read));
+    if (raised != 1)
+        throw WhatChanged(data, number);
+    return *read + 1;
 }
 
 // Only what the user changed on the slip's transfer-form page goes back into the settings: the page may
@@ -101,7 +129,7 @@ void StoreRateTotals(db::Recordset& header, const std::vector<core::RateTotal>& 
 
 // The figures are worked out from the lines just stored, so the header always agrees with them whatever
 // the screen's boxes show.
-void StoreHeader(db::Database& data, const SlipEntry& slip, int number, const QVariant& paid)
+void StoreHeader(db::Database& data, const SlipEntry& slip, int number, const QVariant& paid, int revision)
 {
     const SlipFigures figures = ComputeSlipFigures(
         ReadStoredLineSums(data, number), core::RatesOn(data, slip.date), slip.taxKind, slip.taxRounding);
@@ -123,6 +151,7 @@ void StoreHeader(db::Database& data, const SlipEntry& slip, int number, const QV
             header->setField(T(field), value->toVariant());
     StoreRateTotals(*header, figures.rates);
     header->setField(QStringLiteral("入金済"), paid);
+    header->setField(QStringLiteral("変更回数"), revision);
     header->update();
 }
 
@@ -135,6 +164,7 @@ int Register(db::Database& data, db::Database& work, const SlipEntry& slip)
     const int number = slip.takeNextNumber
         ? Proc管理(data, CounterName, QStringLiteral("Get"), QVariant()).toInt()
         : slip.number;
+    const int revision = NextRevision(data, number, slip.takeNextNumber ? std::nullopt : slip.readRevision);
     masters::AutoEntry顧客マスタ(
         data, { slip.customer, slip.address, slip.telephone, slip.postalCode, slip.honorific });
     masters::AutoEntry商品(data, work);
@@ -143,7 +173,7 @@ int Register(db::Database& data, db::Database& work, const SlipEntry& slip)
     data.execute(QStringLiteral("delete * from 顧客元帳ヘッダ") + Where(number));
     data.execute(QStringLiteral("delete * from 顧客元帳") + Where(number));
     StoreLines(data, work, slip, number);
-    StoreHeader(data, slip, number, paid);
+    StoreHeader(data, slip, number, paid, revision);
     Proc管理(data, CounterName, QStringLiteral("Set"), number);
     transaction.commit();
     return number;
@@ -192,11 +222,15 @@ core::StoreResult<int> Entry売伝(db::Database& data, db::Database& work, const
     return Attempt([&] { return Register(data, work, slip); });
 }
 
-core::StoreResult<> Delete売伝(db::Database& data, int number)
+core::StoreResult<> Delete売伝(db::Database& data, int number, std::optional<int> readRevision)
 {
     return Attempt([&] {
         db::Transaction transaction(data);
-        data.execute(QStringLiteral("delete * from 顧客元帳ヘッダ") + Where(number));
+        const QString version
+            = readRevision ? QStringLiteral(" and coalesce(変更回数, 0) = %1").arg(*readRevision) : QString();
+        if (data.execute(QStringLiteral("delete * from 顧客元帳ヘッダ") + Where(number) + version) == 0
+            && readRevision)
+            throw WhatChanged(data, number);
         data.execute(QStringLiteral("delete * from 顧客元帳") + Where(number));
         transaction.commit();
         return std::monostate {};

@@ -34,6 +34,9 @@ struct SlipEntry {
     // Read from the ledger under this number: the same sale keeps its paid mark. Another slip put in the
     // place of a stored one is a new sale, not yet paid.
     bool keepsPaidMark = false;
+    // The 変更回数 the slip had when it was read under this number: it is stored only over that very
+    // version. Nullopt stores whatever the number holds (a new slip, or a replacement the user confirmed).
+    std::optional<int> readRevision;
     QDate date;
     QString customer;
     QString address;
@@ -58,9 +61,12 @@ core::StoreResult<std::optional<QString>> StoredCustomer(db::Database& data, int
 // The number the counter proposes for a new slip.
 core::StoreResult<int> NextSlipNumber(db::Database& data);
 // Registers the slip with its lines from the work table, the masters it adds to and the counter, all in
-// one transaction; the value is the number it was stored under.
+// one transaction; the value is the number it was stored under. A slip read under its number that another
+// PC changed or deleted since is not stored: the outcome is a conflict.
 core::StoreResult<int> Entry売伝(db::Database& data, db::Database& work, const SlipEntry& slip);
-// Deletes the slip's header and lines together.
-core::StoreResult<> Delete売伝(db::Database& data, int number);
+// Deletes the slip's header and lines together; with the 変更回数 it was read at, only that version (a
+// conflict otherwise).
+core::StoreResult<> Delete売伝(
+    db::Database& data, int number, std::optional<int> readRevision = std::nullopt);
 
 } // namespace slip

@@ -435,8 +435,8 @@ void Zaziz::UpdateKeptSlip(bool keep)
 
 KeptSlip Zaziz::SlipToKeep() const
 {
-    return { txtNo->text(), shown_.number, shown_.stored, shown_.proposed, shown_.storedLines, dt日付->date(),
-        HeaderValues(), shown_.values, {} };
+    return { txtNo->text(), shown_.number, shown_.revision, shown_.proposed, shown_.storedLines,
+        dt日付->date(), HeaderValues(), shown_.values, {} };
 }
 
 // The slip left unregistered when the program last stopped without closing; read before the new slip
@@ -474,7 +474,7 @@ void Zaziz::ShowKeptSlip(const KeptSlip& kept)
         SetFieldText(fields[i], kept.header[static_cast<qsizetype>(i)]);
     MirrorHeader();
     ShowLines(kept.lines);
-    shown_ = ShownSlip { kept.shownNumber, kept.stored, kept.proposed, kept.storedLines, kept.baseline };
+    shown_ = ShownSlip { kept.shownNumber, kept.revision, kept.proposed, kept.storedLines, kept.baseline };
     UpdateKeptSlip(HasUnregisteredChanges());
 }
 

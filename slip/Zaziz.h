@@ -304,7 +304,8 @@ private:
     // What the slip on screen is.
     struct ShownSlip {
         std::optional<int> number; // proposed for a new slip, or the number it was read under
-        bool stored = false; // read from this program's ledger under that number
+        // Read from this program's ledger under that number: the 変更回数 it had then.
+        std::optional<int> revision;
         bool proposed = false; // a new slip under the number the counter proposed
         int storedLines = 0; // the lines stored for it; more than the screen holds cannot be registered
         QStringList values; // what it held when it was started or read
@@ -329,7 +330,15 @@ private:
     bool ConfirmReplacing(int slip);
     bool TakesNumberAtRegistration() const;
     void TellNotRegistered(int slip, const db::Error& error);
-    void TellRegistered(const QString& customer, int shownNumber, int slip);
+    void TellRegistered(const SlipEntry& entry, int slip);
+    core::StoreResult<int> Store売伝(const SlipEntry& entry);
+    std::optional<SlipEntry> ResolveConflict(const SlipEntry& entry, core::Change change);
+    void RereadAfterConflict(int slip);
+    bool ConfirmStoringOver(int slip, bool deleted);
+    static SlipEntry UnderNewNumber(SlipEntry entry);
+    static SlipEntry OverWhatIsStored(SlipEntry entry);
+    bool ReadUnder(int slip) const;
+    bool TellDeleteConflict(int slip, core::Change change);
     bool CheckLines();
     bool CheckLinesHaveProducts();
     std::optional<int> FirstLineWithLongProduct() const;
@@ -376,7 +385,7 @@ private:
     void TellUnread(int slip, const db::Error& error);
     void ShowHeader(const StoredHeader& header);
     void ShowLines(const std::vector<StoredLine>& lines);
-    void FinishReading(std::optional<int> slip, bool stored, int storedLines);
+    void FinishReading(std::optional<int> slip, std::optional<int> revision, int storedLines);
     void ReadNumberField(bool evenTheSameNumber);
     QString ReadQuestion(int slip) const;
     void ShowOwnNumber();

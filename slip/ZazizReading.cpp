@@ -107,7 +107,7 @@ void Zaziz::Read売伝()
         return;
     }
     const int lines = read.value ? static_cast<int>(read.value->lines.size()) : 0;
-    FinishReading(slip, read.value.has_value(), lines);
+    FinishReading(slip, read.value ? std::optional(read.value->header.revision) : std::nullopt, lines);
     if (lines > WorkLines)
         core::Tell(
             QStringLiteral("伝票 %1 には明細が %2 行あります。画面には最初の %3 行だけを表示しています。\n"
@@ -126,7 +126,7 @@ void Zaziz::ShowStoredSlip(const StoredSlip& slip)
 
 void Zaziz::TellUnread(int slip, const db::Error& error)
 {
-    FinishReading(slip, false, 0);
+    FinishReading(slip, std::nullopt, 0);
     shown_.unread = true;
     core::ShowFailure(
         QStringLiteral("伝票 %1 を読み込めませんでした。この番号の伝票があるかどうかも"
@@ -204,7 +204,7 @@ void Zaziz::ReadLinkedSlip()
     const int lines = read.value ? static_cast<int>(read.value->lines.size()) : 0;
     HideNotice();
     // A copy of the other program's slip: registering it asks before it replaces a stored slip.
-    FinishReading(slip, false, 0);
+    FinishReading(slip, std::nullopt, 0);
     if (lines > WorkLines)
         core::Tell(
             QStringLiteral(
@@ -258,10 +258,10 @@ void Zaziz::ShowLines(const std::vector<StoredLine>& lines)
     RefreshGrid();
 }
 
-void Zaziz::FinishReading(std::optional<int> slip, bool stored, int storedLines)
+void Zaziz::FinishReading(std::optional<int> slip, std::optional<int> revision, int storedLines)
 {
     shown_.number = slip;
-    shown_.stored = stored;
+    shown_.revision = revision;
     shown_.proposed = false;
     shown_.storedLines = storedLines;
     shown_.unread = false;
@@ -282,15 +282,35 @@ void Zaziz::Delete売伝()
     const auto slip = SlipNumber();
     if (!slip)
         return; // nothing can be stored under a number that is not a whole number
-    if (const auto deleted = slip::Delete売伝(core::DataDb(), *slip); !deleted.done()) {
+    const auto deleted
+        = slip::Delete売伝(core::DataDb(), *slip, ReadUnder(*slip) ? shown_.revision : std::nullopt);
+    if (deleted.outcome == core::Outcome::Failed) {
         core::ShowFailure(
             QStringLiteral("伝票 %1 を削除できませんでした。伝票はそのまま残っています。").arg(*slip),
             *deleted.failure, this);
         return;
     }
+    if (deleted.outcome == core::Outcome::Conflict && !TellDeleteConflict(*slip, deleted.change))
+        return;
     Clear売伝(true);
     MarkUnchanged();
     cmb顧客名->setFocus();
+}
+
+// A slip changed elsewhere since it was read is not deleted unseen; one deleted elsewhere is gone as the
+// user wanted. True when the slip is gone.
+bool Zaziz::TellDeleteConflict(int slip, core::Change change)
+{
+    if (change == core::Change::Deleted) {
+        core::Tell(QStringLiteral("伝票 %1 は、すでにほかのパソコンで削除されています。").arg(slip), this);
+        return true;
+    }
+    core::Tell(
+        QStringLiteral("伝票 %1 は、読み込んだあとでほかのパソコンで変更されています。削除していません。\n"
+                       "伝票番号をもう一度入力して読み込み、確かめてから削除してください。")
+            .arg(slip),
+        this);
+    return false;
 }
 
 void Zaziz::cmd前伝票_Click()

@@ -61,11 +61,16 @@ bool Zaziz::TakesNumberAtRegistration() const
     return shown_.proposed && SlipNumber() == shown_.number;
 }
 
+bool Zaziz::ReadUnder(int slip) const
+{
+    return shown_.revision && shown_.number == slip;
+}
+
 // A slip that was not read from the ledger under its number (a new slip under a typed number, a copy of
 // a linked program's slip) would silently replace the slip stored there.
 bool Zaziz::ConfirmReplacing(int slip)
 {
-    if (shown_.stored && shown_.number == slip)
+    if (ReadUnder(slip))
         return true;
     const auto storedCustomer = StoredCustomer(core::DataDb(), slip);
     if (!storedCustomer.done()) {
@@ -283,20 +288,97 @@ bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)
     // Callers check first (EntryCheck); a slip without a whole number or a date is never stored.
     if (!SlipNumber() || !dt日付->date())
         return false;
-    const SlipEntry entry = EntryOnScreen();
-    ShowNotice(QStringLiteral("登録中です････"));
-    const auto stored = slip::Entry売伝(core::DataDb(), core::WorkDb(), entry);
-    HideNotice();
+    std::optional<SlipEntry> entry = EntryOnScreen();
+    auto stored = Store売伝(*entry);
+    // Each way out of a conflict stores without comparing versions, so this ends after one answer.
+    while (stored.outcome == core::Outcome::Conflict) {
+        entry = ResolveConflict(*entry, stored.change);
+        if (!entry)
+            return false;
+        stored = Store売伝(*entry);
+    }
     if (!stored.done()) {
-        TellNotRegistered(entry.number, *stored.failure);
+        TellNotRegistered(entry->number, *stored.failure);
         return false;
     }
     if (whenStored)
         whenStored(stored.value);
-    TellRegistered(entry.customer, entry.number, stored.value);
+    TellRegistered(*entry, stored.value);
     StartNewSlip();
     cmb顧客名->setFocus();
     return true;
+}
+
+core::StoreResult<int> Zaziz::Store売伝(const SlipEntry& entry)
+{
+    ShowNotice(QStringLiteral("登録中です････"));
+    const auto stored = slip::Entry売伝(core::DataDb(), core::WorkDb(), entry);
+    HideNotice();
+    return stored;
+}
+
+// The slip read under its number was changed or deleted on another PC since: nothing was stored, and the
+// user chooses what becomes of the screen's slip. Nullopt leaves it on screen unregistered.
+std::optional<SlipEntry> Zaziz::ResolveConflict(const SlipEntry& entry, core::Change change)
+{
+    const bool deleted = change == core::Change::Deleted;
+    const QString reread = QStringLiteral("登録済みの伝票を読み直す");
+    const QString newNumber = QStringLiteral("新しい番号で登録する");
+    const QString replace
+        = deleted ? QStringLiteral("この番号でもう一度登録する") : QStringLiteral("画面の伝票で置き換える");
+    const QStringList choices = deleted
+        ? QStringList { newNumber, replace, QStringLiteral("やめる") }
+        : QStringList { reread, newNumber, replace, QStringLiteral("やめる") };
+    const QString chosen = choices.at(
+        core::Choose(QStringLiteral("伝票 %1 は、読み込んだあとでほかのパソコンで%2されています。\n"
+                                    "画面の伝票はまだ登録していません。どうしますか。")
+                         .arg(entry.number)
+                         .arg(deleted ? QStringLiteral("削除") : QStringLiteral("変更")),
+            choices, this));
+    if (chosen == reread) {
+        RereadAfterConflict(entry.number);
+        return std::nullopt;
+    }
+    if (chosen == newNumber)
+        return UnderNewNumber(entry);
+    if (chosen == replace && ConfirmStoringOver(entry.number, deleted))
+        return OverWhatIsStored(entry);
+    return std::nullopt;
+}
+
+// The screen's changes are given up only after a question whose default keeps them.
+void Zaziz::RereadAfterConflict(int slip)
+{
+    if (!core::AskQNo(
+            QStringLiteral("画面で変えた内容は失われます。伝票 %1 を読み直しますか。").arg(slip), this))
+        return;
+    txtNo->setText(number(slip));
+    Read売伝();
+}
+
+bool Zaziz::ConfirmStoringOver(int slip, bool deleted)
+{
+    return core::AskQNo(deleted
+            ? QStringLiteral("ほかのパソコンで削除された伝票 %1 を、画面の伝票でもう一度登録しますか。")
+                  .arg(slip)
+            : QStringLiteral("ほかのパソコンで変更された伝票 %1 を、画面の伝票で置き換えますか。\n"
+                             "置き換えると、ほかのパソコンでの変更は失われ、元に戻せません。")
+                  .arg(slip),
+        this);
+}
+
+SlipEntry Zaziz::UnderNewNumber(SlipEntry entry)
+{
+    entry.takeNextNumber = true;
+    entry.keepsPaidMark = false;
+    entry.readRevision.reset();
+    return entry;
+}
+
+SlipEntry Zaziz::OverWhatIsStored(SlipEntry entry)
+{
+    entry.readRevision.reset();
+    return entry;
 }
 
 SlipEntry Zaziz::EntryOnScreen() const
@@ -305,7 +387,8 @@ SlipEntry Zaziz::EntryOnScreen() const
     SlipEntry entry;
     entry.number = *SlipNumber();
     entry.takeNextNumber = TakesNumberAtRegistration();
-    entry.keepsPaidMark = shown_.stored && shown_.number == entry.number;
+    entry.keepsPaidMark = ReadUnder(entry.number);
+    entry.readRevision = ReadUnder(entry.number) ? shown_.revision : std::nullopt;
     entry.date = *dt日付->date();
     entry.customer = cmb顧客名->text();
     entry.address = txt顧客住所->text();
@@ -355,16 +438,22 @@ void Zaziz::TellNotRegistered(int slip, const db::Error& error)
     core::ShowFailure(text.arg(slip), error, this);
 }
 
-void Zaziz::TellRegistered(const QString& customer, int shownNumber, int slip)
+void Zaziz::TellRegistered(const SlipEntry& entry, int slip)
 {
-    if (slip == shownNumber) {
-        core::Msg登録(QStringLiteral("完了"), customer + QLatin1Char(' '), this);
+    if (slip == entry.number) {
+        core::Msg登録(QStringLiteral("完了"), entry.customer + QLatin1Char(' '), this);
+        return;
+    }
+    if (!TakesNumberAtRegistration()) {
+        core::Tell(
+            QStringLiteral("%1 の伝票を、新しい伝票番号 %2 で登録しました。").arg(entry.customer).arg(slip),
+            this);
         return;
     }
     core::Tell(QStringLiteral("%1 の伝票を登録しました。\n伝票番号 %2 はほかのパソコンで先に使われたため、"
                               "伝票番号 %3 で登録しました。")
-                   .arg(customer)
-                   .arg(shownNumber)
+                   .arg(entry.customer)
+                   .arg(entry.number)
                    .arg(slip),
         this);
 }

@@ -294,13 +294,13 @@ TEST_P(DataConversionMergeTest, OldRowsAreMergedOverTheCurrentOnesByTheirKeys)
 
     // Masters: old customers over current ones or added; the old file has no 敬称, which stays.
     EXPECT_EQ(Rows("顧客マスタ"),
-        QStringList({ T("O'Hara商会|100-0001|東京都千代田区1-1|NULL|ｵﾊﾗｼｮｳｶｲ|NULL"),
-            T("OHara商会|NULL|別の会社|NULL|ｵﾊﾗ|殿"), T("京都商店|600-0001|京都市|075|ｷｮｳﾄ|様"),
-            T("梅田商店|530-0001|大阪市北区梅田1-1|06-1111-1111|ｳﾒﾀﾞｼｮｳﾃﾝ|御中"),
-            T("難波商店|NULL|大阪市中央区難波2-2|06-2222-2222|ﾅﾝﾊﾞｼｮｳﾃﾝ|NULL") }));
+        QStringList({ T("O'Hara商会|100-0001|東京都千代田区1-1|NULL|ｵﾊﾗｼｮｳｶｲ|NULL|NULL"),
+            T("OHara商会|NULL|別の会社|NULL|ｵﾊﾗ|殿|NULL"), T("京都商店|600-0001|京都市|075|ｷｮｳﾄ|様|NULL"),
+            T("梅田商店|530-0001|大阪市北区梅田1-1|06-1111-1111|ｳﾒﾀﾞｼｮｳﾃﾝ|御中|NULL"),
+            T("難波商店|NULL|大阪市中央区難波2-2|06-2222-2222|ﾅﾝﾊﾞｼｮｳﾃﾝ|NULL|NULL") }));
     EXPECT_EQ(Rows("商品マスタ"),
-        QStringList({ T("はがき|枚|63|true|ﾊｶﾞｷ|false"), T("りんご|個|120.5|false|ﾘﾝｺﾞ|false"),
-            T("切手|枚|84|true|ｷｯﾃ|false") })); // the old file knows no reduced rate
+        QStringList({ T("はがき|枚|63|true|ﾊｶﾞｷ|false|NULL"), T("りんご|個|120.5|false|ﾘﾝｺﾞ|false|NULL"),
+            T("切手|枚|84|true|ｷｯﾃ|false|NULL") })); // the old file knows no reduced rate
     // The shipped code table holds every position; the old names go into theirs.
     const std::pair<const char*, const char*> codes[] = {
         { "kcode = '単位' and code = '01'", "個" },

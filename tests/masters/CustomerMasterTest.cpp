@@ -1,6 +1,7 @@
 #include "masters/CustomerMaster.h"
 
 #include "core/ModZaziz.h"
+#include "masters/MasterStore.h"
 #include "masters/MasterTestSupport.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fields.h"
@@ -301,6 +302,33 @@ TEST_F(CustomerScreenTest, StoringTheListWritesEveryRowUnderItsName)
         }
         EXPECT_TRUE(screen->CnKokyakuMsg->isHidden());
     }
+}
+
+// Another PC stored 山田商会 after this list was read: the list is not stored over it, and the user is told
+// which customer; read again, the list stores.
+TEST_F(CustomerScreenTest, AListIsNotStoredOverACustomerAnotherPcChangedSinceItWasRead)
+{
+    const QString yamada = QStringLiteral("山田商会");
+    click(screen->cmd読込);
+    editCell(rightPane(), rowOf(yamada), 顧客情報::Col電話番号, QStringLiteral("06-9999-0000"));
+    masters::StoreCustomer(
+        *db::Database::open(folder.dataDb()), { yamada, {}, {}, QStringLiteral("06-5555-5555"), {}, {} });
+
+    answer(core::MsgAnswer::Yes);
+    click(screen->cmd登録);
+    ASSERT_FALSE(presenter->messages.empty());
+    const QString told = presenter->messages.back().request.text;
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("「山田商会」は、一覧を読み込んだあとでほかのパソコンで変更されています。")))
+        << told.toStdString();
+    EXPECT_EQ(customer(yamada)->telephone, QStringLiteral("06-5555-5555"));
+    EXPECT_TRUE(screen->CnKokyakuMsg->isHidden());
+
+    click(screen->cmd読込);
+    editCell(rightPane(), rowOf(yamada), 顧客情報::Col電話番号, QStringLiteral("06-9999-0000"));
+    answer(core::MsgAnswer::Yes);
+    click(screen->cmd登録);
+    EXPECT_EQ(customer(yamada)->telephone, QStringLiteral("06-9999-0000"));
 }
 
 TEST_F(CustomerScreenTest, RefusedOrFailingStoresLeaveTheMasterAsItWas)

@@ -120,7 +120,8 @@ QByteArray Encoded(const QString& text, Encoding encoding)
     return bytes;
 }
 
-// Every row of a master in key order, each field as text and NULL as "NULL", to compare whole tables.
+// Every row of a master in key order, each field as text and NULL as "NULL", to compare whole tables; the
+// count of stores apart, which Revisions shows.
 std::vector<QStringList> Dump(const char* table, const char* key)
 {
     std::vector<QStringList> rows;
@@ -128,6 +129,8 @@ std::vector<QStringList> Dump(const char* table, const char* key)
     for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
         QStringList row;
         for (const QString& field : rs->fieldNames()) {
+            if (field == T("変更回数"))
+                continue;
             const QVariant value = rs->field(field);
             row << (value.isNull() ? T("NULL") : value.toString());
         }
@@ -541,6 +544,8 @@ TEST_F(MasterCsvImportTest, AnExistingNameKeepsWhatItsEmptyCellsLeaveOut)
             ClickButton(dialog, "cmd取込");
         }).shown);
         EXPECT_EQ(Dump(c.table, c.key), c.stored);
+        // Both rows count one store more, so that a list read before the import is not stored over it.
+        EXPECT_EQ(core::app().dbData->scalar(T("select sum(変更回数) from %1").arg(T(c.table))).toInt(), 2);
         EXPECT_EQ(onlyMessage().section(u'。', 1), T("追加 1 件、更新 1 件です。"));
         EXPECT_EQ(c.listed(), 2);
     }

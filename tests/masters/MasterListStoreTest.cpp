@@ -1,5 +1,7 @@
 #include "masters/MasterListStore.h"
 #include "core/ServerJobs.h"
+#include "core/StoreResult.h"
+#include "masters/MasterStore.h"
 #include "support/Engines.h"
 #include "support/Fixtures.h"
 #include "support/PrivatePostgres.h"
@@ -28,7 +30,7 @@ protected:
             data = db::Database::open(folder.dataDb());
         } else {
             ZAZIZ_REQUIRE_POSTGRES(server);
-            const QString url = server->freshDatabase();
+            url = server->freshDatabase();
             const core::JobReport made = core::CreateServer(url, false);
             ASSERT_TRUE(made.done) << made.text.toStdString();
             data = db::Database::connect(url);
@@ -62,7 +64,13 @@ protected:
         return rows;
     }
 
+    std::unique_ptr<db::Database> otherPc()
+    {
+        return GetParam() == Engine::File ? db::Database::open(folder.dataDb()) : db::Database::connect(url);
+    }
+
     testing_support::ProgramFolder folder;
+    QString url;
     std::unique_ptr<db::Database> data;
     std::unique_ptr<db::Database> work;
 };
@@ -87,6 +95,28 @@ TEST_P(MasterListStore, StoresReplacesImportsAndDeletesRowsByKey)
     EXPECT_EQ(counts.updated, 1);
     masters::DeleteRow(*data, Products, T("みかん"));
     EXPECT_EQ(stored(), (QStringList { T("ぶどう 300") }));
+}
+
+// A list stores over the versions it read, and again over those it stored; never over another PC's change.
+TEST_P(MasterListStore, AListNeverStoresOverAChangeAnotherPcMadeSinceItWasRead)
+{
+    list({ { "みかん", 80, false } });
+    masters::StoreRows(*data, *work, Products, { "品名", "単価" });
+    list({}); // read back as the screen reads it: with the versions
+    work->execute(T("insert into w商品マスタ (品名, 単価, 変更回数) values ('みかん', 85, 1)"));
+    masters::StoreRows(*data, *work, Products, { "品名", "単価" });
+    masters::StoreRows(*data, *work, Products, { "品名", "単価" });
+    EXPECT_EQ(stored(), QStringList { T("みかん 85") });
+
+    masters::StoreProduct(*otherPc(), { T("みかん"), {}, {}, false, false, 90.0 });
+    work->execute(T("update w商品マスタ set 単価 = 70"));
+    try {
+        masters::StoreRows(*data, *work, Products, { "品名", "単価" });
+        ADD_FAILURE() << "stored over the other PC's change";
+    } catch (const core::ChangedElsewhere& conflict) {
+        EXPECT_EQ(conflict.key, T("みかん"));
+    }
+    EXPECT_EQ(stored(), QStringList { T("みかん 90") });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MasterListStore, testing_support::BothEngines, testing_support::engineName);

@@ -17,6 +17,12 @@ QString T(const char* text)
     return QString::fromUtf8(text);
 }
 
+// The change another PC made, when the store met one.
+template <typename Value> std::optional<core::Change> ConflictOf(const core::StoreResult<Value>& result)
+{
+    return result.outcome == core::Outcome::Conflict ? std::optional(result.change) : std::nullopt;
+}
+
 // The slip store on either engine, with no screen: the data database (the shipped file, or a server
 // database made as --create-server makes it) and the local work database.
 class SlipStore : public ::testing::TestWithParam<Engine> {
@@ -28,12 +34,27 @@ protected:
             data = db::Database::open(folder.dataDb());
         } else {
             ZAZIZ_REQUIRE_POSTGRES(server);
-            const QString url = server->freshDatabase();
+            url = server->freshDatabase();
             const core::JobReport made = core::CreateServer(url, false);
             ASSERT_TRUE(made.done) << made.text.toStdString();
             data = db::Database::connect(url);
         }
         slip::ClearWorkLines(*work, 30);
+    }
+
+    // A connection of its own to the same data, as another PC has.
+    std::unique_ptr<db::Database> otherPc()
+    {
+        return GetParam() == Engine::File ? db::Database::open(folder.dataDb()) : db::Database::connect(url);
+    }
+
+    // What a screen hands over after reading the slip stored under the number.
+    slip::SlipEntry readEntry(int number, const char* customer, const slip::StoredSlip& read)
+    {
+        slip::SlipEntry slip = entry(number, customer);
+        slip.keepsPaidMark = true;
+        slip.readRevision = read.header.revision;
+        return slip;
     }
 
     // The lines on screen: product, quantity, price, amount.
@@ -73,6 +94,7 @@ protected:
     }
 
     testing_support::ProgramFolder folder;
+    QString url;
     std::unique_ptr<db::Database> data;
     std::unique_ptr<db::Database> work;
 };
@@ -126,6 +148,49 @@ TEST_P(SlipStore, ANewSlipUnderTheProposedNumberTakesTheNextFreeOneWhenItIsStore
     ASSERT_TRUE(stored.done());
     EXPECT_EQ(stored.value, 3);
     EXPECT_EQ(read(2)->header.customer.toString(), T("ほかのパソコン"));
+}
+
+// Two PCs read slip 2; what one stores or deletes the other never stores over unseen, and a slip deleted on
+// one never comes back from the other's open copy.
+TEST_P(SlipStore, ASlipChangedOrDeletedSinceItWasReadIsAConflictAndStaysAsTheOtherPcLeftIt)
+{
+    typeLines({ { "りんご", 1, 100 } });
+    ASSERT_TRUE(slip::Entry売伝(*data, *work, entry(2, "最初の客")).done());
+    auto other = otherPc();
+    const slip::StoredSlip readHere = *read(2);
+    const slip::StoredSlip readThere = *slip::Read売伝(*other, 2).value;
+    EXPECT_EQ(readHere.header.revision, 1);
+
+    ASSERT_TRUE(slip::Entry売伝(*other, *work, readEntry(2, "ほかのパソコンの変更", readThere)).done());
+    EXPECT_EQ(ConflictOf(slip::Entry売伝(*data, *work, readEntry(2, "このパソコンの変更", readHere))),
+        core::Change::Changed);
+    EXPECT_EQ(read(2)->header.customer.toString(), T("ほかのパソコンの変更"));
+    EXPECT_EQ(ConflictOf(slip::Delete売伝(*data, 2, readHere.header.revision)), core::Change::Changed);
+    EXPECT_TRUE(read(2)) << "a slip changed elsewhere is not deleted unseen";
+
+    const slip::StoredSlip current = *read(2);
+    EXPECT_EQ(current.header.revision, 2);
+    ASSERT_TRUE(slip::Delete売伝(*other, 2, current.header.revision).done());
+    EXPECT_EQ(ConflictOf(slip::Entry売伝(*data, *work, readEntry(2, "このパソコンの変更", current))),
+        core::Change::Deleted);
+    EXPECT_FALSE(read(2)) << "the deleted slip did not come back";
+    EXPECT_EQ(ConflictOf(slip::Delete売伝(*data, 2, current.header.revision)), core::Change::Deleted);
+
+    // Stored over what the number holds, as the user may choose after the conflict.
+    ASSERT_TRUE(slip::Entry売伝(*data, *work, entry(2, "もう一度")).done());
+    EXPECT_EQ(read(2)->header.revision, 1);
+}
+
+// A slip another program stored without the count is at its first version.
+TEST_P(SlipStore, ASlipWithoutACountIsStoredOverAsTheFirstVersion)
+{
+    data->execute(
+        T("insert into 顧客元帳ヘッダ (伝票番号, 顧客名, 日付) values (4, '前の版', #2026/11/30#)"));
+    const slip::StoredSlip old = *read(4);
+    EXPECT_EQ(old.header.revision, 0);
+    typeLines({ { "りんご", 1, 100 } });
+    ASSERT_TRUE(slip::Entry売伝(*data, *work, readEntry(4, "今の版", old)).done());
+    EXPECT_EQ(read(4)->header.revision, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SlipStore, testing_support::BothEngines, testing_support::engineName);

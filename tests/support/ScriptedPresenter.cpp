@@ -36,6 +36,16 @@ core::MsgAnswer ScriptedPresenter::showMessage(QWidget* owner, const core::Messa
     return TakeFirst(answers, request.defaultButton);
 }
 
+int ScriptedPresenter::choose(QWidget* owner, const core::ChoiceRequest& request)
+{
+    choices.push_back({ owner, request });
+    const QString answer = TakeFirst(choiceAnswers, request.choices.value(request.defaultChoice));
+    const qsizetype index = request.choices.indexOf(answer);
+    if (index < 0)
+        throw std::logic_error("no choice " + answer.toStdString() + " in " + request.text.toStdString());
+    return static_cast<int>(index);
+}
+
 std::optional<QColor> ScriptedPresenter::chooseColor(QWidget* owner, const QColor& initial)
 {
     colourRequests.push_back({ owner, initial });

@@ -26,6 +26,8 @@ public:
     ScriptedPresenter& operator=(const ScriptedPresenter&) = delete;
 
     core::MsgAnswer showMessage(QWidget* owner, const core::MessageBoxRequest& request) override;
+    // Answers with the choice named first in choiceAnswers, or the default one.
+    int choose(QWidget* owner, const core::ChoiceRequest& request) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
     std::optional<QString> chooseOpenFile(QWidget* owner, const core::OpenFileRequest& request) override;
     bool openDocument(const QString& path) override;
@@ -41,6 +43,7 @@ public:
     QStringList texts() const;
 
     std::deque<core::MsgAnswer> answers;
+    std::deque<QString> choiceAnswers; // button texts
     std::deque<std::optional<QColor>> colours;
     std::deque<std::optional<QString>> files;
     bool documentsOpen = true;
@@ -54,6 +57,7 @@ public:
     std::deque<std::function<void(QPrinter&)>> printerChoices;
 
     std::vector<Asked<core::MessageBoxRequest>> messages;
+    std::vector<Asked<core::ChoiceRequest>> choices;
     std::vector<Asked<QColor>> colourRequests; // the initial colour of each dialog
     std::vector<Asked<core::OpenFileRequest>> fileRequests;
     QStringList openedDocuments;
