@@ -36,7 +36,7 @@ PostalResult RunComponent(
     const std::unique_ptr<postal::_ClsZovazu> zovazu = factory.CreateInstance();
     zovazu->setPcData(dataDbPath);
     zovazu->setPcYubin(yubinPath);
-    // A screen that cannot load leaves nothing to take back; the caller goes on without a result.
+    // A screen that cannot load has told the user why and leaves nothing to take back.
     zovazu->FormShow();
     zovazu->SetRetVal();
     return { zovazu->pc郵便番号(), zovazu->pc住所() };
