@@ -85,4 +85,13 @@ void Lookup郵便番号(const PostalTargets& targets, QWidget* owner, const QStr
     targets.address->setFocus();
 }
 
+QString Read住所(const QString& code, QWidget* owner)
+{
+    const StoreResult<QString> address = Get住所(code);
+    if (address.failure)
+        ShowFailure(QStringLiteral("郵便番号辞書から住所を読めませんでした。住所は手で入力してください。"),
+            *address.failure, owner);
+    return address.value;
+}
+
 } // namespace core
