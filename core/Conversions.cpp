@@ -98,20 +98,23 @@ QString Fmt郵便番号(const QString& code)
     return code.left(3) + u'-' + code.right(4);
 }
 
-QString Get住所(const QString& code)
+StoreResult<QString> Get住所(const QString& code)
 {
     const QString& path = app().paths.yubinPath;
+    // The dictionary is optional: without it a typed code simply fills nothing, as on every slip so far.
+    // The postal search button tells that it is missing when the user asks for it.
     if (!QFileInfo::exists(path))
-        return {};
+        return StoreResult<QString>::of({});
     try {
         const auto dictionary = db::Database::openReadOnly(path);
         const auto rows
             = dictionary->openRecordset("select * from 郵便番号 where  番号 = " + db::quote(code));
         if (rows->eof())
-            return {};
-        return rows->text("県漢字") + rows->text("市町村漢字") + rows->text("町名漢字");
-    } catch (const db::Error&) {
-        return {};
+            return StoreResult<QString>::of({});
+        return StoreResult<QString>::of(
+            rows->text("県漢字") + rows->text("市町村漢字") + rows->text("町名漢字"));
+    } catch (const db::Error& error) {
+        return StoreResult<QString>::failed(error);
     }
 }
 

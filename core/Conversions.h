@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StoreResult.h"
 #include "platform/db/Money.h"
 
 #include <QString>
@@ -25,8 +26,9 @@ std::optional<QString> ProductNameProblem(const QString& name);
 // A seven-character code without "-" as "123-4567"; anything else unchanged.
 QString Fmt郵便番号(const QString& code);
 
-// The address of a postal code from the postal dictionary, or empty when there is none.
-QString Get住所(const QString& code);
+// The address of a postal code from the postal dictionary: empty when the code is not there, or when there
+// is no dictionary at all; failed when the dictionary cannot be read.
+StoreResult<QString> Get住所(const QString& code);
 
 struct MonthRange {
     QString first; // "yyyy/mm/01"

@@ -36,7 +36,7 @@ PostalResult RunComponent(
     const std::unique_ptr<postal::_ClsZovazu> zovazu = factory.CreateInstance();
     zovazu->setPcData(dataDbPath);
     zovazu->setPcYubin(yubinPath);
-    // A screen that cannot load leaves nothing to take back; the caller goes on without a result.
+    // A screen that cannot load has told the user why and leaves nothing to take back.
     zovazu->FormShow();
     zovazu->SetRetVal();
     return { zovazu->pc郵便番号(), zovazu->pc住所() };
@@ -83,6 +83,15 @@ void Lookup郵便番号(const PostalTargets& targets, QWidget* owner, const QStr
     FillIfEmpty(targets.postalCode, Fmt郵便番号(result.code), targets.postalCodeFilled);
     FillIfEmpty(targets.address, result.address, targets.addressFilled);
     targets.address->setFocus();
+}
+
+QString Read住所(const QString& code, QWidget* owner)
+{
+    const StoreResult<QString> address = Get住所(code);
+    if (address.failure)
+        ShowFailure(QStringLiteral("郵便番号辞書から住所を読めませんでした。住所は手で入力してください。"),
+            *address.failure, owner);
+    return address.value;
 }
 
 } // namespace core

@@ -36,4 +36,8 @@ struct PostalTargets {
 void Lookup郵便番号(const PostalTargets& targets, QWidget* owner,
     const QString& programFolder = QCoreApplication::applicationDirPath());
 
+// The address of a code the user typed, for an empty address box: empty when the dictionary has none.
+// A dictionary that cannot be read is told, and gives no address.
+QString Read住所(const QString& code, QWidget* owner);
+
 } // namespace core

@@ -524,7 +524,7 @@ void 顧客情報::txt郵便番号_Leave()
     const QString code = txt郵便番号->text();
     // The dictionary holds bare seven-digit codes; a code typed or shown as 123-4567 is the same code.
     if (!code.isEmpty() && txt住所詳細->text().isEmpty())
-        txt住所詳細->setText(core::Get住所(QString(code).remove(QLatin1Char('-'))));
+        txt住所詳細->setText(core::Read住所(QString(code).remove(QLatin1Char('-')), this));
 }
 
 void 顧客情報::ShowBusy(const QString& text)

@@ -23,7 +23,9 @@ bool ClsZovazu::FormShow()
     try {
         component_.form->ShowModal();
         return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
+        TellDatabaseFailure(nullptr, QStringLiteral("郵便番号検索の画面を開けませんでした。"),
+            QStringLiteral("データベースを開けないか、読めませんでした。内容は「詳細」にあります。"), error);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Fields.h"
 #include "platform/ui/Ime.h"
 #include "postal/ModZovazu.h"
+#include "postal/ZovazuStore.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -14,41 +15,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <initializer_list>
 
 namespace postal {
 
 namespace {
-
-// The fields of 郵便番号 behind the columns of a result row.
-const std::array<QString, ResultColumns> ResultFields { QStringLiteral("番号"), QStringLiteral("県かな"),
-    QStringLiteral("市町村かな"), QStringLiteral("町名かな"), QStringLiteral("県漢字"),
-    QStringLiteral("市町村漢字"), QStringLiteral("町名漢字") };
-
-ResultRow ReadRow(const db::Recordset& rs)
-{
-    ResultRow row;
-    for (int column = 0; column < ResultColumns; ++column)
-        row[column] = rs.text(ResultFields[column]);
-    return row;
-}
-
-// Appends every row whose key field is not NULL; rows with a NULL key are skipped and not counted.
-void AppendRows(db::Recordset& rs, const QString& keyField, RowBuffer& buffer)
-{
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        if (!rs.isNull(keyField))
-            buffer.append(ReadRow(rs));
-}
-
-void AddScratchRow(
-    db::Recordset& scratch, const db::Recordset& source, std::initializer_list<const char*> fields)
-{
-    scratch.addNew();
-    for (const char* field : fields)
-        scratch.setField(QString::fromUtf8(field), source.field(QString::fromUtf8(field)));
-    scratch.update();
-}
 
 // A combo's list replaced whole; its text stays empty until someone chooses. (Clearing the list alone
 // would keep a text put there by a search when the list was empty.)
@@ -59,48 +29,17 @@ void ReplaceItems(ui::ComboBox* combo, const QStringList& items)
     combo->setCurrentIndex(-1);
 }
 
-// Walks the rows of a place listing: every row with a town goes to the grid's buffer, and each name that
-// differs from the one before becomes a list entry and a scratch row (under the names the dictionary stores
-// its reading columns by). One insert … select of the scratch rows took twice as long: it must sort the
-// listing a second time to find where the name changes.
-void ListPlaces(db::Recordset& rs, ResultColumn nameColumn, db::Recordset& scratch,
-    std::initializer_list<const char*> scratchFields, ui::ComboBox* combo, RowBuffer& buffer)
-{
-    if (rs.eof())
-        return;
-    QStringList items;
-    QString previous;
-    for (; !rs.eof(); rs.moveNext()) {
-        if (rs.isNull(QStringLiteral("町名漢字")))
-            continue;
-        const ResultRow row = ReadRow(rs);
-        buffer.append(row);
-        const QString& name = row[nameColumn];
-        if (name == previous)
-            continue;
-        items << name;
-        previous = name;
-        AddScratchRow(scratch, rs, scratchFields);
-    }
-    ReplaceItems(combo, items);
-}
-
 // Tells that a search failed: the grid and the lists keep what they showed, which is not its answer.
 void TellSearchFailed(QWidget* owner, const db::Error& error)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("郵便番号検索"),
+    TellDatabaseFailure(owner,
         QStringLiteral(
-            "郵便番号辞書を検索できませんでした。一覧は前のままで、今の検索の結果ではありません。\n原因: %1")
-            .arg(error.summary().isEmpty()
-                    ? QStringLiteral("辞書を読めませんでした。内容は「詳細」にあります。")
-                    : error.summary()),
-        QMessageBox::Ok, owner);
-    box.setDetailedText(error.message());
-    box.exec();
+            "郵便番号辞書を検索できませんでした。一覧は前のままで、今の検索の結果ではありません。"),
+        QStringLiteral("辞書を読めませんでした。内容は「詳細」にあります。"), error);
 }
 
 // Shows the busy panel while one search runs. A database failure ends the search there and is told; the
-// lists and scratch rows already made stay.
+// grid and the lists keep what they showed.
 template <typename Body> void RunSearch(QWidget* busyPanel, Body body)
 {
     busyPanel->show();
@@ -122,12 +61,14 @@ bool IsEnter(const QKeyEvent* event)
 
 } // namespace
 
-std::pair<QString, QString> SplitLocalEria(const QString& area)
+void TellDatabaseFailure(
+    QWidget* owner, const QString& what, const QString& unknownCause, const db::Error& error)
 {
-    for (const QChar mark : { QChar(u'県'), QChar(u'道'), QChar(u'府'), QChar(u'都') })
-        if (const qsizetype p = area.indexOf(mark); p >= 0)
-            return { area.left(p + 1), area.mid(p + 1) };
-    return {};
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("郵便番号検索"),
+        what + QStringLiteral("\n原因: ") + (error.summary().isEmpty() ? unknownCause : error.summary()),
+        QMessageBox::Ok, owner);
+    box.setDetailedText(error.message());
+    box.exec();
 }
 
 FmZovazu::FmZovazu(ModZovazu& component)
@@ -205,24 +146,13 @@ void FmZovazu::Clear郵便検索()
 
 void FmZovazu::read都道府県()
 {
-    // The screen is kept between look-ups: the last load's list goes first.
-    cmb都道府県->clear();
-    auto rs = dbData_->openRecordset(QStringLiteral("SELECT * FROM 都道府県 order by 都道府県コード"));
-    QStringList prefectures;
-    for (; !rs->eof(); rs->moveNext())
-        prefectures << rs->text(QStringLiteral("都道府県"));
-    ReplaceItems(cmb都道府県, prefectures);
+    // The screen is kept between look-ups: the last load's list is replaced whole.
+    ReplaceItems(cmb都道府県, ReadPrefectures(*dbData_));
 }
 
 void FmZovazu::ChkLocalEria()
 {
-    QString prefecture;
-    QString city;
-    auto rs = dbData_->openRecordset(QStringLiteral("select * from 自社情報"));
-    if (!rs->eof() && rs->field(QStringLiteral("YubinLocalEriaSw")).toBool()
-        && !rs->field(QStringLiteral("YubinLocalEria")).isNull())
-        std::tie(prefecture, city) = SplitLocalEria(rs->text(QStringLiteral("YubinLocalEria")));
-    rs.reset();
+    const auto [prefecture, city] = ReadHomeArea(*dbData_);
     cmb都道府県->setText(prefecture);
     read市町村();
     cmb市町村->setText(city);
@@ -232,19 +162,10 @@ void FmZovazu::ChkLocalEria()
 void FmZovazu::read市町村()
 {
     RunSearch(Msg検索, [this] {
-        // One transaction for the scratch rows: row by row, each would be a write to the disk of its own.
-        db::Transaction scratch(*dbYubin_);
-        dbYubin_->execute(QStringLiteral("delete * from 市町村名"));
-        auto cities = dbYubin_->openRecordset(QStringLiteral("select * from 市町村名"));
-        auto rs = dbYubin_->openRecordset(
-            QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号 ")
-                + QStringLiteral(" where 県漢字 = ") + db::quote(cmb都道府県->text())
-                + QStringLiteral(" order by 市町村かな;"),
-            db::RowReading::ForwardOnly);
-        RowBuffer buffer;
-        ListPlaces(*rs, Col市町村漢字, *cities, { "県漢字", "市町村かな", "市町村漢字" }, cmb市町村, buffer);
-        scratch.commit();
-        FillGrid(buffer);
+        const PlaceListing listing = ListCities(*dbYubin_, cmb都道府県->text());
+        if (listing.names)
+            ReplaceItems(cmb市町村, *listing.names);
+        FillGrid(listing.rows);
         ReplaceItems(cmb町名, {});
     });
 }
@@ -252,39 +173,18 @@ void FmZovazu::read市町村()
 void FmZovazu::read町名()
 {
     RunSearch(Msg検索, [this] {
-        db::Transaction scratch(*dbYubin_);
-        dbYubin_->execute(QStringLiteral("delete * from 町名"));
-        auto towns = dbYubin_->openRecordset(QStringLiteral("select * from 町名"));
-        auto rs = dbYubin_->openRecordset(
-            QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 ")
-                + QStringLiteral(" from 郵便番号  where 県漢字 = ") + db::quote(cmb都道府県->text())
-                + QStringLiteral(" and 市町村漢字 = ") + db::quote(cmb市町村->text())
-                + QStringLiteral(" order by 市町村かな,町名かな;"),
-            db::RowReading::ForwardOnly);
-        RowBuffer buffer;
-        ListPlaces(*rs, Col町名漢字, *towns, { "町名漢字", "町名かな" }, cmb町名, buffer);
-        scratch.commit();
-        FillGrid(buffer);
+        const PlaceListing listing = ListTowns(*dbYubin_, cmb都道府県->text(), cmb市町村->text());
+        if (listing.names)
+            ReplaceItems(cmb町名, *listing.names);
+        FillGrid(listing.rows);
     });
     CopyCurrentCode();
 }
 
 void FmZovazu::ReadGrid町名()
 {
-    RunSearch(Msg検索, [this] {
-        RowBuffer buffer;
-        // No town chosen lists nothing. The dictionary keeps a city's row without a town with an empty
-        // 町名漢字, which an empty town would match.
-        if (!cmb町名->text().isEmpty()) {
-            auto rs = dbYubin_->openRecordset(QStringLiteral("select * from 郵便番号 where 県漢字 = ")
-                    + db::quote(cmb都道府県->text()) + QStringLiteral(" and 市町村漢字 = ")
-                    + db::quote(cmb市町村->text()) + QStringLiteral(" and 町名漢字 = ")
-                    + db::quote(cmb町名->text()) + QStringLiteral(" order by 市町村かな,町名かな;"),
-                db::RowReading::ForwardOnly);
-            AppendRows(*rs, QStringLiteral("町名漢字"), buffer);
-        }
-        FillGrid(buffer);
-    });
+    RunSearch(Msg検索,
+        [this] { FillGrid(FindTown(*dbYubin_, cmb都道府県->text(), cmb市町村->text(), cmb町名->text())); });
     CopyCurrentCode();
 }
 
@@ -292,24 +192,12 @@ void FmZovazu::Seek郵便番号()
 {
     const QString code = TXT郵便番号->text();
     RunSearch(Msg検索, [this, &code] {
-        RowBuffer buffer;
-        if (code.size() == 7) {
-            auto rs = dbYubin_->openRecordset(QStringLiteral("select * from 郵便番号 where 番号 = ")
-                    + db::quote(code) + QStringLiteral(" order by 番号;"),
-                db::RowReading::ForwardOnly);
-            AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
-            if (!buffer.empty()) {
-                const ResultRow& first = buffer.rows().front();
-                cmb都道府県->setText(first[Col県漢字]);
-                cmb市町村->setText(first[Col市町村漢字]);
-                cmb町名->setText(first[Col町名漢字]);
-            }
-        } else {
-            // A code typed with a hyphen searches as a prefix too, and finds nothing.
-            auto rs = dbYubin_->openRecordset(QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  ")
-                    + db::quote(code + QLatin1Char('*')) + QStringLiteral(" order by 番号"),
-                db::RowReading::ForwardOnly);
-            AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
+        const RowBuffer buffer = FindCode(*dbYubin_, code);
+        if (code.size() == 7 && !buffer.empty()) {
+            const ResultRow& first = buffer.rows().front();
+            cmb都道府県->setText(first[Col県漢字]);
+            cmb市町村->setText(first[Col市町村漢字]);
+            cmb町名->setText(first[Col町名漢字]);
         }
         FillGrid(buffer);
     });
@@ -320,54 +208,35 @@ void FmZovazu::Seek市町村かな(int mode)
     if (TXT市町村かな->text().isEmpty() && TXT町名かな->text().isEmpty())
         return;
     RunSearch(Msg検索, [this, mode] {
-        const QString sql = mode == 0 ? QStringLiteral("select * FROM 郵便番号 where 市町村かな like  ")
-                + db::quote(QLatin1Char('*') + TXT市町村かな->text() + QLatin1Char('*'))
-                + QStringLiteral(" order by 市町村かな,番号")
-                                      : QStringLiteral("select * FROM 郵便番号 where 町名かな like ")
-                + db::quote(QLatin1Char('*') + TXT町名かな->text() + QLatin1Char('*'))
-                + QStringLiteral(" order by 町名かな,番号");
-        auto rs = dbYubin_->openRecordset(sql, db::RowReading::ForwardOnly);
-        RowBuffer buffer;
-        AppendRows(*rs, QStringLiteral("市町村漢字"), buffer);
-        FillGrid(buffer);
+        FillGrid(mode == 0 ? FindReading(*dbYubin_, ReadingOf::City, TXT市町村かな->text())
+                           : FindReading(*dbYubin_, ReadingOf::Town, TXT町名かな->text()));
         Grid->setFocus();
     });
 }
 
-QString FmZovazu::FirstName(db::Database& database, const QString& sql, const QString& field)
+std::optional<QString> FmZovazu::NameOrTell(const std::function<QString()>& read)
 {
     try {
-        // Only the first row is read.
-        auto rs = database.openRecordset(sql, db::RowReading::ForwardOnly);
-        return rs->eof() ? QString() : rs->text(field);
+        return read();
     } catch (const db::Error& error) {
         TellSearchFailed(this, error);
-        return {};
+        return std::nullopt;
     }
 }
 
-QString FmZovazu::Get都道府県名(const QString& kana)
+std::optional<QString> FmZovazu::Get都道府県名(const QString& kana)
 {
-    return FirstName(*dbData_,
-        QStringLiteral("select * from 都道府県 where かな like  ") + db::quote(kana + QLatin1Char('*'))
-            + QStringLiteral(" order by かな;"),
-        QStringLiteral("都道府県"));
+    return NameOrTell([this, &kana] { return FirstPrefecture(*dbData_, kana); });
 }
 
-QString FmZovazu::Get市町村名(const QString& kana)
+std::optional<QString> FmZovazu::Get市町村名(const QString& kana)
 {
-    return FirstName(*dbYubin_,
-        QStringLiteral("select * from 市町村名 where 市町村かな like  ") + db::quote(kana + QLatin1Char('*'))
-            + QStringLiteral(" order by 市町村かな;"),
-        QStringLiteral("市町村漢字"));
+    return NameOrTell([this, &kana] { return FirstCity(*dbYubin_, kana); });
 }
 
-QString FmZovazu::Get町名(const QString& kana)
+std::optional<QString> FmZovazu::Get町名(const QString& kana)
 {
-    return FirstName(*dbYubin_,
-        QStringLiteral("select * from 町名 where 町名かな like  ") + db::quote(kana + QLatin1Char('*'))
-            + QStringLiteral(" order by 町名かな;"),
-        QStringLiteral("町名漢字"));
+    return NameOrTell([this, &kana] { return FirstTown(*dbYubin_, kana); });
 }
 
 void FmZovazu::FillGrid(const RowBuffer& buffer)
@@ -534,9 +403,14 @@ void FmZovazu::Combo_TypeAhead(Level level, const QString& keyText)
 {
     QString& typed = Buffer(level);
     typed += KeyToKana(keyText);
-    const QString name = typed.isEmpty() ? QString() : GetName(level, typed);
-    combos_[level]->setText(name);
-    if (name.isEmpty()) {
+    const std::optional<QString> name = typed.isEmpty() ? QString() : GetName(level, typed);
+    if (!name) {
+        // Told already: the lists and the grid keep what they showed, and typing starts afresh.
+        typed.clear();
+        return;
+    }
+    combos_[level]->setText(*name);
+    if (name->isEmpty()) {
         typed.clear();
         // The town combo still lists its (empty) town, which empties the grid.
         if (level != Level町名)
@@ -545,7 +419,7 @@ void FmZovazu::Combo_TypeAhead(Level level, const QString& keyText)
     Combo_Selected(level);
 }
 
-QString FmZovazu::GetName(Level level, const QString& kana)
+std::optional<QString> FmZovazu::GetName(Level level, const QString& kana)
 {
     switch (level) {
     case Level都道府県:

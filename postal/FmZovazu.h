@@ -5,8 +5,9 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
-#include <utility>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -15,7 +16,7 @@ class QTableView;
 
 namespace db {
 class Database;
-class Recordset;
+class Error;
 } // namespace db
 
 namespace ui {
@@ -27,9 +28,10 @@ namespace postal {
 
 struct ModZovazu;
 
-// A home area such as "大阪府大阪市北区" split into prefecture and city at the first 県, else 道,
-// else 府, else 都; no such mark gives two empty texts.
-std::pair<QString, QString> SplitLocalEria(const QString& area);
+// Tells a database failure in the component's own box: what could not be done, the cause in plain words
+// (the engine's summary, else unknownCause), and the engine's words and statement in 詳細.
+void TellDatabaseFailure(
+    QWidget* owner, const QString& what, const QString& unknownCause, const db::Error& error);
 
 // The postal code search screen: finds an address in the postal dictionary by code, by reading, or by
 // prefecture, city and town, and leaves the chosen code and address in the component's storage.
@@ -39,7 +41,7 @@ public:
     ~FmZovazu() override;
 
     // Loads the screen afresh, shows it modally and unloads it when it closes. Throws db::Error when a
-    // database cannot be opened; the screen then does not appear.
+    // database cannot be opened or its first lists read; the screen then does not appear.
     void ShowModal();
     // Opens both databases and fills the screen; closes both databases again.
     void Form_Load();
@@ -54,9 +56,11 @@ public:
     void ReadGrid町名();
     void Seek郵便番号();
     void Seek市町村かな(int mode);
-    QString Get都道府県名(const QString& kana);
-    QString Get市町村名(const QString& kana);
-    QString Get町名(const QString& kana);
+    // The first name whose reading begins with the kana, empty when there is none; nothing when the
+    // read failed, which has been told.
+    std::optional<QString> Get都道府県名(const QString& kana);
+    std::optional<QString> Get市町村名(const QString& kana);
+    std::optional<QString> Get町名(const QString& kana);
 
     void cmd検索_Click();
     void cmdクリア_Click();
@@ -114,13 +118,13 @@ private:
     bool Combo_KeyDown(Level level, QKeyEvent* event);
     void Combo_TypeAhead(Level level, const QString& keyText);
     void Combo_Selected(Level level);
-    QString GetName(Level level, const QString& kana);
+    std::optional<QString> GetName(Level level, const QString& kana);
     QString& Buffer(Level level);
 
     void FillGrid(const RowBuffer& buffer);
     void CopyCurrentCode();
     ResultRow CurrentRow() const;
-    QString FirstName(db::Database& database, const QString& sql, const QString& field);
+    std::optional<QString> NameOrTell(const std::function<QString()>& read);
 
     ModZovazu& component_;
     std::unique_ptr<db::Database> dbData_;

@@ -41,7 +41,7 @@ public:
     virtual void setPcColorSet(const QVariant& value) = 0;
 
     // Shows the search screen modally and returns when it has closed; false when the screen could
-    // not be loaded (a database path that cannot be opened).
+    // not be loaded (a database that cannot be opened or read), which the component has told the user.
     virtual bool FormShow() = 0;
     // Takes the result the screen stored into pc郵便番号 and pc住所.
     virtual void SetRetVal() = 0;

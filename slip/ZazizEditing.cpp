@@ -3,6 +3,7 @@
 
 #include "core/Conversions.h"
 #include "core/ModZaziz.h"
+#include "core/PostalLookup.h"
 #include "core/Questions.h"
 #include "core/Schema.h"
 #include "core/ScreenParts.h"
@@ -406,7 +407,7 @@ void Zaziz::txt郵便番号_Leave()
 {
     const QString code = txt郵便番号->text();
     if (!code.isEmpty() && txt顧客住所->text().isEmpty()) {
-        txt顧客住所->setText(core::Get住所(code));
+        txt顧客住所->setText(core::Read住所(code, this));
         lbl顧客住所->setText(txt顧客住所->text());
     }
     lbl顧客郵便番号->setText(code);

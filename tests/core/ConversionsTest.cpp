@@ -2,11 +2,11 @@
 #include "core/Dialogs.h"
 #include "core/ModZaziz.h"
 #include "platform/ui/Ime.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QColorDialog>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cmath>
@@ -161,16 +161,21 @@ private:
     QString saved_;
 };
 
-TEST_F(ConvAddress, MissingOrDamagedDictionaryGivesEmpty)
+// Without a dictionary a code has no address, as before; a dictionary that cannot be read is a failure,
+// never taken for a code that is not there.
+TEST_F(ConvAddress, MissingDictionaryGivesNoAddressButAnUnreadableOneFails)
 {
     core::app().paths.yubinPath = dir_.filePath("yubin2000.mdb");
-    EXPECT_EQ(Show(core::Get住所("5300001")), "");
+    const core::StoreResult<QString> missing = core::Get住所("5300001");
+    EXPECT_TRUE(missing.done());
+    EXPECT_EQ(Show(missing.value), "");
 
-    QFile damaged(core::app().paths.yubinPath);
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(QByteArray(4096, 'x'));
-    damaged.close();
-    EXPECT_EQ(Show(core::Get住所("5300001")), "");
+    testing_support::writeNonDatabase(core::app().paths.yubinPath);
+    const core::StoreResult<QString> unreadable = core::Get住所("5300001");
+    EXPECT_EQ(unreadable.outcome, core::Outcome::Failed);
+    ASSERT_TRUE(unreadable.failure);
+    EXPECT_FALSE(unreadable.failure->message().isEmpty());
+    EXPECT_EQ(Show(unreadable.value), "");
 }
 
 TEST_F(ConvAddress, LooksTheCodeUpExactlyAsGiven)
@@ -182,8 +187,11 @@ TEST_F(ConvAddress, LooksTheCodeUpExactlyAsGiven)
         { "0000000", "" },
         { "5300001' or '1'='1", "" },
     };
-    for (const auto& [code, address] : cases)
-        EXPECT_EQ(Show(core::Get住所(code)), Show(address)) << Show(code);
+    for (const auto& [code, address] : cases) {
+        const core::StoreResult<QString> found = core::Get住所(code);
+        EXPECT_TRUE(found.done()) << Show(code);
+        EXPECT_EQ(Show(found.value), Show(address)) << Show(code);
+    }
 }
 
 TEST(ConvDialogs, ColourComesBackAsBlueGreenRed)

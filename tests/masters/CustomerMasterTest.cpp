@@ -563,6 +563,23 @@ TEST_F(CustomerScreenTest, LeavingThePostalCodeFillsOnlyAnEmptyAddress)
     }
 }
 
+// A dictionary that cannot be read is told when the code is left; the address stays empty, as the user
+// left it.
+TEST_F(CustomerScreenTest, AnUnreadableDictionaryIsToldWhenTheCodeIsLeft)
+{
+    testing_support::writeNonDatabase(core::app().paths.yubinPath);
+    click(screen->cmd詳細);
+    screen->txt郵便番号->setFocus();
+    QTest::keyClicks(screen->txt郵便番号, QStringLiteral("530-0001"));
+    QTest::keyClick(screen->txt郵便番号, Qt::Key_Tab);
+    EXPECT_EQ(screen->txt住所詳細->text(), QString());
+    ASSERT_EQ(presenter->texts().size(), 1);
+    EXPECT_TRUE(
+        presenter->texts().last().startsWith(QStringLiteral("郵便番号辞書から住所を読めませんでした。")))
+        << presenter->texts().last().toStdString();
+    EXPECT_TRUE(presenter->texts().last().contains(QStringLiteral("原因: ")));
+}
+
 TEST_F(CustomerScreenTest, ClearingEmptiesTheListAndOffersTheHonorifics)
 {
     typeInto(screen->txt顧客名, QStringLiteral("商会"));

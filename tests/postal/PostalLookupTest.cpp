@@ -4,7 +4,10 @@
 #include "PostalTestSupport.h"
 #include "core/ModZaziz.h"
 #include "core/ServerJobs.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Fields.h"
+#include "postal/ClsZovazu.h"
+#include "postal/ModZovazu.h"
 #include "postal/PrjZovazu.h"
 #include "support/PrivatePostgres.h"
 #include "support/ScriptedPresenter.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMessageBox>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QTest>
@@ -53,6 +57,11 @@ void Choose(QWidget* screen, const QString& code, const QString& street)
 void Cancel(QWidget* screen)
 {
     QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("cmd閉じる")), Qt::LeftButton);
+}
+
+void CloseWithEscape(QWidget* shown)
+{
+    QTest::keyClick(shown, Qt::Key_Escape);
 }
 
 class PostalLookup : public ::testing::Test {
@@ -179,10 +188,40 @@ TEST_F(PostalLookup, ALaterLookupInTheSameLoadedLibraryNeverHandsBackAnEarlierRe
     EXPECT_EQ(lookUp(folder.dataDb(), Cancel), std::tuple(true, QString(), QString()));
 
     lookUp(folder.dataDb(), [](QWidget* s) { Choose(s, QStringLiteral("5300001"), QString()); });
-    // A data database that cannot be opened: the screen never appears and the call fails.
-    EXPECT_EQ(lookUp(folder.path() + QStringLiteral("/missing.mdb"), nullptr),
+    // A data database that cannot be opened: the screen never appears, the failure is told and the call
+    // fails.
+    EXPECT_EQ(lookUp(folder.path() + QStringLiteral("/missing.mdb"), CloseWithEscape),
         std::tuple(false, QString(), QString()));
     EXPECT_TRUE(loader.unload());
+}
+
+// A screen that cannot load, whether its data database will not open or a list on it cannot be read, is
+// told with its cause, and nothing is handed back.
+TEST_F(PostalLookup, AScreenThatCannotLoadIsToldAndHandsBackNothing)
+{
+    const QString dictionary = postal_test::CopyDictionary(folder);
+    const QString withoutPrefectures = folder.dataFolder() + QStringLiteral("withoutPrefectures.mdb");
+    ASSERT_TRUE(QFile::copy(folder.dataDb(), withoutPrefectures));
+    db::Database::open(withoutPrefectures)->execute(QStringLiteral("drop table 都道府県"));
+    for (const QString& dataDb : { folder.path() + QStringLiteral("/missing.mdb"), withoutPrefectures }) {
+        SCOPED_TRACE(dataDb.toStdString());
+        postal::ModZovazu component;
+        postal::ClsZovazu zovazu(component);
+        zovazu.setPcData(dataDb);
+        zovazu.setPcYubin(dictionary);
+        QString told;
+        WhenShown([&told](QWidget* shown) {
+            if (const auto* box = qobject_cast<QMessageBox*>(shown))
+                told = box->text();
+            CloseWithEscape(shown);
+        });
+        EXPECT_FALSE(zovazu.FormShow());
+        zovazu.SetRetVal();
+        EXPECT_EQ(zovazu.pc郵便番号(), QString());
+        EXPECT_TRUE(told.startsWith(QStringLiteral("郵便番号検索の画面を開けませんでした。")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("原因: "))) << told.toStdString();
+    }
 }
 
 // With the data on a server the component is handed the server and reads the settings and prefectures

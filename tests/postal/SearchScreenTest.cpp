@@ -4,6 +4,7 @@
 #include "platform/ui/Fields.h"
 #include "postal/FmZovazu.h"
 #include "postal/ModZovazu.h"
+#include "postal/ZovazuStore.h"
 #include "support/FocusWalk.h"
 #include "support/TextFits.h"
 
@@ -71,6 +72,22 @@ protected:
         ASSERT_GE(index, 0) << item.toStdString();
         combo->setCurrentIndex(index);
         emit combo->activated(index);
+    }
+
+    // Runs a step of the user's and answers every message box the screen shows meanwhile; gives their texts.
+    static QStringList AnswerBoxesWhile(const std::function<void()>& step)
+    {
+        QStringList told;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&told] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told << box->text();
+                box->accept();
+            }
+        });
+        answer.start(20);
+        step();
+        return told;
     }
 
     qlonglong Count(const QString& where)
@@ -558,21 +575,32 @@ TEST_F(SearchScreen, ASearchThatCannotReadTheDictionaryIsTold)
         file.seek(24); // from the change counter on: the engine reads the file afresh and finds no database
         file.write(QByteArray(file.size() - 24, '\x5a'));
     }
-    QString told;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            told = box->text();
-            box->accept();
-        }
-    });
-    answer.start(20);
-    TypeCode(QStringLiteral("1000001"));
-    answer.stop();
-    EXPECT_TRUE(told.startsWith(QStringLiteral("郵便番号辞書を検索できませんでした。")))
-        << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("原因: "))) << told.toStdString();
+    const QStringList told = AnswerBoxesWhile([this] { TypeCode(QStringLiteral("1000001")); });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("郵便番号辞書を検索できませんでした。")))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("原因: "))) << told[0].toStdString();
     EXPECT_TRUE(screen->Msg検索->isHidden());
+}
+
+// A name typed ahead that cannot be looked up is told, and the grid keeps its rows: the town list must not
+// take the failure for "no such town", which empties the grid.
+TEST_F(SearchScreen, ATypeAheadThatCannotReadItsListIsToldAndTheGridStays)
+{
+    postal_test::SetHomeArea(folder.dataDb(), QStringLiteral("大阪府大阪市北区"), true);
+    Load();
+    const int rows = GridRows();
+    ASSERT_GT(rows, 100);
+    db::Database::open(dictionary)->execute(QStringLiteral("drop table 町名"));
+
+    screen->cmb町名->setFocus();
+    const QStringList told = AnswerBoxesWhile([] { Type(QStringLiteral("4")); });
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("郵便番号辞書を検索できませんでした。")))
+        << told[0].toStdString();
+    EXPECT_EQ(GridRows(), rows);
+    EXPECT_EQ(screen->buf町名, QString());
+    EXPECT_TRUE(screen->isVisible());
 }
 
 } // namespace

@@ -414,6 +414,31 @@ TEST_F(Editing, HeaderFieldsLookUpAndFollowTheUser)
         QStringLiteral("新人"));
 }
 
+// A code the dictionary lacks fills no address, quietly; a dictionary that cannot be read is told, so that
+// the empty address is never taken for an unknown code.
+TEST_F(Editing, AnUnreadableDictionaryIsToldWhenTheCodeIsLeft)
+{
+    const auto leaveCode = [this](const QString& code) {
+        screen->txt郵便番号->clear();
+        screen->txt顧客住所->clear();
+        screen->txt郵便番号->setFocus();
+        QTest::keyClicks(screen->txt郵便番号, code);
+        press(Qt::Key_Tab);
+    };
+    const qsizetype before = presenter->texts().size();
+    leaveCode(QStringLiteral("0000000"));
+    EXPECT_EQ(presenter->texts().size(), before);
+
+    testing_support::writeNonDatabase(core::app().paths.yubinPath);
+    leaveCode(QStringLiteral("5300001"));
+    EXPECT_EQ(screen->txt顧客住所->text(), QString());
+    ASSERT_EQ(presenter->texts().size(), before + 1);
+    EXPECT_TRUE(
+        presenter->texts().last().startsWith(QStringLiteral("郵便番号辞書から住所を読めませんでした。")))
+        << presenter->texts().last().toStdString();
+    EXPECT_TRUE(presenter->texts().last().contains(QStringLiteral("原因: ")));
+}
+
 TEST_F(Editing, StaffBoxKeysMoveTheFocus)
 {
     struct Case {

@@ -38,6 +38,14 @@ void ProgramFolder::addDictionary() const
     QFile::link(realDictionary(), dataFolder() + QStringLiteral("yubin2000.mdb"));
 }
 
+void writeNonDatabase(const QString& path)
+{
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'x')) != 4096)
+        throw std::runtime_error("cannot write the damaged file");
+}
+
 FileState fileState(const QString& path)
 {
     FileState state;

@@ -25,6 +25,10 @@ private:
     QTemporaryDir dir_;
 };
 
+// Puts a file that no engine reads as a database at path, in place of whatever was there (a link goes, its
+// target stays as it was).
+void writeNonDatabase(const QString& path);
+
 QString shippedDataDb();
 QString shippedWorkDb();
 QString realDictionary();
