@@ -1,10 +1,7 @@
 #include "masters/MasterListStore.h"
-#include "core/ServerJobs.h"
 #include "core/StoreResult.h"
 #include "masters/MasterStore.h"
-#include "support/Engines.h"
-#include "support/Fixtures.h"
-#include "support/PrivatePostgres.h"
+#include "support/EngineData.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -21,20 +18,13 @@ QString T(const char* text)
 const masters::MasterList Products { T("商品マスタ"), T("w商品マスタ"), T("品名") };
 
 // The master lists' storage on either engine, with no screen.
-class MasterListStore : public ::testing::TestWithParam<Engine> {
+class MasterListStore : public testing_support::DataOnEngine {
 protected:
     void SetUp() override
     {
-        work = db::Database::open(folder.workDb());
-        if (GetParam() == Engine::File) {
-            data = db::Database::open(folder.dataDb());
-        } else {
-            ZAZIZ_REQUIRE_POSTGRES(server);
-            url = server->freshDatabase();
-            const core::JobReport made = core::CreateServer(url, false);
-            ASSERT_TRUE(made.done) << made.text.toStdString();
-            data = db::Database::connect(url);
-        }
+        DataOnEngine::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         data->execute(T("delete * from 商品マスタ"));
         work->execute(T("delete * from w商品マスタ"));
     }
@@ -63,16 +53,6 @@ protected:
             rows << row.value(name) + T(" ") + row.value(price);
         return rows;
     }
-
-    std::unique_ptr<db::Database> otherPc()
-    {
-        return GetParam() == Engine::File ? db::Database::open(folder.dataDb()) : db::Database::connect(url);
-    }
-
-    testing_support::ProgramFolder folder;
-    QString url;
-    std::unique_ptr<db::Database> data;
-    std::unique_ptr<db::Database> work;
 };
 
 TEST_P(MasterListStore, StoresReplacesImportsAndDeletesRowsByKey)

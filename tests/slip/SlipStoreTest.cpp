@@ -1,9 +1,6 @@
 #include "slip/SlipStore.h"
-#include "core/ServerJobs.h"
 #include "slip/WorkSlip.h"
-#include "support/Engines.h"
-#include "support/Fixtures.h"
-#include "support/PrivatePostgres.h"
+#include "support/EngineData.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,27 +22,14 @@ template <typename Value> std::optional<core::Change> ConflictOf(const core::Sto
 
 // The slip store on either engine, with no screen: the data database (the shipped file, or a server
 // database made as --create-server makes it) and the local work database.
-class SlipStore : public ::testing::TestWithParam<Engine> {
+class SlipStore : public testing_support::DataOnEngine {
 protected:
     void SetUp() override
     {
-        work = db::Database::open(folder.workDb());
-        if (GetParam() == Engine::File) {
-            data = db::Database::open(folder.dataDb());
-        } else {
-            ZAZIZ_REQUIRE_POSTGRES(server);
-            url = server->freshDatabase();
-            const core::JobReport made = core::CreateServer(url, false);
-            ASSERT_TRUE(made.done) << made.text.toStdString();
-            data = db::Database::connect(url);
-        }
+        DataOnEngine::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         slip::ClearWorkLines(*work, 30);
-    }
-
-    // A connection of its own to the same data, as another PC has.
-    std::unique_ptr<db::Database> otherPc()
-    {
-        return GetParam() == Engine::File ? db::Database::open(folder.dataDb()) : db::Database::connect(url);
     }
 
     // What a screen hands over after reading the slip stored under the number.
@@ -92,11 +76,6 @@ protected:
             names << line.product.toString();
         return names;
     }
-
-    testing_support::ProgramFolder folder;
-    QString url;
-    std::unique_ptr<db::Database> data;
-    std::unique_ptr<db::Database> work;
 };
 
 TEST_P(SlipStore, RegistersReadsReplacesAndDeletesASlipWithItsMastersAndCounter)
