@@ -12,13 +12,19 @@ namespace core {
 
 namespace {
 
-double RoundingOffset(double x, const QString& mode)
+constexpr std::int64_t LargestHundredths = 999999999999; // 9,999,999,999.99
+
+// The whole part of |x| and whether the mode takes it one further from zero.
+std::int64_t RoundedMagnitude(std::int64_t magnitude, std::int64_t denominator, const QString& mode)
 {
+    const std::int64_t whole = magnitude / denominator;
+    const std::int64_t rest = magnitude % denominator;
     if (mode == u"切り捨て")
-        return x > 0 ? 0.00000001 : 0;
+        return whole;
     if (mode == u"四捨五入")
-        return x > 0 ? 0.5 : -0.5;
-    return x > 0 ? 0.99999 : -0.99999;
+        return whole + (rest * 2 >= denominator ? 1 : 0);
+    // What lies less than 0.00001 beyond a whole number stays on it.
+    return whole + (rest * 100000 >= denominator && rest != 0 ? 1 : 0);
 }
 
 // A text that is not a date stays as it is, the way the platform's Format leaves it.
@@ -41,13 +47,32 @@ bool IsLeapYear(int year)
 
 } // namespace
 
-db::Money Calc端数(double x, const QString& mode)
+db::Money Calc端数(ExactAmount x, const QString& mode)
+{
+    const std::int64_t magnitude = x.numerator < 0 ? -x.numerator : x.numerator;
+    // |x| ≤ 9,999,999,999.99, compared without leaving whole numbers: magnitude × 100 ≤ limit × denominator.
+    if (magnitude / x.denominator > LargestHundredths / 100
+        || (magnitude / x.denominator == LargestHundredths / 100
+            && (magnitude % x.denominator) * 100 > (LargestHundredths % 100) * x.denominator))
+        return {};
+    const std::int64_t rounded = RoundedMagnitude(magnitude, x.denominator, mode);
+    return db::Money::whole(x.numerator < 0 ? -rounded : rounded);
+}
+
+std::optional<std::int64_t> Hundredths(double value)
 {
     // The negated test also turns NaN away.
-    if (!(std::abs(x) <= 9999999999.99))
-        return {};
-    const double shifted = x + RoundingOffset(x, mode);
-    return db::Money::whole(static_cast<std::int64_t>(std::trunc(shifted)));
+    if (!(std::abs(value) <= 9999999999.99))
+        return std::nullopt;
+    return std::llround(value * 100);
+}
+
+std::optional<ExactAmount> Product(std::int64_t quantityHundredths, std::int64_t priceHundredths)
+{
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(quantityHundredths, priceHundredths, &product))
+        return std::nullopt;
+    return ExactAmount { product, db::Money::Scale };
 }
 
 qsizetype ShiftJisBytes(const QString& text)

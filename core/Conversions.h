@@ -8,9 +8,22 @@
 
 namespace core {
 
+// An exact amount: numerator / denominator yen, the denominator a positive power of ten. Money is worked
+// out in such values, never in binary fractions, so that 110 × 135.45 is 14,899.5 and not a hair less.
+struct ExactAmount {
+    std::int64_t numerator = 0;
+    std::int64_t denominator = 1;
+};
+
 // Rounds an amount to a whole number: "切り捨て" cuts, "四捨五入" rounds halves away from zero, any other
-// mode rounds away from zero. Amounts beyond ±9999999999.99 give 0.
-db::Money Calc端数(double x, const QString& mode);
+// mode rounds away from zero what lies 0.00001 or more beyond a whole number. Amounts beyond
+// ±9999999999.99 give 0.
+db::Money Calc端数(ExactAmount x, const QString& mode);
+
+// A figure as stored (数量, 単価: two decimal places) in hundredths; nullopt beyond what money can hold.
+std::optional<std::int64_t> Hundredths(double value);
+// Quantity × price exactly, in ten-thousandths of a yen; nullopt when the product overflows.
+std::optional<ExactAmount> Product(std::int64_t quantityHundredths, std::int64_t priceHundredths);
 
 // The text cut to n bytes of its Shift-JIS (code page 932) form; a double-byte character that the limit
 // would split is left out whole.

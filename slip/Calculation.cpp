@@ -11,9 +11,30 @@ namespace slip {
 
 namespace {
 
-db::Money SumOrZero(db::Database& work, const QString& sql)
+// A line's amount goes to the sums it belongs to, held exactly.
+void AddLine(LineSums& sums, const db::Recordset& line)
 {
-    return db::Money::fromVariant(work.scalar(sql));
+    const QVariant amount = line.field(QStringLiteral("金額"));
+    if (amount.isNull())
+        return;
+    const db::Money money = db::Money::fromVariant(amount);
+    sums.amounts = true;
+    sums.all += money;
+    const QVariant exempt = line.field(QStringLiteral("非課税"));
+    if (exempt.isNull() || exempt.toBool())
+        return;
+    sums.taxable += money;
+    if (line.field(QStringLiteral("軽減税率")).toBool())
+        sums.reduced += money;
+}
+
+LineSums SumLines(db::Database& database, const QString& sql)
+{
+    LineSums sums;
+    auto lines = database.openRecordset(sql, db::RowReading::ForwardOnly);
+    for (; !lines->eof(); lines->moveNext())
+        AddLine(sums, *lines);
+    return sums;
 }
 
 // The taxable sum of each rate of the slip, the standard rate first. Without a reduced rate in force a
@@ -31,17 +52,34 @@ std::vector<core::RateTotal> TaxableByRate(LineSums sums, const core::TaxRates& 
     return byRate;
 }
 
-// 外税: the tax of a rate is its taxable sum times the rate, rounded.
-db::Money TaxAddedOnTop(const core::RateTotal& rate, const QString& taxRounding)
+// A rate in ten-thousandths: 0.1 is 1,000, 0.08 is 800.
+constexpr std::int64_t RateScale = 10000;
+std::int64_t RateUnits(double rate)
 {
-    return core::Calc端数(rate.taxable.toDouble() * rate.rate, taxRounding);
+    return std::llround(rate * RateScale);
 }
 
-// 内税: the net is held in money first, so the tax is taken from a four-decimal value.
+// 外税: the tax of a rate is its taxable sum times the rate, rounded. A sum no money can hold bears none:
+// the slip is refused for its size before its tax matters.
+db::Money TaxAddedOnTop(const core::RateTotal& rate, const QString& taxRounding)
+{
+    std::int64_t tax = 0;
+    if (__builtin_mul_overflow(rate.taxable.units(), RateUnits(rate.rate), &tax))
+        return {};
+    return core::Calc端数({ tax, db::Money::Scale * RateScale }, taxRounding);
+}
+
+// 内税: the net is held in money first (four decimals, halves away from zero), so the tax is taken from a
+// four-decimal value.
 db::Money TaxIncluded(const core::RateTotal& rate, const QString& taxRounding)
 {
-    const db::Money net = db::Money::fromDouble(rate.taxable.toDouble() / (1 + rate.rate));
-    return core::Calc端数((rate.taxable - net).toDouble(), taxRounding);
+    std::int64_t scaled = 0;
+    if (__builtin_mul_overflow(rate.taxable.units(), RateScale, &scaled))
+        return {};
+    const std::int64_t divisor = RateScale + RateUnits(rate.rate);
+    const std::int64_t magnitude = (std::abs(scaled) * 2 + divisor) / (divisor * 2);
+    const db::Money net = db::Money::fromUnits(scaled < 0 ? -magnitude : magnitude);
+    return core::Calc端数({ (rate.taxable - net).units(), db::Money::Scale }, taxRounding);
 }
 
 } // namespace
@@ -64,26 +102,23 @@ std::optional<db::Money> LineAmount(
     const std::optional<double> price = ParseNumber(unitPrice);
     if (!q || !price)
         return std::nullopt;
-    return core::Calc端数(*price * *q, rounding);
+    // Beyond what money holds, as before the product: the amount is 0 and the screen refuses the figure.
+    const std::optional<std::int64_t> qh = core::Hundredths(*q);
+    const std::optional<std::int64_t> ph = core::Hundredths(*price);
+    const std::optional<core::ExactAmount> product = qh && ph ? core::Product(*qh, *ph) : std::nullopt;
+    return product ? core::Calc端数(*product, rounding) : db::Money();
 }
 
 LineSums ReadLineSums(db::Database& work)
 {
-    return { SumOrZero(work, QStringLiteral("select sum([金額]) AS total from w明細")),
-        SumOrZero(work, QStringLiteral("select SUM([金額]) as htotal FROM w明細 where 非課税 = False")),
-        SumOrZero(work,
-            QStringLiteral(
-                "select SUM([金額]) as rtotal FROM w明細 where 非課税 = False and 軽減税率 = True")) };
+    return SumLines(work, QStringLiteral("select 金額, 非課税, 軽減税率 from w明細"));
 }
 
 LineSums ReadStoredLineSums(db::Database& data, int slip)
 {
-    const QString lines = QStringLiteral(" from 顧客元帳 where 伝票番号 = ") + QString::number(slip);
-    const QString taxable = lines + QStringLiteral(" and 非課税 = False");
-    return { db::Money::fromVariant(data.scalar(QStringLiteral("select sum([金額])") + lines)),
-        db::Money::fromVariant(data.scalar(QStringLiteral("select sum([金額])") + taxable)),
-        db::Money::fromVariant(data.scalar(
-            QStringLiteral("select sum([金額])") + taxable + QStringLiteral(" and 軽減税率 = True"))) };
+    return SumLines(data,
+        QStringLiteral("select 金額, 非課税, 軽減税率 from 顧客元帳 where 伝票番号 = ")
+            + QString::number(slip));
 }
 
 bool WithinMoneyLimit(db::Money amount)
@@ -103,8 +138,8 @@ bool WithinMoneyLimit(const SlipFigures& figures)
 SlipFigures ComputeSlipFigures(
     LineSums sums, const core::TaxRates& rates, const QString& taxKind, const QString& taxRounding)
 {
-    // Lines that sum to 0 give no tax and no total.
-    if (sums.all == db::Money())
+    // A slip without amounts has no figures yet; lines that merely sum to 0 still bear their rates' tax.
+    if (!sums.amounts)
         return { sums.all, std::nullopt, std::nullopt, {} };
     const bool added = taxKind == u"外税";
     const bool included = taxKind == u"内税";

@@ -27,10 +27,12 @@ struct LineSums {
     db::Money all; // every line
     db::Money taxable; // the lines that are not tax-exempt
     db::Money reduced; // of those, the lines marked for the reduced rate
+    bool amounts = false; // some line has an amount, whatever they sum to
 };
 
-// The sums of the amounts of w明細 in the work database. A NULL sum counts as 0; a NULL reduced-rate
-// flag is the standard rate. Throws db::Error.
+// The sums of the amounts of w明細 in the work database, taken line by line in money, never as a sum of
+// binary values. A line without an amount counts for nothing; a NULL reduced-rate flag is the standard
+// rate, a NULL exempt flag counts as exempt. Throws db::Error.
 LineSums ReadLineSums(db::Database& work);
 
 // The sums of the lines of one slip as stored in the ledger. A failure is thrown: the registration that
@@ -49,8 +51,9 @@ struct SlipFigures {
 };
 
 // The slip figures for the rates of the slip's date, the tax kind ("外税", "内税", anything else: no tax)
-// and the tax rounding mode; the tax of each rate is rounded once. A slip whose lines sum to 0 has neither
-// tax nor total; a day without a standard rate (before consumption tax) has no tax.
+// and the tax rounding mode. The tax of each rate is worked out from that rate's lines whatever the others
+// sum to, rounded once; a negative one (a return) is kept. A slip without amounts has neither tax nor
+// total; a day without a standard rate (before consumption tax) has no tax.
 SlipFigures ComputeSlipFigures(
     LineSums sums, const core::TaxRates& rates, const QString& taxKind, const QString& taxRounding);
 

@@ -22,6 +22,12 @@ std::string Show(const QString& text)
     return text.toStdString();
 }
 
+// A decimal value as the exact amount it stands for, to six places.
+core::ExactAmount Exact(double x)
+{
+    return { std::llround(x * 1000000), 1000000 };
+}
+
 TEST(ConvRounding, RoundsEachModeAsTheAmountsNeed)
 {
     struct Case {
@@ -46,21 +52,20 @@ TEST(ConvRounding, RoundsEachModeAsTheAmountsNeed)
         { 2.1, "unknown", 3 },
         { -7.9, "切り捨て", -7 },
         { 7.9, "切り捨て", 7 },
-        // 0.29 × 100 is 28.999999999999996 in binary; the small addition keeps it at 29.
-        { 0.29 * 100, "切り捨て", 29 },
+        { 28.999999, "切り捨て", 28 },
         { 9999999999.99, "切り捨て", 9999999999 },
         { -9999999999.99, "四捨五入", -10000000000 },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(core::Calc端数(c.x, QString::fromUtf8(c.mode)), db::Money::whole(c.expected))
+        EXPECT_EQ(core::Calc端数(Exact(c.x), QString::fromUtf8(c.mode)), db::Money::whole(c.expected))
             << c.x << " " << c.mode;
 }
 
 TEST(ConvRounding, AmountsOutOfRangeGiveZeroInEveryMode)
 {
     for (const char* mode : { "四捨五入", "切り捨て", "切り上げ", "" })
-        for (double x : { 10000000000.0, -10000000000.0, 9999999999.991, 1e300, std::nan("") })
-            EXPECT_EQ(core::Calc端数(x, QString::fromUtf8(mode)), db::Money()) << x << " " << mode;
+        for (double x : { 10000000000.0, -10000000000.0, 9999999999.991 })
+            EXPECT_EQ(core::Calc端数(Exact(x), QString::fromUtf8(mode)), db::Money()) << x << " " << mode;
 }
 
 TEST(ConvLeftByte, CutsAtShiftJisBytesWithoutSplittingACharacter)

@@ -82,6 +82,33 @@ core::TaxRates RatesOn(const QDate& day)
 // A slip of the 5 % years: every figure is what a constant 5 % gave.
 const QDate FivePercentDay(2004, 4, 10);
 
+// Quantity × price is exact: a product on a half yen rounds as the mode says, never a hair below it.
+TEST(LineAmount, HalfYenProductsRoundByTheMode)
+{
+    struct Case {
+        const char* quantity;
+        const char* price;
+        std::int64_t roundedHalfUp; // 四捨五入
+        std::int64_t cut; // 切り捨て
+        std::int64_t roundedUp; // 切り上げ
+    };
+    const Case cases[] = {
+        { "110", "135.45", 14900, 14899, 14900 }, // 14,899.5
+        { "50", "4708.65", 235433, 235432, 235433 }, // 235,432.5
+        { "35.30", "113545", 4008139, 4008138, 4008139 }, // 4,008,138.5
+        { "-110", "135.45", -14900, -14899, -14900 },
+        { "3", "0.1", 0, 0, 1 }, // 0.3
+        { "1.5", "1000", 1500, 1500, 1500 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " x " + c.price);
+        const QString q = QString::fromUtf8(c.quantity), price = QString::fromUtf8(c.price);
+        EXPECT_EQ(slip::LineAmount(q, price, QStringLiteral("四捨五入")), Money::whole(c.roundedHalfUp));
+        EXPECT_EQ(slip::LineAmount(q, price, QStringLiteral("切り捨て")), Money::whole(c.cut));
+        EXPECT_EQ(slip::LineAmount(q, price, QStringLiteral("切り上げ")), Money::whole(c.roundedUp));
+    }
+}
+
 TEST(CalcSlipFigures, FollowTheTaxKindAndRounding)
 {
     const std::vector<FiguresCase> cases {
@@ -98,22 +125,28 @@ TEST(CalcSlipFigures, FollowTheTaxKindAndRounding)
         { "外税 切り上げ of 1,001", "外税", "切り上げ", 1001, 1001, 1001, 51, 1052 },
         { "外税 切り捨て of 1,001", "外税", "切り捨て", 1001, 1001, 1001, 50, 1051 },
         { "外税 negative slip", "外税", "四捨五入", -100, -100, -100, -5, -105 },
-        { "外税 sum 0 stops", "外税", "四捨五入", 0, 0, 0, std::nullopt, std::nullopt },
-        { "内税 sum 0 stops", "内税", "四捨五入", 0, 0, 0, std::nullopt, std::nullopt },
-        { "非課税 sum 0 stops", "非課税", "四捨五入", 0, 0, 0, std::nullopt, std::nullopt },
-        { "cancelling lines stop despite taxable", "外税", "四捨五入", 0, -500, 0, std::nullopt,
-            std::nullopt },
+        // Lines that sum to 0 still bear their rates' tax, and the slip totals 0 or what the tax makes it.
+        { "外税 sum 0", "外税", "四捨五入", 0, 0, 0, 0, 0 },
+        { "内税 sum 0", "内税", "四捨五入", 0, 0, 0, 0, 0 },
+        { "非課税 sum 0", "非課税", "四捨五入", 0, 0, 0, std::nullopt, 0 },
+        { "cancelling lines bear the taxable lines' tax", "外税", "四捨五入", 0, -500, 0, -25, -25 },
         { "typed decimal amounts", "外税", "四捨五入", 100.5, 100.5, 100.5, 5, 105.5 },
     };
     const core::TaxRates rates = RatesOn(FivePercentDay);
     for (const FiguresCase& c : cases) {
         SCOPED_TRACE(c.name);
         const slip::SlipFigures figures
-            = slip::ComputeSlipFigures({ Money::fromDouble(c.sum), Money::fromDouble(c.taxable) }, rates,
-                QString::fromUtf8(c.taxKind), QString::fromUtf8(c.taxRounding));
+            = slip::ComputeSlipFigures({ Money::fromDouble(c.sum), Money::fromDouble(c.taxable), {}, true },
+                rates, QString::fromUtf8(c.taxKind), QString::fromUtf8(c.taxRounding));
         EXPECT_EQ(figures.sumBeforeTax.toDouble(), c.sumBeforeTax);
         EXPECT_EQ(Show(figures.tax), Show(MoneyOf(c.tax)));
         EXPECT_EQ(Show(figures.total), Show(MoneyOf(c.total)));
+    }
+    // A slip without amounts has no figures yet, whatever the tax kind.
+    for (const char* kind : { "外税", "内税", "非課税" }) {
+        const slip::SlipFigures none = slip::ComputeSlipFigures({}, rates, QString::fromUtf8(kind), {});
+        EXPECT_EQ(none.tax, std::nullopt) << kind;
+        EXPECT_EQ(none.total, std::nullopt) << kind;
     }
 }
 
@@ -203,14 +236,21 @@ TEST(CalcSlipFigures, PerRateAcrossEveryChangeOfTheLaw)
             { Rate(0.10, false, 0, 0) } },
         { "非課税 kind has no rates", tenFrom, "非課税", "四捨五入", 1000, 1000, 300, 1000, std::nullopt,
             1000, {} },
-        { "lines summing to 0", tenFrom, "外税", "四捨五入", 0, 0, 0, 0, std::nullopt, std::nullopt, {} },
+        { "lines summing to 0", tenFrom, "外税", "四捨五入", 0, 0, 0, 0, 0, 0, { Rate(0.10, false, 0, 0) } },
+        // The tax is per rate whatever the other lines sum to; a negative one is a return and is kept.
+        { "a taxable and an exempt line that cancel", tenFrom, "外税", "四捨五入", 0, 1000, 0, 0, 100, 100,
+            { Rate(0.10, false, 1000, 100) } },
+        { "a reduced and a standard line that cancel", tenFrom, "外税", "四捨五入", 0, 0, 1000, 0, -20, -20,
+            { Rate(0.10, false, -1000, -100), Rate(0.08, true, 1000, 80) } },
+        { "the same under 内税", tenFrom, "内税", "四捨五入", 0, 0, 1000, 17, -17, 0,
+            { Rate(0.10, false, -1000, -91), Rate(0.08, true, 1000, 74) } },
     };
     testing_support::ProgramFolder folder;
     auto data = db::Database::open(folder.dataDb());
     for (const RateCase& c : cases) {
         SCOPED_TRACE(c.name);
         const slip::SlipFigures figures = slip::ComputeSlipFigures(
-            { Money::fromDouble(c.all), Money::fromDouble(c.taxable), Money::fromDouble(c.reduced) },
+            { Money::fromDouble(c.all), Money::fromDouble(c.taxable), Money::fromDouble(c.reduced), true },
             core::RatesOn(*data, c.day), QString::fromUtf8(c.taxKind), QString::fromUtf8(c.taxRounding));
         EXPECT_EQ(figures.sumBeforeTax.toDouble(), c.sumBeforeTax);
         EXPECT_EQ(Show(figures.tax), Show(MoneyOf(c.tax)));

@@ -76,8 +76,8 @@ void SlipScreenTest::expectHeaderAddsUp(int slip)
     const auto sum = [&](const QString& where) {
         return db::Money::fromVariant(data().scalar(QStringLiteral("select sum(金額)") + where));
     };
-    const slip::LineSums sums { sum(lines), sum(taxable),
-        sum(taxable + QStringLiteral(" and 軽減税率 = 1")) };
+    const slip::LineSums sums { sum(lines), sum(taxable), sum(taxable + QStringLiteral(" and 軽減税率 = 1")),
+        data().scalar(QStringLiteral("select count(金額)") + lines).toInt() > 0 };
     auto header
         = data().openRecordset(QStringLiteral("select * from 顧客元帳ヘッダ where 伝票番号 = %1").arg(slip));
     ASSERT_EQ(header->recordCount(), 1) << "slip " << slip;

@@ -95,7 +95,7 @@ TEST_F(NewSlip, FiguresFollowTheLinesAndTheTaxSetting)
     setLines({ { QStringLiteral("りんご"), 1, QString(), 0, 0 }, { QString() } });
     EXPECT_EQ(screen->num税抜計->text(), QString()) << "a zero sum shows as empty with #,###";
     EXPECT_EQ(screen->num合計->text(), QString());
-    EXPECT_EQ(screen->lbl金額->text(), QStringLiteral("1,796")) << "a zero sum leaves the labels alone";
+    EXPECT_EQ(screen->lbl金額->text(), QString()) << "the amount is this slip's: nothing to pay";
 }
 
 TEST_F(NewSlip, PostalSearchWithoutTheDictionaryTellsTheUserAndOpensNothing)
