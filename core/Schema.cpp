@@ -86,9 +86,10 @@ std::vector<Table> makeDataAdditions()
         // sums are what the tax was worked out from: without tax under 外税, tax included under 内税.
         // 軽減税率 stays NULL for a slip without reduced-rate lines; all six stay NULL without any tax.
         // 入金済: the customer has paid the slip; NULL, as on slips stored before the mark, is unpaid.
+        // 税区分: the tax kind the slip was worked out with, "外税" or "内税" as the settings word it.
         { "顧客元帳ヘッダ",
             { dbl("標準税率"), money("標準対象額"), money("標準消費税"), dbl("軽減税率"), money("軽減対象額"),
-                money("軽減消費税"), yesNo("入金済"), longField("変更回数") },
+                money("軽減消費税"), yesNo("入金済"), longField("変更回数"), text("税区分", 10) },
             {} },
     };
 }

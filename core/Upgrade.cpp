@@ -3,6 +3,8 @@
 #include "core/Schema.h"
 #include "platform/db/Database.h"
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -132,6 +134,39 @@ void CreateNewTable(db::Database& data, db::Database& work)
 
 namespace {
 
+bool HasField(db::Database& database, const QString& table, const QString& field)
+{
+    const std::vector<db::FieldDef> fields = database.fields(table);
+    return std::any_of(fields.begin(), fields.end(), [&](const db::FieldDef& f) { return f.name == field; });
+}
+
+// A slip's tax kind as its stored figures show it: the lines sum to 税抜計 under 外税, to 合計 under 内税.
+// A slip without tax, or whose figures fit neither, keeps NULL.
+void FillSlipTaxKinds(db::Database& data)
+{
+    const QString lines = QStringLiteral(
+        "(select sum(金額) from 顧客元帳 where 顧客元帳.伝票番号 = 顧客元帳ヘッダ.伝票番号)");
+    const std::pair<const char*, const char*> kinds[] = { { "外税", "税抜計" }, { "内税", "合計" } };
+    for (const auto& [kind, figure] : kinds)
+        data.execute(
+            QStringLiteral("update 顧客元帳ヘッダ set 税区分 = '%1' where 税区分 is null and 消費税 <> 0 "
+                           "and abs(%2 - %3) < 0.00005")
+                .arg(QString::fromUtf8(kind), QString::fromUtf8(figure), lines));
+}
+
+// The field and the kinds of the slips stored before it come together, so that no start finds the field
+// without them.
+void AddSlipTaxKind(db::Database& data)
+{
+    const QString table = QStringLiteral("顧客元帳ヘッダ");
+    if (!data.hasTable(table) || HasField(data, table, QStringLiteral("税区分")))
+        return;
+    db::Transaction transaction(data);
+    data.appendField(table, { QStringLiteral("税区分"), db::Text, 10 });
+    FillSlipTaxKinds(data);
+    transaction.commit();
+}
+
 void AddMissing(db::Database& database, const std::vector<schema::Table>& additions)
 {
     for (const schema::Table& addition : additions) {
@@ -195,6 +230,7 @@ void AddShippedRates(db::Database& data)
 // Each addition stands on its own, so a step that stopped half-way is finished at the next start.
 void AddMissingSchema(db::Database& data, db::Database& work)
 {
+    AddSlipTaxKind(data);
     AddMissing(data, schema::dataAdditions());
     AddMissing(work, schema::workAdditions());
     db::Transaction transaction(data);

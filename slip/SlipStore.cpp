@@ -152,6 +152,7 @@ void StoreHeader(db::Database& data, const SlipEntry& slip, int number, const QV
     StoreRateTotals(*header, figures.rates);
     header->setField(QStringLiteral("入金済"), paid);
     header->setField(QStringLiteral("変更回数"), revision);
+    header->setField(QStringLiteral("税区分"), TextOrNull(slip.taxKind));
     header->update();
 }
 

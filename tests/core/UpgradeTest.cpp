@@ -203,6 +203,49 @@ TEST_F(UpgradeTest, LaterTablesAndFieldsAreAddedWithoutTouchingTheStamp)
     EXPECT_EQ(core::RatesOn(*data, QDate(2031, 4, 1)), (core::TaxRates { 0.12, std::nullopt }));
 }
 
+// Slips stored before the tax kind was kept get it from their figures: lines summing to 税抜計 were worked
+// out 外税, to 合計 内税; a slip without tax or fitting neither stays NULL.
+TEST_F(UpgradeTest, OlderSlipsGetTheirTaxKindFromTheirFigures)
+{
+    makeOlderDataDatabase(folder.dataDb());
+    auto data = db::Database::open(folder.dataDb());
+    auto work = db::Database::open(folder.workDb());
+    core::CreateNewTable(*data, *work);
+    struct Slip {
+        int number;
+        int lines, before, tax, total;
+        const char* kind; // "" for NULL
+    };
+    const Slip slips[] = {
+        { 101, 1000, 1000, 100, 1100, "外税" },
+        { 102, 1100, 1000, 100, 1100, "内税" },
+        { 103, 1000, 1000, 0, 1000, "" },
+        { 104, 1234, 1000, 100, 1100, "" },
+    };
+    for (const Slip& slip : slips) {
+        data->execute(QStringLiteral(
+            "insert into 顧客元帳ヘッダ (伝票番号, 税抜計, 消費税, 合計) values (%1, %2, %3, %4)")
+                          .arg(slip.number)
+                          .arg(slip.before)
+                          .arg(slip.tax)
+                          .arg(slip.total));
+        // Two lines, so that the kind comes from their sum.
+        for (int line = 0; line < 2; ++line)
+            data->execute(QStringLiteral("insert into 顧客元帳 (伝票番号, 伝票区分, 行番号, 品名, 金額) "
+                                         "values (%1, 1, %2, '品', %3)")
+                              .arg(slip.number)
+                              .arg(line)
+                              .arg(line == 0 ? slip.lines - 1 : 1));
+    }
+
+    core::AddMissingSchema(*data, *work);
+    for (const Slip& slip : slips) {
+        const QVariant kind = data->scalar(
+            QStringLiteral("select 税区分 from 顧客元帳ヘッダ where 伝票番号 = %1").arg(slip.number));
+        EXPECT_EQ(kind.isNull() ? QString() : kind.toString(), QString::fromUtf8(slip.kind)) << slip.number;
+    }
+}
+
 // One master per name from now on; an older file that already holds two customers of one name keeps
 // working without that index, and the duplicate is named.
 TEST_F(UpgradeTest, MasterNamesBecomeUniqueWhereTheFileAllowsIt)

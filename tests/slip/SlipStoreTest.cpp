@@ -92,6 +92,7 @@ TEST_P(SlipStore, RegistersReadsReplacesAndDeletesASlipWithItsMastersAndCounter)
     EXPECT_EQ(slip7->header.sumBeforeTax.toInt(), 380);
     EXPECT_EQ(slip7->header.tax.toInt(), 38);
     EXPECT_EQ(slip7->header.total.toInt(), 418);
+    EXPECT_EQ(data->scalar(T("select 税区分 from 顧客元帳ヘッダ where 伝票番号 = 7")).toString(), T("外税"));
     EXPECT_EQ(data->scalar(T("select count(*) from 顧客マスタ where 顧客名 = '梅田商店'")).toInt(), 1);
     EXPECT_EQ(
         data->scalar(T("select count(*) from 商品マスタ where 品名 in ('りんご', 'みかん')")).toInt(), 2);
