@@ -277,6 +277,8 @@ private:
     void SetLineAmount(int row);
     void SetLineAmount(int row, int changedColumn);
     bool AmountIsComputed(int row) const;
+    std::optional<db::Money> AmountOfLine(int row) const;
+    void FollowProductWithAmount(int row, bool amountWasComputed);
     bool RefuseBeyondMoneyLimit(int row, int column);
     void RefuseLineFigure(int row, int column);
     double UnroundedAmount(int row) const;

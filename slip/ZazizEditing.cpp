@@ -111,10 +111,12 @@ void Zaziz::Grid明細_AfterColUpdate(int row, int column)
         switch (column) {
         case Col品名: {
             const QString product = Grid明細->value(row, QStringLiteral("品名")).toString().trimmed();
-            if (product.isEmpty())
+            if (product.isEmpty()) {
                 EmptyLine(row);
-            else
-                WriteProductIntoLine(product, masters::Seek商品(core::DataDb(), product));
+                break;
+            }
+            WriteProductIntoLine(product, masters::Seek商品(core::DataDb(), product));
+            FollowProductWithAmount(row, amountWasComputed_);
             break;
         }
         case Col数量:
@@ -209,10 +211,17 @@ void Zaziz::EmptyLine(int row)
 // The amount is the one the quantity and the price give, not one the user typed over them.
 bool Zaziz::AmountIsComputed(int row) const
 {
-    const auto amount = LineAmount(NumberText(Grid明細->value(row, QStringLiteral("数量"))),
-        NumberText(Grid明細->value(row, QStringLiteral("単価"))), core::app().settings.行端数);
+    const auto amount = AmountOfLine(row);
     const QVariant stored = Grid明細->value(row, QStringLiteral("金額"));
     return amount && !stored.isNull() && db::Money::fromVariant(stored) == *amount;
+}
+
+// Another product brings its price: a line with a quantity and a price is worked out again, and an amount
+// the old values gave goes with them. An amount the user typed stays while the line lacks either.
+void Zaziz::FollowProductWithAmount(int row, bool amountWasComputed)
+{
+    if (AmountOfLine(row) || amountWasComputed)
+        SetLineAmount(row);
 }
 
 // Emptying the quantity or the price takes away the amount they gave; an amount the user typed stays.
@@ -223,10 +232,16 @@ void Zaziz::SetLineAmount(int row, int changedColumn)
     SetLineAmount(row);
 }
 
+// What the line's quantity and price give; nothing without both.
+std::optional<db::Money> Zaziz::AmountOfLine(int row) const
+{
+    return LineAmount(NumberText(Grid明細->value(row, QStringLiteral("数量"))),
+        NumberText(Grid明細->value(row, QStringLiteral("単価"))), core::app().settings.行端数);
+}
+
 void Zaziz::SetLineAmount(int row)
 {
-    const auto amount = LineAmount(NumberText(Grid明細->value(row, QStringLiteral("数量"))),
-        NumberText(Grid明細->value(row, QStringLiteral("単価"))), core::app().settings.行端数);
+    const auto amount = AmountOfLine(row);
     Grid明細->setValue(row, QStringLiteral("金額"), amount ? amount->toVariant() : QVariant());
 }
 
@@ -258,7 +273,10 @@ void Zaziz::DD商品参照_Picked(const QVariantMap& product)
         values.exempt = product.value(QStringLiteral("非課税")).toBool();
         values.reading = product.value(QStringLiteral("ふりがな")).toString();
         values.reduced = product.value(QStringLiteral("軽減税率")).toBool();
+        const int row = Grid明細->currentRow();
+        const bool computed = AmountIsComputed(row);
         WriteProductIntoLine(product.value(QStringLiteral("品名")).toString(), values);
+        FollowProductWithAmount(row, computed);
     });
     Grid明細->setCurrentCell(Grid明細->currentRow(), Col数量);
     Calc明細();

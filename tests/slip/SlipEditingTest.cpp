@@ -122,19 +122,63 @@ TEST_F(Editing, CellsAreCheckedLimitedAndComputed)
 
     grid().setCurrentCell(1, slip::Zaziz::Col品名);
     typeCell(QStringLiteral("切手"));
-    EXPECT_EQ(cell(1, "金額").toDouble(), 2)
-        << "a new product leaves the amount until quantity or price changes";
+    EXPECT_EQ(cell(1, "金額").toDouble(), 252) << "a new product's price works the amount out again";
     EXPECT_EQ(cell(1, "非課税"), QVariant(true));
 
     grid().setCurrentCell(1, slip::Zaziz::Col品名);
     typeCell(QStringLiteral("マスタにない品"));
     EXPECT_TRUE(cell(1, "単位").isNull());
     EXPECT_TRUE(cell(1, "単価").isNull());
+    EXPECT_TRUE(cell(1, "金額").isNull()) << "the amount the old price gave goes with it";
 
     const QString thirty = QString(30, QChar(0x3042));
     grid().setCurrentCell(2, slip::Zaziz::Col品名);
     typeCell(thirty);
     EXPECT_EQ(cell(2, "品名").toString(), thirty.left(20));
+}
+
+// Whatever order the line is typed in, its amount is what its quantity and price give once it has both;
+// an amount typed afterwards stays until the quantity, the price or the product changes.
+TEST_F(Editing, EveryLineAddsUpWhateverOrderItIsTypedIn)
+{
+    struct Step {
+        int column;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::optional<double> amount;
+    };
+    using Z = slip::Zaziz;
+    const Case cases[] = {
+        { "product, then quantity", { { Z::Col品名, "りんご" }, { Z::Col数量, "2" } }, 240 },
+        { "quantity, then product", { { Z::Col数量, "2" }, { Z::Col品名, "りんご" } }, 240 },
+        { "a price replaced by the product's",
+            { { Z::Col数量, "2" }, { Z::Col単価, "100" }, { Z::Col品名, "りんご" } }, 240 },
+        { "a name corrected to a product",
+            { { Z::Col品名, "配送" }, { Z::Col数量, "1" }, { Z::Col品名, "りんご" } }, 120 },
+        { "a typed amount stays", { { Z::Col品名, "りんご" }, { Z::Col数量, "2" }, { Z::Col金額, "999" } },
+            999 },
+        { "until the quantity changes",
+            { { Z::Col品名, "りんご" }, { Z::Col数量, "2" }, { Z::Col金額, "999" }, { Z::Col数量, "3" } },
+            360 },
+        { "a typed amount on a line without a price",
+            { { Z::Col数量, "2" }, { Z::Col金額, "500" }, { Z::Col品名, "マスタにない品" } }, 500 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->Clear売伝(true);
+        for (const Step& step : c.steps) {
+            grid().setFocus();
+            grid().setCurrentCell(0, step.column);
+            typeCell(QString::fromUtf8(step.text));
+        }
+        const QVariant amount = cell(0, "金額");
+        EXPECT_EQ(amount.isNull() ? std::nullopt : std::optional(amount.toDouble()), c.amount);
+        ASSERT_TRUE(c.amount);
+        EXPECT_EQ(screen->num税抜計->value(), c.amount) << "the totals follow the line";
+    }
 }
 
 // A number cell emptied by the user stays empty when the cursor leaves it, whichever way it leaves.
