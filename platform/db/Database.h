@@ -112,8 +112,9 @@ public:
     static std::unique_ptr<Database> create(const QString& path);
     // A private database in memory, gone when closed (the copies of Jet tables live there).
     static std::unique_ptr<Database> createInMemory();
-    // Connects to a PostgreSQL database: postgresql://user@host:port/dbname, the password only from
-    // ~/.pgpass or PGPASSWORD. Throws Error whose summary names the server and the cause.
+    // Connects to a PostgreSQL database through any connection text of libpq (isConnectionText), the
+    // password only from ~/.pgpass or PGPASSWORD. Throws Error whose summary names the server, its
+    // password masked, and the cause.
     static std::unique_ptr<Database> connect(const QString& url);
     ~Database();
     Database(const Database&) = delete;
@@ -122,7 +123,7 @@ public:
     // The file, or the server's URL, so that "in '<path>'" clauses reach this database.
     QString path() const { return path_; }
     bool isServer() const { return server_ != nullptr; }
-    // The server's URL without any password; empty for a file.
+    // The server's connection text with its password masked; empty for a file.
     QString serverName() const;
     // A table or field name quoted for this engine's SQL.
     QString quotedName(const QString& name) const;

@@ -34,16 +34,131 @@ constexpr const char* ConnectTimeoutSeconds = "10";
 // The SQLSTATE given to a connection that broke under a call (libpq reports none of its own).
 constexpr const char* ConnectionFailure = "08006";
 constexpr const char* UnableToConnect = "08001";
+constexpr QLatin1StringView Mask("***");
+
+using ParsedText = std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)>;
+
+// libpq's own reading of a connection text; null when libpq refuses it.
+ParsedText parsed(const QString& text)
+{
+    char* error = nullptr;
+    ParsedText options(PQconninfoParse(text.toUtf8().constData(), &error), &PQconninfoFree);
+    // The reason may quote the text, password included: the caller names the form instead.
+    PQfreemem(error);
+    return options;
+}
+
+QString settingOf(const ParsedText& options, const char* keyword)
+{
+    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option)
+        if (qstrcmp(option->keyword, keyword) == 0)
+            return option->val ? QString::fromUtf8(option->val) : QString();
+    return {};
+}
+
+// Any scheme counts, so that a URI libpq refuses (POSTGRESQL://, http://) loses its password too.
+bool isUri(const QString& text)
+{
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    if (scheme <= 0)
+        return false;
+    for (const QChar c : QStringView(text).left(scheme))
+        if (!c.isLetterOrNumber() && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    return true;
+}
+
+// Where the URI's user part ends: libpq takes the first @ before any / for its end; -1 without one.
+qsizetype userPartEnd(const QString& uri)
+{
+    qsizetype end = uri.indexOf(QLatin1String("://")) + 3;
+    while (end < uri.size() && uri[end] != u'@' && uri[end] != u'/')
+        ++end;
+    return end < uri.size() && uri[end] == u'@' ? end : -1;
+}
+
+// A password in the user part follows the user's name after a colon.
+QString maskedUserPart(const QString& uri)
+{
+    const qsizetype end = userPartEnd(uri);
+    const qsizetype colon = uri.indexOf(u':', uri.indexOf(QLatin1String("://")) + 3);
+    if (end < 0 || colon < 0 || colon > end)
+        return uri;
+    return uri.left(colon + 1) + Mask + uri.mid(end);
+}
+
+// The URI's parameters (?key=value&...), whose names libpq decodes before it reads them.
+QString maskedParameters(const QString& uri)
+{
+    const qsizetype query = uri.indexOf(u'?', std::max(userPartEnd(uri), qsizetype(0)));
+    if (query < 0)
+        return uri;
+    QStringList parameters = uri.mid(query + 1).split(u'&');
+    for (QString& parameter : parameters) {
+        const qsizetype equals = parameter.indexOf(u'=');
+        const QString name = QUrl::fromPercentEncoding(parameter.left(equals).toUtf8());
+        if (equals >= 0 && name == u"password")
+            parameter = parameter.left(equals + 1) + Mask;
+    }
+    return uri.left(query + 1) + parameters.join(u'&');
+}
+
+// key=value settings as libpq reads them: blanks between settings and around =, a value in single quotes
+// or up to the next blank, a backslash taking the next character as it is.
+QString maskedSettings(const QString& text)
+{
+    QString masked;
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && text[i].isSpace())
+            masked += text[i++];
+    };
+    while (i < text.size()) {
+        skipBlanks();
+        const qsizetype keyStart = i;
+        while (i < text.size() && text[i] != u'=' && !text[i].isSpace())
+            ++i;
+        const bool password = QStringView(text).mid(keyStart, i - keyStart) == u"password";
+        masked += QStringView(text).mid(keyStart, i - keyStart);
+        skipBlanks();
+        if (i == text.size() || text[i] != u'=') {
+            // Not a setting libpq takes; after a bare "password" the rest may be the secret.
+            if (password)
+                return masked + Mask;
+            continue;
+        }
+        masked += text[i++];
+        skipBlanks();
+        const bool quoted = i < text.size() && text[i] == u'\'';
+        const qsizetype valueStart = i;
+        if (quoted)
+            ++i;
+        while (i < text.size() && (quoted ? text[i] != u'\'' : !text[i].isSpace()))
+            i += text[i] == u'\\' ? 2 : 1;
+        if (quoted && i < text.size())
+            ++i;
+        i = std::min(i, text.size());
+        masked += password ? QString(Mask) : text.mid(valueStart, i - valueStart);
+    }
+    return masked;
+}
 
 } // namespace
 
-QString withoutPassword(const QString& url)
+bool isConnectionText(const QString& text)
 {
-    QUrl parsed(url);
-    if (!parsed.isValid())
-        return url;
-    parsed.setPassword(QString());
-    return parsed.toString();
+    return !text.trimmed().isEmpty() && parsed(text);
+}
+
+bool carriesPassword(const QString& text)
+{
+    const ParsedText options = parsed(text);
+    return options && !settingOf(options, "password").isEmpty();
+}
+
+QString maskPassword(const QString& text)
+{
+    return isUri(text) ? maskedParameters(maskedUserPart(text)) : maskedSettings(text);
 }
 
 namespace {
@@ -253,7 +368,7 @@ int ServerResult::changes() const
 ServerConnection::ServerConnection(pg_conn* connection, QString url)
     : connection_(connection)
     , url_(std::move(url))
-    , displayName_(withoutPassword(url_))
+    , displayName_(maskPassword(url_))
 {
 }
 
@@ -264,7 +379,7 @@ ServerConnection::~ServerConnection()
 
 std::unique_ptr<ServerConnection> ServerConnection::connect(const QString& url, bool readOnly)
 {
-    const QString server = withoutPassword(url);
+    const QString server = maskPassword(url);
     const QByteArray target = url.toUtf8();
     // The URL comes last, so that its own settings win over these defaults; a read-only session, set by
     // the options, stays one when the connection is made again.
