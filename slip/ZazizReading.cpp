@@ -282,12 +282,20 @@ void Zaziz::Delete売伝()
     const auto slip = SlipNumber();
     if (!slip)
         return; // nothing can be stored under a number that is not a whole number
-    if (const auto deleted = slip::Delete売伝(core::DataDb(), *slip); !deleted.done()) {
-        core::ShowFailure(
-            QStringLiteral("伝票 %1 を削除できませんでした。伝票はそのまま残っています。").arg(*slip),
-            *deleted.failure, this);
+    const auto deleted = core::UntilDoneOrGivenUp(
+        [&] {
+            ShowNotice(QStringLiteral("削除中です････"));
+            auto result = slip::Delete売伝(core::DataDb(), *slip);
+            HideNotice();
+            return result;
+        },
+        [&](const db::Error& failure) {
+            return core::ShowFailureOfferingRetry(
+                QStringLiteral("伝票 %1 を削除できませんでした。伝票はそのまま残っています。").arg(*slip),
+                failure, this);
+        });
+    if (!deleted.done())
         return;
-    }
     Clear売伝(true);
     MarkUnchanged();
     cmb顧客名->setFocus();

@@ -67,12 +67,11 @@ bool Zaziz::ConfirmReplacing(int slip)
 {
     if (shown_.stored && shown_.number == slip)
         return true;
-    const auto storedCustomer = StoredCustomer(core::DataDb(), slip);
-    if (!storedCustomer.done()) {
-        // Unknown whether a slip would be replaced: nothing is registered.
-        TellNotRegistered(slip, *storedCustomer.failure);
+    const auto storedCustomer = core::UntilDoneOrGivenUp([&] { return StoredCustomer(core::DataDb(), slip); },
+        [&](const db::Error& failure) { return TellNotRegistered(slip, failure); });
+    // Unknown whether a slip would be replaced: nothing is registered.
+    if (!storedCustomer.done())
         return false;
-    }
     if (!storedCustomer.value)
         return true;
     const QString& customer = *storedCustomer.value;
@@ -284,13 +283,16 @@ bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)
     if (!SlipNumber() || !dt日付->date())
         return false;
     const SlipEntry entry = EntryOnScreen();
-    ShowNotice(QStringLiteral("登録中です････"));
-    const auto stored = slip::Entry売伝(core::DataDb(), core::WorkDb(), entry);
-    HideNotice();
-    if (!stored.done()) {
-        TellNotRegistered(entry.number, *stored.failure);
+    const auto stored = core::UntilDoneOrGivenUp(
+        [&] {
+            ShowNotice(QStringLiteral("登録中です････"));
+            auto result = slip::Entry売伝(core::DataDb(), core::WorkDb(), entry);
+            HideNotice();
+            return result;
+        },
+        [&](const db::Error& failure) { return TellNotRegistered(entry.number, failure); });
+    if (!stored.done())
         return false;
-    }
     if (whenStored)
         whenStored(stored.value);
     TellRegistered(entry.customer, entry.number, stored.value);
@@ -334,11 +336,14 @@ TransferChanges Zaziz::TransferChangesOnScreen() const
     return changes;
 }
 
-void Zaziz::TellNotRegistered(int slip, const db::Error& error)
+bool Zaziz::TellNotRegistered(int slip, const db::Error& error)
 {
     const QString kept = QStringLiteral("何も登録していません。画面の伝票はそのまま残っています。\n");
     QString text;
-    if (error.isConnectionLost())
+    if (error.isWaitTimeout())
+        text = QStringLiteral("ほかのパソコンが同じデータを使っていて、伝票 %1 を登録できませんでした。")
+            + kept + QStringLiteral("少し待ってから、もう一度試してください。");
+    else if (error.isConnectionLost())
         text = QStringLiteral("サーバーとの接続が切れたため、伝票 %1 を登録できませんでした。") + kept
             + QStringLiteral("サーバーとの接続を確かめてから、もう一度登録してください。");
     else if (error.isBusy())
@@ -352,7 +357,7 @@ void Zaziz::TellNotRegistered(int slip, const db::Error& error)
     else
         text = QStringLiteral("伝票 %1 を登録できませんでした。画面の伝票はそのまま残っています。\n"
                               "原因を取り除いてから、もう一度登録してください。");
-    core::ShowFailure(text.arg(slip), error, this);
+    return core::ShowFailureOfferingRetry(text.arg(slip), error, this);
 }
 
 void Zaziz::TellRegistered(const QString& customer, int shownNumber, int slip)

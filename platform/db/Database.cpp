@@ -481,9 +481,14 @@ bool Error::isBusy() const
 bool Error::isConflict() const
 {
     static const QStringList conflicts { QStringLiteral("40001"), QStringLiteral("40P01"),
-        QStringLiteral("55P03"), QStringLiteral("23505") };
+        QString::fromLatin1(LockNotAvailable), QStringLiteral("23505") };
     return isBusy() || code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY
         || conflicts.contains(sqlState_);
+}
+
+bool Error::isWaitTimeout() const
+{
+    return sqlState_ == QLatin1String(LockNotAvailable) || sqlState_ == QLatin1String(StatementTimedOut);
 }
 
 bool Error::isConnectionLost() const

@@ -17,6 +17,11 @@ class ServerConnection;
 class ServerResult;
 struct ServerInsert;
 
+// The server's SQLSTATEs for a wait that ran out: another session held a lock past lock_timeout, or a
+// statement ran past statement_timeout.
+inline constexpr const char* LockNotAvailable = "55P03";
+inline constexpr const char* StatementTimedOut = "57014";
+
 // A failure of the database layer, carrying the engine's message (in the engine's words).
 class Error : public std::runtime_error {
 public:
@@ -32,6 +37,9 @@ public:
     // Another user's work got in the way (a lock, a deadlock, a serialization failure, or a unique key
     // another one stored first): trying again may succeed.
     bool isConflict() const;
+    // The server gave up waiting (LockNotAvailable, StatementTimedOut): the same action may succeed once
+    // another PC lets go of the data.
+    bool isWaitTimeout() const;
     // The connection to the server broke (or could not be made); an open transaction is gone with it.
     bool isConnectionLost() const;
     // The server's SQLSTATE; empty for SQLite.

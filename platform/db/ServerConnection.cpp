@@ -30,7 +30,11 @@ enum : Oid {
     NumericOid = 1700,
 };
 
-constexpr const char* ConnectTimeoutSeconds = "10";
+// A connection attempt waits this long at most, whatever the connection text asks: the window waits with it.
+constexpr int ConnectSeconds = 5;
+// A statement waits this long for another session's lock, and runs this long at most, before the user is
+// told and may try again; the run limit is wider, so that a long list on a slow line is not cut short.
+constexpr const char* SessionLimits = "set lock_timeout = '5s'; set statement_timeout = '30s'";
 // The SQLSTATE given to a connection that broke under a call (libpq reports none of its own).
 constexpr const char* ConnectionFailure = "08006";
 constexpr const char* UnableToConnect = "08001";
@@ -204,8 +208,12 @@ QString plainServerFailure(const QString& state)
 {
     if (state == QLatin1String("23505"))
         return QStringLiteral("同じ内容がすでに登録されています。");
-    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01"))
         return QStringLiteral("ほかのパソコンが同じデータを使用中です。");
+    if (state == QLatin1String(LockNotAvailable))
+        return QStringLiteral("ほかのパソコンが同じデータを使用中のため、待ちきれませんでした。");
+    if (state == QLatin1String(StatementTimedOut))
+        return QStringLiteral("サーバーの処理が決まった時間内に終わりませんでした。");
     if (state.startsWith(QLatin1String("42501")))
         return QStringLiteral("サーバーのデータに書き込む権限がありません。");
     if (state == QLatin1String("25006"))
@@ -377,16 +385,32 @@ ServerConnection::~ServerConnection()
     PQfinish(connection_);
 }
 
+namespace {
+
+// The text's own limit when it is a shorter one; libpq takes 0 or none for no limit at all.
+QByteArray boundedConnectTimeout(const QString& text)
+{
+    const ParsedText options = parsed(text);
+    const int asked = options ? settingOf(options, "connect_timeout").toInt() : 0;
+    return QByteArray::number(asked > 0 && asked < ConnectSeconds ? asked : ConnectSeconds);
+}
+
+} // namespace
+
 std::unique_ptr<ServerConnection> ServerConnection::connect(const QString& url, bool readOnly)
 {
     const QString server = maskPassword(url);
     const QByteArray target = url.toUtf8();
-    // The URL comes last, so that its own settings win over these defaults; a read-only session, set by
-    // the options, stays one when the connection is made again.
+    const QByteArray timeout = boundedConnectTimeout(url);
+    // libpq keeps the last value of a setting. The text's own settings win over the defaults before it;
+    // those after it bound the wait and keep the line checked, so that a dead network is noticed (within
+    // about a minute idle, half a minute with a statement under way). A read-only session, set by the
+    // options, stays one when the connection is made again.
     const char* keys[]
-        = { "connect_timeout", "client_encoding", "application_name", "options", "dbname", nullptr };
-    const char* values[] = { ConnectTimeoutSeconds, "UTF8", "Zaziz",
-        readOnly ? "-c default_transaction_read_only=on" : "", target.constData(), nullptr };
+        = { "client_encoding", "application_name", "options", "keepalives_idle", "keepalives_interval",
+              "keepalives_count", "tcp_user_timeout", "dbname", "connect_timeout", "keepalives", nullptr };
+    const char* values[] = { "UTF8", "Zaziz", readOnly ? "-c default_transaction_read_only=on" : "", "30",
+        "10", "3", "30000", target.constData(), timeout.constData(), "1", nullptr };
     pg_conn* connection = PQconnectdbParams(keys, values, 1);
     if (!connection) {
         const QString summary = QStringLiteral("サーバー %1 に接続できません。").arg(server);
@@ -411,6 +435,7 @@ void ServerConnection::prepareSession()
     // Dates travel as "yyyy-mm-dd hh:mm:ss" both ways; like needs the folding function (created once), and
     // every text column the Japanese collation, which a server built without ICU lacks.
     checked(PQexec(connection_, "set datestyle = 'ISO, YMD'"), QString());
+    checked(PQexec(connection_, SessionLimits), QString());
     const QByteArray probe
         = QStringLiteral("select to_regprocedure('jet_fold(text)') is not null, exists (select 1 "
                          "from pg_collation where collname = %1)")

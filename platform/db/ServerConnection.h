@@ -60,7 +60,8 @@ private:
 class ServerConnection {
 public:
     // url: any connection text of libpq (isConnectionText); the password only from ~/.pgpass or
-    // PGPASSWORD. A read-only connection's transactions cannot change anything.
+    // PGPASSWORD. Connecting waits a few seconds at most, and a statement no longer than a few seconds for
+    // another session's lock. A read-only connection's transactions cannot change anything.
     static std::unique_ptr<ServerConnection> connect(const QString& url, bool readOnly = false);
     ~ServerConnection();
     ServerConnection(const ServerConnection&) = delete;

@@ -2,6 +2,7 @@
 #include "platform/db/ServerConnection.h"
 #include "support/PrivatePostgres.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,17 +127,21 @@ TEST_F(ServerDatabaseTest, OpeningTheUrlConnectsAndReadOnlyRefusesChanges)
     EXPECT_EQ(rows(), 1);
 }
 
-// Every failure to connect names the server, its password masked, and the cause.
+// Every failure to connect names the server, its password masked, and the cause; a server that never
+// answers (one that takes the connection and says nothing, an address that swallows packets) costs the
+// bounded wait, whatever the connection text asks.
 TEST_F(ServerDatabaseTest, ConnectionFailuresNameTheServerAndTheCause)
 {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const int unusedPort = closed.serverPort();
     closed.close();
+    QTcpServer silent; // the system takes its connections; no one ever reads them
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     struct Failure {
         QString url;
         QString shown; // the server as the message names it
-        const char* cause;
+        const char* cause; // empty where the network decides what answers (an unroutable address)
     };
     const Failure failures[] = {
         { QStringLiteral("postgresql://postgres:secret@127.0.0.1:%1/zaziz").arg(unusedPort),
@@ -150,9 +155,21 @@ TEST_F(ServerDatabaseTest, ConnectionFailuresNameTheServerAndTheCause)
             "データベースがありません" },
         { QStringLiteral("postgresql://postgres@no-such-host.invalid/zaziz"),
             QStringLiteral("postgresql://postgres@no-such-host.invalid/zaziz"), "届きません" },
+        { QStringLiteral("postgresql://postgres@127.0.0.1:%1/zaziz?connect_timeout=100")
+                .arg(silent.serverPort()),
+            QStringLiteral("postgresql://postgres@127.0.0.1:%1/zaziz?connect_timeout=100")
+                .arg(silent.serverPort()),
+            "届きません" },
+        { QStringLiteral("host=127.0.0.1 port=%1 dbname=zaziz connect_timeout=0").arg(silent.serverPort()),
+            QStringLiteral("host=127.0.0.1 port=%1 dbname=zaziz connect_timeout=0").arg(silent.serverPort()),
+            "届きません" },
+        { QStringLiteral("postgresql://zaziz@10.255.255.1/zaziz?connect_timeout=100"),
+            QStringLiteral("postgresql://zaziz@10.255.255.1/zaziz?connect_timeout=100"), "" },
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.url.toStdString());
+        QElapsedTimer waited;
+        waited.start();
         try {
             db::Database::connect(failure.url);
             ADD_FAILURE() << "connected";
@@ -163,6 +180,7 @@ TEST_F(ServerDatabaseTest, ConnectionFailuresNameTheServerAndTheCause)
             EXPECT_FALSE(QString::fromUtf8(error.what()).contains(QStringLiteral("cret"))) << error.what();
             EXPECT_TRUE(error.isConnectionLost()) << error.what();
         }
+        EXPECT_LT(waited.elapsed(), 9000);
     }
 }
 
@@ -284,6 +302,35 @@ TEST_F(ServerDatabaseTest, ALocalServerIsReachedThroughItsSocket)
         EXPECT_EQ(local->scalar(QStringLiteral("select inet_server_addr() is null")).toBool(), true)
             << "through the socket, not TCP";
     }
+}
+
+// Another session holds the table: a read and a write each give up after a few seconds with their own cause,
+// and go through once it lets go.
+TEST_F(ServerDatabaseTest, AWaitForAnotherSessionsLockEndsWithItsOwnCause)
+{
+    auto other = db::Database::connect(url);
+    other->begin();
+    other->execute(QStringLiteral("lock table 伝票 in access exclusive mode"));
+    const std::function<void()> reads = [&] { rows(); };
+    const std::function<void()> writes
+        = [&] { data->execute(QStringLiteral("insert into 伝票 (番号, 品名) values (2, 'みかん')")); };
+    for (const auto& action : { reads, writes }) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            action();
+            ADD_FAILURE() << "the lock was not waited for";
+        } catch (const db::Error& error) {
+            EXPECT_TRUE(error.isWaitTimeout()) << error.what();
+            EXPECT_FALSE(error.isConnectionLost());
+            EXPECT_EQ(error.summary(),
+                QStringLiteral("ほかのパソコンが同じデータを使用中のため、待ちきれませんでした。"));
+        }
+        EXPECT_LT(waited.elapsed(), 10000);
+    }
+    other->rollback();
+    data->execute(QStringLiteral("insert into 伝票 (番号, 品名) values (2, 'みかん')"));
+    EXPECT_EQ(rows(), 2);
 }
 
 TEST(ServerConnectionText, LibpqsFormsAreTakenAndFilePathsAreNot)

@@ -41,6 +41,8 @@ public:
     QStringList texts() const;
 
     std::deque<core::MsgAnswer> answers;
+    // Runs as each message is shown, before it is answered: what changes in the world while the user reads.
+    std::function<void(const core::MessageBoxRequest&)> whileShown;
     std::deque<std::optional<QColor>> colours;
     std::deque<std::optional<QString>> files;
     bool documentsOpen = true;
