@@ -59,7 +59,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             else
                 line.*(option->target) = value;
         } else {
-            line.error = QStringLiteral("%1 というオプションはありません。").arg(argument);
+            // Only the name: the value may be a connection text with its password.
+            line.error = QStringLiteral("%1 というオプションはありません。").arg(name);
         }
     }
     if (line.error.isEmpty())
@@ -76,6 +77,7 @@ QString HelpText()
         "データのフォルダの zaziz.ini に接続先があれば、そのサーバーのデータで動きます:\n"
         "  [server]\n"
         "  url=postgresql://ユーザー@ホスト:ポート/データベース\n"
+        "URL の代わりに host=ホスト port=ポート user=ユーザー dbname=データベース の形でも書けます。\n"
         "\n"
         "  --server URL          この起動だけ、URL のサーバー (PostgreSQL) のデータで動きます。\n"
         "                        zaziz.ini の接続先より優先します。\n"

@@ -218,15 +218,37 @@ QString PlainCause(const db::Error& error)
         : error.summary();
 }
 
+MessageBoxRequest FailureBox(const QString& what, const QString& cause)
+{
+    return { QStringLiteral("エラー"), what, MsgIcon::Exclamation, MsgButtons::Ok, MsgAnswer::Ok, cause };
+}
+
+MessageBoxRequest DatabaseFailureBox(const QString& what, const db::Error& error)
+{
+    const QString text = WithCause(what, PlainCause(error));
+    return FailureBox(error.file().isEmpty()
+            ? text
+            : text + QStringLiteral("\nファイル: ") + QDir::toNativeSeparators(error.file()),
+        error.message());
+}
+
 } // namespace
 
 void ShowFailure(const QString& what, const db::Error& error, QWidget* owner)
 {
-    const QString text = WithCause(what, PlainCause(error));
-    ShowFailure(error.file().isEmpty()
-            ? text
-            : text + QStringLiteral("\nファイル: ") + QDir::toNativeSeparators(error.file()),
-        error.message(), owner);
+    presenter().showMessage(owner, DatabaseFailureBox(what, error));
+}
+
+bool ShowFailureOfferingRetry(const QString& what, const db::Error& error, QWidget* owner)
+{
+    MessageBoxRequest request = DatabaseFailureBox(what, error);
+    if (!error.isWaitTimeout()) {
+        presenter().showMessage(owner, request);
+        return false;
+    }
+    request.buttons = MsgButtons::RetryCancel;
+    request.defaultButton = MsgAnswer::Retry;
+    return presenter().showMessage(owner, request) == MsgAnswer::Retry;
 }
 
 void ShowFailure(const QString& what, const report::Error& error, QWidget* owner)
@@ -236,8 +258,7 @@ void ShowFailure(const QString& what, const report::Error& error, QWidget* owner
 
 void ShowFailure(const QString& what, const QString& cause, QWidget* owner)
 {
-    presenter().showMessage(owner,
-        { QStringLiteral("エラー"), what, MsgIcon::Exclamation, MsgButtons::Ok, MsgAnswer::Ok, cause });
+    presenter().showMessage(owner, FailureBox(what, cause));
 }
 
 } // namespace core

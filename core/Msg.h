@@ -43,6 +43,9 @@ void ShowFailure(const QString& what, const QString& cause, QWidget* owner = nul
 // A database failure: its cause in plain words and the database file follow what; the engine's words
 // and the statement go to 詳細.
 void ShowFailure(const QString& what, const db::Error& error, QWidget* owner = nullptr);
+// A database failure told as ShowFailure tells it; when the server only gave up waiting for another PC
+// (db::Error::isWaitTimeout), 「もう一度試す」 is offered as well. True when the user takes it.
+bool ShowFailureOfferingRetry(const QString& what, const db::Error& error, QWidget* owner = nullptr);
 // A printing or file failure: its cause is already in plain words (naming the printer or the file).
 void ShowFailure(const QString& what, const report::Error& error, QWidget* owner = nullptr);
 

@@ -42,25 +42,63 @@ QMessageBox::StandardButton ToQt(MsgAnswer answer)
         return QMessageBox::No;
     case MsgAnswer::Ok:
         return QMessageBox::Ok;
+    case MsgAnswer::Retry:
+        return QMessageBox::Retry;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
     }
     return QMessageBox::NoButton;
+}
+
+// Each set of buttons with the one that Esc and the window's close button stand for: never consent.
+struct Buttons {
+    QMessageBox::StandardButtons shown;
+    QMessageBox::StandardButton escape;
+};
+
+Buttons ToQt(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::YesNo:
+        return { QMessageBox::Yes | QMessageBox::No, QMessageBox::No };
+    case MsgButtons::RetryCancel:
+        return { QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel };
+    case MsgButtons::Ok:
+        break;
+    }
+    return { QMessageBox::Ok, QMessageBox::Ok };
+}
+
+MsgAnswer FromQt(int clicked)
+{
+    switch (clicked) {
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Retry:
+        return MsgAnswer::Retry;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    default:
+        return MsgAnswer::Ok;
+    }
 }
 
 } // namespace
 
 MsgAnswer QtPresenter::showMessage(QWidget* owner, const MessageBoxRequest& request)
 {
-    const bool yesNo = request.buttons == MsgButtons::YesNo;
-    QMessageBox box(ToQt(request.icon), request.title, request.text,
-        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+    const Buttons buttons = ToQt(request.buttons);
+    QMessageBox box(ToQt(request.icon), request.title, request.text, buttons.shown, owner);
     box.setDefaultButton(ToQt(request.defaultButton));
     box.setDetailedText(request.details);
-    // Esc and the window's close button must never count as consent.
-    box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
-    const int clicked = box.exec();
-    if (!yesNo)
-        return MsgAnswer::Ok;
-    return clicked == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    box.setEscapeButton(buttons.escape);
+    if (request.buttons == MsgButtons::RetryCancel) {
+        box.button(QMessageBox::Retry)->setText(QStringLiteral("もう一度試す"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("やめる"));
+    }
+    return FromQt(box.exec());
 }
 
 int QtPresenter::choose(QWidget* owner, const ChoiceRequest& request)

@@ -16,8 +16,9 @@ class QWidget;
 namespace core {
 
 enum class MsgIcon { Question, Information, Exclamation };
-enum class MsgButtons { YesNo, Ok };
-enum class MsgAnswer { Yes, No, Ok };
+// RetryCancel: 「もう一度試す」 and 「やめる」, for an action that failed only because it waited too long.
+enum class MsgButtons { YesNo, Ok, RetryCancel };
+enum class MsgAnswer { Yes, No, Ok, Retry, Cancel };
 
 struct MessageBoxRequest {
     QString title;

@@ -1,26 +1,11 @@
 #include "core/ServerSetting.h"
 
+#include "platform/db/ServerConnection.h"
+
 #include <QDir>
 #include <QSettings>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace core {
-
-namespace {
-
-bool IsPostgresUrl(const QUrl& url)
-{
-    return url.isValid() && (url.scheme() == u"postgresql" || url.scheme() == u"postgres")
-        && !url.host().isEmpty() && url.path().size() > 1;
-}
-
-bool HasPassword(const QUrl& url)
-{
-    return !url.password().isEmpty() || QUrlQuery(url).hasQueryItem(QStringLiteral("password"));
-}
-
-} // namespace
 
 QString ServerSettingFile(const QString& dataFolder)
 {
@@ -30,17 +15,17 @@ QString ServerSettingFile(const QString& dataFolder)
 QString ReadServerSetting(const QString& dataFolder)
 {
     const QSettings file(ServerSettingFile(dataFolder), QSettings::IniFormat);
-    return file.value(QStringLiteral("server/url")).toString().trimmed();
+    // The ini format reads a value with commas (several hosts: host=db1,db2) as a list of its parts.
+    return file.value(QStringLiteral("server/url")).toStringList().join(u',').trimmed();
 }
 
 QString CheckServerUrl(const QString& text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    if (!IsPostgresUrl(url))
+    if (!db::isConnectionText(text))
         return QStringLiteral("接続先 %1 は、PostgreSQL の接続先 "
                               "(postgresql://ユーザー@ホスト:ポート/データベース) の形になっていません。")
-            .arg(url.toString(QUrl::RemovePassword).isEmpty() ? text : url.toString(QUrl::RemovePassword));
-    if (HasPassword(url))
+            .arg(db::maskPassword(text));
+    if (db::carriesPassword(text))
         return QStringLiteral(
             "接続先の URL にパスワードが書かれています。このプログラムはパスワードを保存せず、"
             "URL に書かれたパスワードも使いません。\n"

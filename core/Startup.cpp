@@ -6,6 +6,7 @@
 #include "core/Questions.h"
 #include "core/Schema.h"
 #include "core/Upgrade.h"
+#include "platform/db/ServerConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,7 +339,7 @@ std::unique_ptr<db::Database> ConnectChecked(const QString& url, std::optional<S
         const QString cause
             = error.summary().isEmpty() ? QStringLiteral("サーバーに接続できません。") : error.summary();
         refusal = StartupRefusal {
-            QStringList { cannotStart.arg(url), cause,
+            QStringList { cannotStart.arg(db::maskPassword(url)), cause,
                 QStringLiteral("サーバーが動いているか、接続先の設定が正しいかを確かめてから、") + TryAgain }
                 .join(QLatin1Char('\n')),
             error.message()

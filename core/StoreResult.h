@@ -41,6 +41,16 @@ struct ChangedElsewhere {
     QString key = {}; // the row's key where a store writes several rows
 };
 
+// Runs store until it is done, or until tell, given the failure to tell the user, does not answer that the
+// user asked to try again.
+template <typename Store, typename Tell> auto UntilDoneOrGivenUp(Store store, Tell tell)
+{
+    auto result = store();
+    while (result.outcome == Outcome::Failed && tell(*result.failure))
+        result = store();
+    return result;
+}
+
 // An empty text is stored as NULL.
 inline QVariant TextOrNull(const QString& text)
 {

@@ -1,6 +1,7 @@
 #include "postal/FmZovazu.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/ServerConnection.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Ime.h"
 #include "postal/ModZovazu.h"
@@ -86,8 +87,7 @@ FmZovazu::~FmZovazu()
 // The caller's data lives in a file, or on a server whose URL the caller hands over instead of a path.
 std::unique_ptr<db::Database> FmZovazu::OpenCallersData(const QString& pathOrServer)
 {
-    if (pathOrServer.startsWith(QLatin1String("postgresql://"))
-        || pathOrServer.startsWith(QLatin1String("postgres://")))
+    if (db::isConnectionText(pathOrServer))
         return db::Database::connect(pathOrServer);
     return db::Database::openReadOnly(pathOrServer);
 }

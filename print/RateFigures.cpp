@@ -8,9 +8,12 @@ namespace print {
 
 namespace {
 
+// The sign goes before the yen mark: "-¥246", as a return is written.
 QString Yen(const db::Money& amount)
 {
-    return QStringLiteral("¥") + core::FormatNumber(amount.toDouble(), QStringLiteral("#,##0"));
+    const QString figure = core::FormatNumber(amount.toDouble(), QStringLiteral("#,##0"));
+    return figure.startsWith(QLatin1Char('-')) ? QStringLiteral("-¥") + figure.mid(1)
+                                               : QStringLiteral("¥") + figure;
 }
 
 } // namespace

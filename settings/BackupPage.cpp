@@ -6,6 +6,7 @@
 #include "core/Presenter.h"
 #include "core/Questions.h"
 #include "core/ScreenParts.h"
+#include "platform/db/ServerConnection.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Fields.h"
 #include "platform/ui/Twips.h"
@@ -119,7 +120,7 @@ void BackupPage::ShowBackups()
     lblデータの場所->setText(QDir::toNativeSeparators(paths.dataFolder));
     lblデータベース->setText(paths.server.isEmpty()
             ? QStringLiteral("このパソコンのファイル (SQLite)")
-            : QStringLiteral("サーバー (PostgreSQL)　%1").arg(paths.server));
+            : QStringLiteral("サーバー (PostgreSQL)　%1").arg(db::maskPassword(paths.server)));
     if (!paths.server.isEmpty()) {
         ShowServerBackupNote();
         return;

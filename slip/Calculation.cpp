@@ -166,6 +166,8 @@ std::optional<QString> TransferFormAmount(const SlipFigures& figures)
 {
     if (!figures.total)
         return std::nullopt;
+    if (*figures.total < db::Money())
+        return QString();
     return core::FormatNumber(figures.total->toDouble(), QStringLiteral("#,###"));
 }
 

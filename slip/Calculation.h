@@ -62,7 +62,8 @@ inline constexpr double MoneyLimit = 9999999999.99;
 bool WithinMoneyLimit(db::Money amount);
 bool WithinMoneyLimit(const SlipFigures& figures);
 
-// The text of both amount labels of the transfer form, or nothing when they keep theirs.
+// The text of both amount labels of the transfer form, or nothing when they keep theirs; empty for a
+// negative total, which nobody pays.
 std::optional<QString> TransferFormAmount(const SlipFigures& figures);
 
 } // namespace slip

@@ -302,8 +302,13 @@ bool Zaziz::OpenDatabases()
     auto refusal = core::PrepareUserData(core::app().paths);
     if (!refusal)
         refusal = core::CheckAfterUncleanStop(core::app().paths, this);
-    if (!refusal)
+    if (!refusal) {
+        // A server may take a few seconds to answer (at most the connection's bound).
+        if (!core::app().paths.server.isEmpty())
+            ShowNotice(QStringLiteral("サーバーに接続しています････"));
         refusal = core::OpenRunDatabases(core::app());
+        HideNotice();
+    }
     if (refusal) {
         core::ShowFailure(refusal->what, refusal->details, this);
         return false;
@@ -488,6 +493,7 @@ void Zaziz::Clear売伝(bool newSlip)
     cmb敬称->setCurrentIndex(0);
     for (ui::NumberBox* figure : { num税抜計, num消費税, num合計 })
         figure->setValue(std::nullopt);
+    ShowRateSplit({}); // the split belongs to the slip it was worked out for
     txt郵便番号->clear();
     lbl伝票タイトル->setText(
         settings.売伝タイトル.isEmpty() ? QStringLiteral("納品書") : settings.売伝タイトル);
@@ -914,12 +920,18 @@ void Zaziz::ShowNotice(const QString& text)
     lblMsg->setText(text);
     CnEntryMsg->show();
     CnEntryMsg->raise();
+    if (!busyCursor_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    busyCursor_ = true;
     QApplication::processEvents();
 }
 
 void Zaziz::HideNotice()
 {
     CnEntryMsg->hide();
+    if (busyCursor_)
+        QApplication::restoreOverrideCursor();
+    busyCursor_ = false;
     QApplication::processEvents();
 }
 

@@ -331,7 +331,8 @@ private:
     bool ConfirmRegistration();
     bool ConfirmReplacing(int slip);
     bool TakesNumberAtRegistration() const;
-    void TellNotRegistered(int slip, const db::Error& error);
+    // Tells why the slip was not registered; true when the user asks to try again.
+    [[nodiscard]] bool TellNotRegistered(int slip, const db::Error& error);
     void TellRegistered(const SlipEntry& entry, int slip);
     core::StoreResult<int> Store売伝(const SlipEntry& entry);
     std::optional<SlipEntry> ResolveConflict(const SlipEntry& entry, core::Change change);
@@ -355,6 +356,7 @@ private:
     // Until a company name is stored, each start offers the settings screen where it is set.
     void GuideFirstStart();
     void RefreshGrid();
+    // The notice over the slip, with the busy cursor while it shows.
     void ShowNotice(const QString& text);
     void HideNotice();
     SlipEntry EntryOnScreen() const;
@@ -392,6 +394,8 @@ private:
     QString ReadQuestion(int slip) const;
     void ShowOwnNumber();
     void GoToSlip(int slip);
+
+    bool busyCursor_ = false; // set by ShowNotice, so that only its own HideNotice restores the cursor
 };
 
 } // namespace slip

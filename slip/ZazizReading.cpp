@@ -282,14 +282,22 @@ void Zaziz::Delete売伝()
     const auto slip = SlipNumber();
     if (!slip)
         return; // nothing can be stored under a number that is not a whole number
-    const auto deleted
-        = slip::Delete売伝(core::DataDb(), *slip, ReadUnder(*slip) ? shown_.revision : std::nullopt);
-    if (deleted.outcome == core::Outcome::Failed) {
-        core::ShowFailure(
-            QStringLiteral("伝票 %1 を削除できませんでした。伝票はそのまま残っています。").arg(*slip),
-            *deleted.failure, this);
+    const std::optional<int> revision = ReadUnder(*slip) ? shown_.revision : std::nullopt;
+    const auto deleted = core::UntilDoneOrGivenUp(
+        [&] {
+            ShowNotice(QStringLiteral("削除中です････"));
+            auto result = slip::Delete売伝(core::DataDb(), *slip, revision);
+            HideNotice();
+            return result;
+        },
+        [&](const db::Error& failure) {
+            return core::ShowFailureOfferingRetry(
+                QStringLiteral("伝票 %1 を削除できませんでした。伝票はそのまま残っています。").arg(*slip),
+                failure, this);
+        });
+    // A failure was told, and the user gave up trying again.
+    if (deleted.outcome == core::Outcome::Failed)
         return;
-    }
     if (deleted.outcome == core::Outcome::Conflict && !TellDeleteConflict(*slip, deleted.change))
         return;
     Clear売伝(true);

@@ -72,12 +72,11 @@ bool Zaziz::ConfirmReplacing(int slip)
 {
     if (ReadUnder(slip))
         return true;
-    const auto storedCustomer = StoredCustomer(core::DataDb(), slip);
-    if (!storedCustomer.done()) {
-        // Unknown whether a slip would be replaced: nothing is registered.
-        TellNotRegistered(slip, *storedCustomer.failure);
+    const auto storedCustomer = core::UntilDoneOrGivenUp([&] { return StoredCustomer(core::DataDb(), slip); },
+        [&](const db::Error& failure) { return TellNotRegistered(slip, failure); });
+    // Unknown whether a slip would be replaced: nothing is registered.
+    if (!storedCustomer.done())
         return false;
-    }
     if (!storedCustomer.value)
         return true;
     const QString& customer = *storedCustomer.value;
@@ -136,8 +135,12 @@ void Zaziz::cmd印刷_Click()
         CloseRegisterPanel();
 }
 
+// What registration would refuse is not printed either, so that the printed figures are always the sum
+// of the printed lines.
 bool Zaziz::PrintShownSlip(bool preview)
 {
+    if (!CheckLines())
+        return false;
     const std::optional<print::SlipOnScreen> source = PrintSource(preview);
     return source && print::PrintSlip(*source, core::app().settings, preview, this);
 }
@@ -259,7 +262,10 @@ bool Zaziz::CheckLinesHaveProducts()
     try {
         line = slip::FirstLineWithoutProduct(core::WorkDb());
     } catch (const db::Error& error) {
-        core::ShowFailure(QStringLiteral("明細を確かめられなかったため、登録できません。"), error, this);
+        core::ShowFailure(
+            QStringLiteral(
+                "明細を読めなかったため、伝票を確かめられませんでした。登録も印刷もしていません。"),
+            error, this);
         return false;
     }
     if (line.isNull())
@@ -297,10 +303,9 @@ bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)
             return false;
         stored = Store売伝(*entry);
     }
-    if (!stored.done()) {
-        TellNotRegistered(entry->number, *stored.failure);
+    // A failure was told, and the user gave up trying again.
+    if (!stored.done())
         return false;
-    }
     if (whenStored)
         whenStored(stored.value);
     TellRegistered(*entry, stored.value);
@@ -309,12 +314,17 @@ bool Zaziz::Entry売伝(const std::function<void(int)>& whenStored)
     return true;
 }
 
+// A failure is told with the offer to try again, as often as the user takes it.
 core::StoreResult<int> Zaziz::Store売伝(const SlipEntry& entry)
 {
-    ShowNotice(QStringLiteral("登録中です････"));
-    const auto stored = slip::Entry売伝(core::DataDb(), core::WorkDb(), entry);
-    HideNotice();
-    return stored;
+    return core::UntilDoneOrGivenUp(
+        [&] {
+            ShowNotice(QStringLiteral("登録中です････"));
+            auto result = slip::Entry売伝(core::DataDb(), core::WorkDb(), entry);
+            HideNotice();
+            return result;
+        },
+        [&](const db::Error& failure) { return TellNotRegistered(entry.number, failure); });
 }
 
 // The slip read under its number was changed or deleted on another PC since: nothing was stored, and the
@@ -417,11 +427,14 @@ TransferChanges Zaziz::TransferChangesOnScreen() const
     return changes;
 }
 
-void Zaziz::TellNotRegistered(int slip, const db::Error& error)
+bool Zaziz::TellNotRegistered(int slip, const db::Error& error)
 {
     const QString kept = QStringLiteral("何も登録していません。画面の伝票はそのまま残っています。\n");
     QString text;
-    if (error.isConnectionLost())
+    if (error.isWaitTimeout())
+        text = QStringLiteral("ほかのパソコンが同じデータを使っていて、伝票 %1 を登録できませんでした。")
+            + kept + QStringLiteral("少し待ってから、もう一度試してください。");
+    else if (error.isConnectionLost())
         text = QStringLiteral("サーバーとの接続が切れたため、伝票 %1 を登録できませんでした。") + kept
             + QStringLiteral("サーバーとの接続を確かめてから、もう一度登録してください。");
     else if (error.isBusy())
@@ -435,7 +448,7 @@ void Zaziz::TellNotRegistered(int slip, const db::Error& error)
     else
         text = QStringLiteral("伝票 %1 を登録できませんでした。画面の伝票はそのまま残っています。\n"
                               "原因を取り除いてから、もう一度登録してください。");
-    core::ShowFailure(text.arg(slip), error, this);
+    return core::ShowFailureOfferingRetry(text.arg(slip), error, this);
 }
 
 void Zaziz::TellRegistered(const SlipEntry& entry, int slip)

@@ -481,9 +481,14 @@ bool Error::isBusy() const
 bool Error::isConflict() const
 {
     static const QStringList conflicts { QStringLiteral("40001"), QStringLiteral("40P01"),
-        QStringLiteral("55P03"), QStringLiteral("23505") };
+        QString::fromLatin1(LockNotAvailable), QStringLiteral("23505") };
     return isBusy() || code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY
         || conflicts.contains(sqlState_);
+}
+
+bool Error::isWaitTimeout() const
+{
+    return sqlState_ == QLatin1String(LockNotAvailable) || sqlState_ == QLatin1String(StatementTimedOut);
 }
 
 bool Error::isConnectionLost() const
@@ -581,7 +586,7 @@ std::vector<Database*>& connectedServers()
 Database* connectedServer(const QString& url)
 {
     for (Database* server : connectedServers())
-        if (server->path() == url || server->serverName() == withoutPassword(url))
+        if (server->path() == url || server->serverName() == maskPassword(url))
             return server;
     return nullptr;
 }
@@ -659,14 +664,14 @@ QString kindProblem(const QString& path, FileKind kind)
 
 std::unique_ptr<Database> Database::open(const QString& path)
 {
-    if (isServerUrl(path))
+    if (isConnectionText(path))
         return connect(path);
     return openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI);
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const QString& path)
 {
-    if (isServerUrl(path))
+    if (isConnectionText(path))
         return std::unique_ptr<Database>(new Database(ServerConnection::connect(path, true)));
     return openWithFlags(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
@@ -734,10 +739,10 @@ QString Database::attach(const QString& path)
 // On the server an "in" clause can only name the server itself: the table is then its own.
 QString Database::serverAttach(const QString& path) const
 {
-    if (path == path_ || withoutPassword(path) == serverName())
+    if (path == path_ || maskPassword(path) == serverName())
         return {};
-    throw Error(QStringLiteral("サーバーのデータからは、ほかのデータベースを読めません: %1")
-                    .arg(withoutPassword(path)));
+    throw Error(
+        QStringLiteral("サーバーのデータからは、ほかのデータベースを読めません: %1").arg(maskPassword(path)));
 }
 
 QString Database::prepareSql(const QString& jetSql)
@@ -761,7 +766,7 @@ int Database::insertFromServer(const ServerInsert& insert)
 {
     Database* server = connectedServer(insert.url);
     if (!server)
-        throw Error(QStringLiteral("サーバー %1 に接続していません。").arg(withoutPassword(insert.url)));
+        throw Error(QStringLiteral("サーバー %1 に接続していません。").arg(maskPassword(insert.url)));
     Statement rows = server->prepare(insert.select);
     std::optional<Statement> add;
     std::vector<int> visible;

@@ -17,6 +17,11 @@ class ServerConnection;
 class ServerResult;
 struct ServerInsert;
 
+// The server's SQLSTATEs for a wait that ran out: another session held a lock past lock_timeout, or a
+// statement ran past statement_timeout.
+inline constexpr const char* LockNotAvailable = "55P03";
+inline constexpr const char* StatementTimedOut = "57014";
+
 // A failure of the database layer, carrying the engine's message (in the engine's words).
 class Error : public std::runtime_error {
 public:
@@ -32,6 +37,9 @@ public:
     // Another user's work got in the way (a lock, a deadlock, a serialization failure, or a unique key
     // another one stored first): trying again may succeed.
     bool isConflict() const;
+    // The server gave up waiting (LockNotAvailable, StatementTimedOut): the same action may succeed once
+    // another PC lets go of the data.
+    bool isWaitTimeout() const;
     // The connection to the server broke (or could not be made); an open transaction is gone with it.
     bool isConnectionLost() const;
     // The server's SQLSTATE; empty for SQLite.
@@ -112,8 +120,9 @@ public:
     static std::unique_ptr<Database> create(const QString& path);
     // A private database in memory, gone when closed (the copies of Jet tables live there).
     static std::unique_ptr<Database> createInMemory();
-    // Connects to a PostgreSQL database: postgresql://user@host:port/dbname, the password only from
-    // ~/.pgpass or PGPASSWORD. Throws Error whose summary names the server and the cause.
+    // Connects to a PostgreSQL database through any connection text of libpq (isConnectionText), the
+    // password only from ~/.pgpass or PGPASSWORD. Throws Error whose summary names the server, its
+    // password masked, and the cause.
     static std::unique_ptr<Database> connect(const QString& url);
     ~Database();
     Database(const Database&) = delete;
@@ -122,7 +131,7 @@ public:
     // The file, or the server's URL, so that "in '<path>'" clauses reach this database.
     QString path() const { return path_; }
     bool isServer() const { return server_ != nullptr; }
-    // The server's URL without any password; empty for a file.
+    // The server's connection text with its password masked; empty for a file.
     QString serverName() const;
     // A table or field name quoted for this engine's SQL.
     QString quotedName(const QString& name) const;

@@ -1,6 +1,7 @@
 #include "platform/db/JetSql.h"
 #include "platform/db/Collation.h"
 #include "platform/db/Database.h"
+#include "platform/db/ServerConnection.h"
 
 #include <QRegularExpression>
 #include <string_view>
@@ -942,12 +943,6 @@ QString serverIdentifier(const QString& name)
     return folded;
 }
 
-bool isServerUrl(const QString& location)
-{
-    return location.startsWith(QLatin1String("postgresql://"))
-        || location.startsWith(QLatin1String("postgres://"));
-}
-
 // Measured on 5,000 rows of a local server: like through this function reads every row, 33-40 ms a search
 // whatever the pattern; an expression index on jet_fold(column) brings a prefix search ('かな*') down to
 // 6 ms but leaves a contains search ('*かな*', what the master screens ask) at 29 ms, and makes inserts three
@@ -1000,7 +995,7 @@ std::optional<ServerInsert> splitServerInsert(const QString& jetSql)
     for (size_t k = select; k < tokens.size(); ++k) {
         const size_t path = nextSolid(tokens, k + 1);
         if (!isWord(tokens[k], "in") || path >= tokens.size() || tokens[path].kind != Kind::Literal
-            || !isServerUrl(unquoteLiteral(tokens[path].text)))
+            || !isConnectionText(unquoteLiteral(tokens[path].text)))
             continue;
         insert.url = unquoteLiteral(tokens[path].text);
         for (size_t blank = k; blank <= path; ++blank)

@@ -83,9 +83,6 @@ struct LiftedNumbers {
 };
 LiftedNumbers liftComparedNumbers(const QString& jetSql);
 
-// A data location that is a server URL rather than a file.
-bool isServerUrl(const QString& location);
-
 // Jet's LIKE: * any run, ? one character, # one digit, [abc] [a-z] [!abc] one of a set; compared
 // without regard to case, hiragana/katakana, and full/half width.
 bool jetLike(const QString& text, const QString& pattern);

@@ -30,20 +30,139 @@ enum : Oid {
     NumericOid = 1700,
 };
 
-constexpr const char* ConnectTimeoutSeconds = "10";
+// A connection attempt waits this long at most, whatever the connection text asks: the window waits with it.
+constexpr int ConnectSeconds = 5;
+// A statement waits this long for another session's lock, and runs this long at most, before the user is
+// told and may try again; the run limit is wider, so that a long list on a slow line is not cut short.
+constexpr const char* SessionLimits = "set lock_timeout = '5s'; set statement_timeout = '30s'";
 // The SQLSTATE given to a connection that broke under a call (libpq reports none of its own).
 constexpr const char* ConnectionFailure = "08006";
 constexpr const char* UnableToConnect = "08001";
+constexpr QLatin1StringView Mask("***");
+
+using ParsedText = std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)>;
+
+// libpq's own reading of a connection text; null when libpq refuses it.
+ParsedText parsed(const QString& text)
+{
+    char* error = nullptr;
+    ParsedText options(PQconninfoParse(text.toUtf8().constData(), &error), &PQconninfoFree);
+    // The reason may quote the text, password included: the caller names the form instead.
+    PQfreemem(error);
+    return options;
+}
+
+QString settingOf(const ParsedText& options, const char* keyword)
+{
+    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option)
+        if (qstrcmp(option->keyword, keyword) == 0)
+            return option->val ? QString::fromUtf8(option->val) : QString();
+    return {};
+}
+
+// Any scheme counts, so that a URI libpq refuses (POSTGRESQL://, http://) loses its password too.
+bool isUri(const QString& text)
+{
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    if (scheme <= 0)
+        return false;
+    for (const QChar c : QStringView(text).left(scheme))
+        if (!c.isLetterOrNumber() && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    return true;
+}
+
+// Where the URI's user part ends: libpq takes the first @ before any / for its end; -1 without one.
+qsizetype userPartEnd(const QString& uri)
+{
+    qsizetype end = uri.indexOf(QLatin1String("://")) + 3;
+    while (end < uri.size() && uri[end] != u'@' && uri[end] != u'/')
+        ++end;
+    return end < uri.size() && uri[end] == u'@' ? end : -1;
+}
+
+// A password in the user part follows the user's name after a colon.
+QString maskedUserPart(const QString& uri)
+{
+    const qsizetype end = userPartEnd(uri);
+    const qsizetype colon = uri.indexOf(u':', uri.indexOf(QLatin1String("://")) + 3);
+    if (end < 0 || colon < 0 || colon > end)
+        return uri;
+    return uri.left(colon + 1) + Mask + uri.mid(end);
+}
+
+// The URI's parameters (?key=value&...), whose names libpq decodes before it reads them.
+QString maskedParameters(const QString& uri)
+{
+    const qsizetype query = uri.indexOf(u'?', std::max(userPartEnd(uri), qsizetype(0)));
+    if (query < 0)
+        return uri;
+    QStringList parameters = uri.mid(query + 1).split(u'&');
+    for (QString& parameter : parameters) {
+        const qsizetype equals = parameter.indexOf(u'=');
+        const QString name = QUrl::fromPercentEncoding(parameter.left(equals).toUtf8());
+        if (equals >= 0 && name == u"password")
+            parameter = parameter.left(equals + 1) + Mask;
+    }
+    return uri.left(query + 1) + parameters.join(u'&');
+}
+
+// key=value settings as libpq reads them: blanks between settings and around =, a value in single quotes
+// or up to the next blank, a backslash taking the next character as it is.
+QString maskedSettings(const QString& text)
+{
+    QString masked;
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && text[i].isSpace())
+            masked += text[i++];
+    };
+    while (i < text.size()) {
+        skipBlanks();
+        const qsizetype keyStart = i;
+        while (i < text.size() && text[i] != u'=' && !text[i].isSpace())
+            ++i;
+        const bool password = QStringView(text).mid(keyStart, i - keyStart) == u"password";
+        masked += QStringView(text).mid(keyStart, i - keyStart);
+        skipBlanks();
+        if (i == text.size() || text[i] != u'=') {
+            // Not a setting libpq takes; after a bare "password" the rest may be the secret.
+            if (password)
+                return masked + Mask;
+            continue;
+        }
+        masked += text[i++];
+        skipBlanks();
+        const bool quoted = i < text.size() && text[i] == u'\'';
+        const qsizetype valueStart = i;
+        if (quoted)
+            ++i;
+        while (i < text.size() && (quoted ? text[i] != u'\'' : !text[i].isSpace()))
+            i += text[i] == u'\\' ? 2 : 1;
+        if (quoted && i < text.size())
+            ++i;
+        i = std::min(i, text.size());
+        masked += password ? QString(Mask) : text.mid(valueStart, i - valueStart);
+    }
+    return masked;
+}
 
 } // namespace
 
-QString withoutPassword(const QString& url)
+bool isConnectionText(const QString& text)
 {
-    QUrl parsed(url);
-    if (!parsed.isValid())
-        return url;
-    parsed.setPassword(QString());
-    return parsed.toString();
+    return !text.trimmed().isEmpty() && parsed(text);
+}
+
+bool carriesPassword(const QString& text)
+{
+    const ParsedText options = parsed(text);
+    return options && !settingOf(options, "password").isEmpty();
+}
+
+QString maskPassword(const QString& text)
+{
+    return isUri(text) ? maskedParameters(maskedUserPart(text)) : maskedSettings(text);
 }
 
 namespace {
@@ -89,8 +208,12 @@ QString plainServerFailure(const QString& state)
 {
     if (state == QLatin1String("23505"))
         return QStringLiteral("同じ内容がすでに登録されています。");
-    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01"))
         return QStringLiteral("ほかのパソコンが同じデータを使用中です。");
+    if (state == QLatin1String(LockNotAvailable))
+        return QStringLiteral("ほかのパソコンが同じデータを使用中のため、待ちきれませんでした。");
+    if (state == QLatin1String(StatementTimedOut))
+        return QStringLiteral("サーバーの処理が決まった時間内に終わりませんでした。");
     if (state.startsWith(QLatin1String("42501")))
         return QStringLiteral("サーバーのデータに書き込む権限がありません。");
     if (state == QLatin1String("25006"))
@@ -253,7 +376,7 @@ int ServerResult::changes() const
 ServerConnection::ServerConnection(pg_conn* connection, QString url)
     : connection_(connection)
     , url_(std::move(url))
-    , displayName_(withoutPassword(url_))
+    , displayName_(maskPassword(url_))
 {
 }
 
@@ -262,16 +385,32 @@ ServerConnection::~ServerConnection()
     PQfinish(connection_);
 }
 
+namespace {
+
+// The text's own limit when it is a shorter one; libpq takes 0 or none for no limit at all.
+QByteArray boundedConnectTimeout(const QString& text)
+{
+    const ParsedText options = parsed(text);
+    const int asked = options ? settingOf(options, "connect_timeout").toInt() : 0;
+    return QByteArray::number(asked > 0 && asked < ConnectSeconds ? asked : ConnectSeconds);
+}
+
+} // namespace
+
 std::unique_ptr<ServerConnection> ServerConnection::connect(const QString& url, bool readOnly)
 {
-    const QString server = withoutPassword(url);
+    const QString server = maskPassword(url);
     const QByteArray target = url.toUtf8();
-    // The URL comes last, so that its own settings win over these defaults; a read-only session, set by
-    // the options, stays one when the connection is made again.
+    const QByteArray timeout = boundedConnectTimeout(url);
+    // libpq keeps the last value of a setting. The text's own settings win over the defaults before it;
+    // those after it bound the wait and keep the line checked, so that a dead network is noticed (within
+    // about a minute idle, half a minute with a statement under way). A read-only session, set by the
+    // options, stays one when the connection is made again.
     const char* keys[]
-        = { "connect_timeout", "client_encoding", "application_name", "options", "dbname", nullptr };
-    const char* values[] = { ConnectTimeoutSeconds, "UTF8", "Zaziz",
-        readOnly ? "-c default_transaction_read_only=on" : "", target.constData(), nullptr };
+        = { "client_encoding", "application_name", "options", "keepalives_idle", "keepalives_interval",
+              "keepalives_count", "tcp_user_timeout", "dbname", "connect_timeout", "keepalives", nullptr };
+    const char* values[] = { "UTF8", "Zaziz", readOnly ? "-c default_transaction_read_only=on" : "", "30",
+        "10", "3", "30000", target.constData(), timeout.constData(), "1", nullptr };
     pg_conn* connection = PQconnectdbParams(keys, values, 1);
     if (!connection) {
         const QString summary = QStringLiteral("サーバー %1 に接続できません。").arg(server);
@@ -296,6 +435,7 @@ void ServerConnection::prepareSession()
     // Dates travel as "yyyy-mm-dd hh:mm:ss" both ways; like needs the folding function (created once), and
     // every text column the Japanese collation, which a server built without ICU lacks.
     checked(PQexec(connection_, "set datestyle = 'ISO, YMD'"), QString());
+    checked(PQexec(connection_, SessionLimits), QString());
     const QByteArray probe
         = QStringLiteral("select to_regprocedure('jet_fold(text)') is not null, exists (select 1 "
                          "from pg_collation where collname = %1)")

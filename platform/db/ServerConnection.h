@@ -13,8 +13,14 @@ struct pg_result;
 
 namespace db {
 
-// A server URL without its password, as messages and screens name the server.
-QString withoutPassword(const QString& url);
+// Whether libpq takes text as a connection text: a postgresql:// (or postgres://) URI, a local server's
+// socket included, or key=value settings. A file path is neither.
+bool isConnectionText(const QString& text);
+// Whether the connection text sets a password.
+bool carriesPassword(const QString& text);
+// The connection text with its password, in any form libpq reads one, replaced by ***: the one form in
+// which a message, a log or a screen names a server.
+QString maskPassword(const QString& text);
 
 // A value sent to the server: text form, or bytes for a byte array; none for NULL.
 struct ServerValue {
@@ -53,15 +59,16 @@ private:
 // call until it is rolled back, so that nothing of it is ever applied in part.
 class ServerConnection {
 public:
-    // url: postgresql://user@host:port/dbname; the password only from ~/.pgpass or PGPASSWORD. A read-only
-    // connection's transactions cannot change anything.
+    // url: any connection text of libpq (isConnectionText); the password only from ~/.pgpass or
+    // PGPASSWORD. Connecting waits a few seconds at most, and a statement no longer than a few seconds for
+    // another session's lock. A read-only connection's transactions cannot change anything.
     static std::unique_ptr<ServerConnection> connect(const QString& url, bool readOnly = false);
     ~ServerConnection();
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
     QString url() const { return url_; }
-    // The URL without any password, as messages and screens name the server.
+    // The URL with its password masked, as messages and screens name the server.
     QString displayName() const { return displayName_; }
 
     // Runs a translated statement text, which may hold several statements (no parameters).

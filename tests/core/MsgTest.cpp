@@ -1,5 +1,6 @@
 #include "core/Msg.h"
 #include "core/Translations.h"
+#include "platform/db/Database.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>
@@ -172,6 +173,7 @@ struct ShownBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QStringList buttonTexts;
 };
 
 void PressInModalBox(int key, ShownBox& shown, int triesLeft = 200)
@@ -183,7 +185,10 @@ void PressInModalBox(int key, ShownBox& shown, int triesLeft = 200)
                 PressInModalBox(key, shown, triesLeft - 1);
             return;
         }
-        shown = { box->windowTitle(), box->text(), box->icon(), box->standardButtons() };
+        shown = { box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {} };
+        for (QAbstractButton* button : box->buttons())
+            if (box->standardButton(button) != QMessageBox::NoButton)
+                shown.buttonTexts << button->text();
         // The key goes where the user's key would go: to the widget that has the focus.
         QWidget* target = box->focusWidget() ? box->focusWidget() : box;
         QTest::keyClick(target, Qt::Key(key));
@@ -221,6 +226,41 @@ TEST(MsgQtPresenter, RealMessageBoxAnswersEnterWithTheDefaultAndEscWithNo)
         EXPECT_EQ(shown.text, request.text);
         EXPECT_EQ(shown.icon, c.icon);
         EXPECT_EQ(shown.buttons, c.buttons);
+    }
+}
+
+// Only a wait that ran out offers to try again: Enter takes the offer, Esc or any other failure does not.
+TEST(MsgQtPresenter, AWaitThatRanOutOffersToTryAgain)
+{
+    struct Case {
+        const char* sqlState;
+        int pressed;
+        bool retried;
+        QMessageBox::StandardButtons buttons;
+        QStringList buttonTexts;
+    };
+    const QStringList offer { U("もう一度試す"), U("やめる") };
+    const Case cases[] = {
+        { db::LockNotAvailable, Qt::Key_Return, true, QMessageBox::Retry | QMessageBox::Cancel, offer },
+        { db::StatementTimedOut, Qt::Key_Escape, false, QMessageBox::Retry | QMessageBox::Cancel, offer },
+        { "23505", Qt::Key_Return, false, QMessageBox::Ok, {} }, // Qt's own OK, in the installed language
+    };
+    setPresenter(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sqlState) + " " + QKeySequence(c.pressed).toString().toStdString());
+        ShownBox shown;
+        PressInModalBox(c.pressed, shown);
+        const db::Error error(U("engine words"), 0, U("わけ"), QString(), QString::fromLatin1(c.sqlState));
+        EXPECT_EQ(ShowFailureOfferingRetry(U("できませんでした。"), error), c.retried);
+        EXPECT_EQ(shown.text, U("できませんでした。\n原因: わけ"));
+        EXPECT_EQ(shown.buttons, c.buttons);
+        QStringList texts = shown.buttonTexts;
+        texts.sort();
+        QStringList expected = c.buttonTexts;
+        expected.sort();
+        if (!expected.isEmpty()) {
+            EXPECT_EQ(texts, expected);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "core/ServerSetting.h"
 #include "core/CommandLine.h"
 
+#include "support/Fixtures.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -86,25 +88,76 @@ TEST_F(ServerChoice, NoSettingKeepsTheDataFileAndTheOptionOverridesTheSetting)
     EXPECT_TRUE(chosen.refusal.isEmpty());
 }
 
-TEST_F(ServerChoice, APasswordOrAnotherKindOfUrlIsRefusedAndNeverShown)
+// Every form in which a connection text carries a password.
+const char* const WithPassword[] = {
+    "postgresql://shop:secret@db:5432/zaziz",
+    "postgresql://shop@db:5432/zaziz?password=secret",
+    "host=db user=shop password=secret dbname=zaziz",
+    "host=db user=shop password='my secret' dbname=zaziz",
+};
+
+TEST_F(ServerChoice, APasswordIsRefusedInEveryFormAndNeverShown)
 {
-    const QString cases[] = {
-        QStringLiteral("postgresql://shop:secret@db:5432/zaziz"),
-        QStringLiteral("postgresql://shop@db:5432/zaziz?password=secret"),
-    };
-    for (const QString& url : cases) {
-        const QString refusal = core::ChooseServer(url, folder.path()).refusal;
+    for (const char* text : WithPassword) {
+        const QString refusal = core::ChooseServer(QString::fromUtf8(text), folder.path()).refusal;
         EXPECT_TRUE(refusal.contains(QStringLiteral("パスワード"))) << refusal.toStdString();
         EXPECT_FALSE(refusal.contains(QStringLiteral("secret"))) << refusal.toStdString();
     }
-    store("[server]\nurl=postgresql://shop:secret@db/zaziz\n");
-    EXPECT_TRUE(core::ChooseServer({}, folder.path()).refusal.contains(QStringLiteral("zaziz.ini")))
+    store("[server]\nurl=host=db password=secret dbname=zaziz\n");
+    const QString refusal = core::ChooseServer({}, folder.path()).refusal;
+    EXPECT_TRUE(refusal.contains(QStringLiteral("zaziz.ini")))
         << "the user is told which file holds the setting";
-    for (const QString& url :
-        { QStringLiteral("C:/data/ZazizData2K.mdb"), QStringLiteral("postgresql://db") })
-        EXPECT_TRUE(
-            core::ChooseServer(url, folder.path()).refusal.contains(QStringLiteral("形になっていません")))
-            << url.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("secret"))) << refusal.toStdString();
+    // A text libpq does not take is named, its password masked all the same.
+    for (const char* text : { "C:/data/ZazizData2K.mdb", "host=db password=secret nosuchsetting=1",
+             "postgresql://shop:secret@db/zaziz?nosuchsetting=1" }) {
+        const QString told = core::ChooseServer(QString::fromUtf8(text), folder.path()).refusal;
+        EXPECT_TRUE(told.contains(QStringLiteral("形になっていません"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("secret"))) << told.toStdString();
+    }
+}
+
+// A local server's socket, key=value settings and several hosts (which the ini format reads as a list) are
+// all used as libpq reads them, from the option or from zaziz.ini.
+TEST_F(ServerChoice, EveryFormLibpqReadsIsUsedAsWritten)
+{
+    for (const char* text :
+        { "postgresql://zaziz@/shop?host=/var/run/postgresql&port=5432", "postgresql:///shop",
+            "host=db port=5432 user=zaziz dbname=shop", "postgresql://zaziz@db1:5432,db2:5432/shop" }) {
+        const QString connection = QString::fromUtf8(text);
+        const core::ServerChoice option = core::ChooseServer(connection, folder.path());
+        EXPECT_EQ(option.url, connection);
+        EXPECT_TRUE(option.refusal.isEmpty()) << option.refusal.toStdString();
+        store("[server]\nurl=" + QByteArray(text) + "\n");
+        const core::ServerChoice stored = core::ChooseServer({}, folder.path());
+        EXPECT_EQ(stored.url, connection);
+        EXPECT_TRUE(stored.refusal.isEmpty()) << stored.refusal.toStdString();
+    }
+}
+
+// The program itself, from a console: what it prints for a refused connection text keeps the secret.
+TEST(ServerTextOnTheConsole, ThePasswordIsNeverPrinted)
+{
+    struct Run {
+        QStringList arguments;
+        QString says;
+    };
+    std::vector<Run> runs;
+    for (const char* text : WithPassword) {
+        runs.push_back(
+            { { QStringLiteral("--create-server"), QString::fromUtf8(text) }, QStringLiteral("パスワード") });
+        runs.push_back({ { QStringLiteral("--serve=") + QString::fromUtf8(text) },
+            QStringLiteral("--serve というオプションはありません") });
+    }
+    for (const Run& run : runs) {
+        const testing_support::ConsoleRun console = testing_support::RunWithoutDisplay(
+            QStringLiteral(ZAZIZ_PROGRAM_DIR "/PrjZaziz"), run.arguments, 60000);
+        SCOPED_TRACE(run.arguments.join(QLatin1Char(' ')).toStdString());
+        ASSERT_TRUE(console.finished);
+        EXPECT_NE(console.exitCode, 0);
+        EXPECT_TRUE(console.said.contains(run.says)) << console.said.toStdString();
+        EXPECT_FALSE(console.said.contains(QStringLiteral("secret"))) << console.said.toStdString();
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/db/Database.h"
+#include "platform/db/ServerConnection.h"
 #include "support/PrivatePostgres.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,7 +51,8 @@ TEST_F(ServerDatabaseTest, NamesItselfByItsUrlWithoutThePassword)
     const QString withPassword
         = QString(url).replace(QStringLiteral("postgres@"), QStringLiteral("postgres:secret@"));
     auto same = db::Database::connect(withPassword); // the private server trusts its local connections
-    EXPECT_EQ(same->serverName(), url);
+    EXPECT_EQ(same->serverName(),
+        QString(url).replace(QStringLiteral("postgres@"), QStringLiteral("postgres:***@")));
     EXPECT_EQ(same->path(), withPassword);
 }
 
@@ -123,36 +127,60 @@ TEST_F(ServerDatabaseTest, OpeningTheUrlConnectsAndReadOnlyRefusesChanges)
     EXPECT_EQ(rows(), 1);
 }
 
+// Every failure to connect names the server, its password masked, and the cause; a server that never
+// answers (one that takes the connection and says nothing, an address that swallows packets) costs the
+// bounded wait, whatever the connection text asks.
 TEST_F(ServerDatabaseTest, ConnectionFailuresNameTheServerAndTheCause)
 {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const int unusedPort = closed.serverPort();
     closed.close();
+    QTcpServer silent; // the system takes its connections; no one ever reads them
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     struct Failure {
         QString url;
         QString shown; // the server as the message names it
-        const char* cause;
+        const char* cause; // empty where the network decides what answers (an unroutable address)
     };
     const Failure failures[] = {
         { QStringLiteral("postgresql://postgres:secret@127.0.0.1:%1/zaziz").arg(unusedPort),
-            QStringLiteral("postgresql://postgres@127.0.0.1:%1/zaziz").arg(unusedPort), "受け付けません" },
+            QStringLiteral("postgresql://postgres:***@127.0.0.1:%1/zaziz").arg(unusedPort),
+            "受け付けません" },
+        { QStringLiteral("host=127.0.0.1 port=%1 user=postgres password='se cret' dbname=zaziz")
+                .arg(unusedPort),
+            QStringLiteral("host=127.0.0.1 port=%1 user=postgres password=*** dbname=zaziz").arg(unusedPort),
+            "受け付けません" },
         { server->url(QStringLiteral("no_such_ledger")), server->url(QStringLiteral("no_such_ledger")),
             "データベースがありません" },
         { QStringLiteral("postgresql://postgres@no-such-host.invalid/zaziz"),
             QStringLiteral("postgresql://postgres@no-such-host.invalid/zaziz"), "届きません" },
+        { QStringLiteral("postgresql://postgres@127.0.0.1:%1/zaziz?connect_timeout=100")
+                .arg(silent.serverPort()),
+            QStringLiteral("postgresql://postgres@127.0.0.1:%1/zaziz?connect_timeout=100")
+                .arg(silent.serverPort()),
+            "届きません" },
+        { QStringLiteral("host=127.0.0.1 port=%1 dbname=zaziz connect_timeout=0").arg(silent.serverPort()),
+            QStringLiteral("host=127.0.0.1 port=%1 dbname=zaziz connect_timeout=0").arg(silent.serverPort()),
+            "届きません" },
+        { QStringLiteral("postgresql://zaziz@10.255.255.1/zaziz?connect_timeout=100"),
+            QStringLiteral("postgresql://zaziz@10.255.255.1/zaziz?connect_timeout=100"), "" },
     };
     for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.url.toStdString());
+        QElapsedTimer waited;
+        waited.start();
         try {
             db::Database::connect(failure.url);
-            ADD_FAILURE() << failure.url.toStdString() << " connected";
+            ADD_FAILURE() << "connected";
         } catch (const db::Error& error) {
             EXPECT_TRUE(error.summary().contains(failure.shown)) << error.summary().toStdString();
             EXPECT_TRUE(error.summary().contains(QString::fromUtf8(failure.cause)))
                 << error.summary().toStdString();
-            EXPECT_FALSE(QString::fromUtf8(error.what()).contains(QStringLiteral("secret"))) << error.what();
+            EXPECT_FALSE(QString::fromUtf8(error.what()).contains(QStringLiteral("cret"))) << error.what();
             EXPECT_TRUE(error.isConnectionLost()) << error.what();
         }
+        EXPECT_LT(waited.elapsed(), 9000);
     }
 }
 
@@ -251,6 +279,95 @@ TEST_F(ServerDatabaseTest, ConflictsWithAnotherUserAreToldApart)
     const auto syntax = failureOf([&] { other->execute(QStringLiteral("select from where")); });
     ASSERT_TRUE(syntax);
     EXPECT_FALSE(syntax->isConflict());
+}
+
+// A local server is reached through its Unix socket, in either form libpq reads.
+TEST_F(ServerDatabaseTest, ALocalServerIsReachedThroughItsSocket)
+{
+    const QString database = url.section(QLatin1Char('/'), -1);
+    const QString texts[] = {
+        QStringLiteral("postgresql://postgres@/%1?host=%2&port=%3")
+            .arg(database, server->socketFolder())
+            .arg(server->port()),
+        QStringLiteral("host=%1 port=%2 user=postgres dbname=%3")
+            .arg(server->socketFolder())
+            .arg(server->port())
+            .arg(database),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        auto local = db::Database::connect(text);
+        EXPECT_EQ(local->scalar(QStringLiteral("select 品名 from 伝票 where 番号 = 1")).toString(),
+            QStringLiteral("りんご"));
+        EXPECT_EQ(local->scalar(QStringLiteral("select inet_server_addr() is null")).toBool(), true)
+            << "through the socket, not TCP";
+    }
+}
+
+// Another session holds the table: a read and a write each give up after a few seconds with their own cause,
+// and go through once it lets go.
+TEST_F(ServerDatabaseTest, AWaitForAnotherSessionsLockEndsWithItsOwnCause)
+{
+    auto other = db::Database::connect(url);
+    other->begin();
+    other->execute(QStringLiteral("lock table 伝票 in access exclusive mode"));
+    const std::function<void()> reads = [&] { rows(); };
+    const std::function<void()> writes
+        = [&] { data->execute(QStringLiteral("insert into 伝票 (番号, 品名) values (2, 'みかん')")); };
+    for (const auto& action : { reads, writes }) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            action();
+            ADD_FAILURE() << "the lock was not waited for";
+        } catch (const db::Error& error) {
+            EXPECT_TRUE(error.isWaitTimeout()) << error.what();
+            EXPECT_FALSE(error.isConnectionLost());
+            EXPECT_EQ(error.summary(),
+                QStringLiteral("ほかのパソコンが同じデータを使用中のため、待ちきれませんでした。"));
+        }
+        EXPECT_LT(waited.elapsed(), 10000);
+    }
+    other->rollback();
+    data->execute(QStringLiteral("insert into 伝票 (番号, 品名) values (2, 'みかん')"));
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST(ServerConnectionText, LibpqsFormsAreTakenAndFilePathsAreNot)
+{
+    for (const char* text : { "postgresql://zaziz@db:5432/shop", "postgres://db/shop",
+             "postgresql://zaziz@/shop?host=/var/run/postgresql&port=5432", "postgresql:///shop",
+             "postgresql://db", "postgresql://zaziz@db1:5432,db2:5433/shop?target_session_attrs=read-write",
+             "host=db port=5432 user=zaziz dbname=shop", "dbname = 'my shop'", "host=/var/run/postgresql" })
+        EXPECT_TRUE(db::isConnectionText(QString::fromUtf8(text))) << text;
+    for (const char* text : { "", "  ", "C:/data/ZazizData2K.mdb", "/home/shop/data/ZazizData2K.mdb",
+             "data/a=b.mdb", "file:ZazizData2K.mdb?mode=ro", "postgresql://db/shop?nosuchsetting=1",
+             "host=db nosuchsetting=1", "host=db dbname" })
+        EXPECT_FALSE(db::isConnectionText(QString::fromUtf8(text))) << text;
+}
+
+TEST(ServerConnectionText, APasswordIsMaskedInEveryFormAndNothingElseChanges)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "postgresql://zaziz:secret@db:5432/shop", "postgresql://zaziz:***@db:5432/shop" },
+        { "postgresql://zaziz:se%40cret@db/shop", "postgresql://zaziz:***@db/shop" },
+        { "postgresql://zaziz@db/shop?sslmode=require&password=secret&port=5433",
+            "postgresql://zaziz@db/shop?sslmode=require&password=***&port=5433" },
+        { "postgresql://db/shop?%70assword=secret", "postgresql://db/shop?%70assword=***" },
+        { "POSTGRESQL://zaziz:secret@db/shop", "POSTGRESQL://zaziz:***@db/shop" },
+        { "host=db password=secret dbname=shop", "host=db password=*** dbname=shop" },
+        { "host=db password = 'se cret' dbname=shop", "host=db password = *** dbname=shop" },
+        { "host=db password='se\\'cret' dbname=shop", "host=db password=*** dbname=shop" },
+        { "host=db password=se\\ cret dbname=shop", "host=db password=*** dbname=shop" },
+        { "host=db password secret", "host=db password ***" },
+        // Without a password, and a socket's path, the text stays as it is.
+        { "postgresql://zaziz@/shop?host=/var/run/postgresql&port=5432",
+            "postgresql://zaziz@/shop?host=/var/run/postgresql&port=5432" },
+        { "postgresql://zaziz@db:5432/shop", "postgresql://zaziz@db:5432/shop" },
+        { "host=db user=zaziz", "host=db user=zaziz" },
+    };
+    for (const auto& [text, masked] : cases)
+        EXPECT_EQ(db::maskPassword(QString::fromUtf8(text)).toStdString(), masked);
 }
 
 } // namespace

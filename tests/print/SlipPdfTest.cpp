@@ -157,6 +157,29 @@ TEST_F(SlipPdf, DigitsUseTheRegularOcrBFaceAndTextAMinchoFace)
 
 // A slip whose texts are longer than their boxes: a 40-character name of a product on nine lines and one of
 // 100 characters on the tenth, and a long customer name, telephone and address.
+// A return: the figures print with the sign before the yen mark, and the transfer form asks for nothing.
+TEST_F(PrintTest, ANegativeSlipPrintsMinusYenAndLeavesTheAmountBoxesEmpty)
+{
+    setLines({ { U("返品"), -2, U("個"), 123, -246 } });
+    print::SlipOnScreen slip = PrintTest::slip();
+    slip.登録番号 = U("T7123456789012");
+    slip.税抜計 = -246;
+    slip.消費税 = -25;
+    slip.合計 = -271;
+    slip.税率別 = { { 0.10, false, db::Money::whole(-246), db::Money::whole(-25) } };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(U("return.pdf"));
+    const std::vector<report::Page> printed = pages(slip);
+    report::WritePdf(printed, pdf, U("納品書 123"));
+
+    const QString text = RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(U("10%対象 -¥246 消費税 -¥25"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(U("¥-"))) << text.toStdString();
+    for (int box = 0; box < 8; ++box)
+        EXPECT_EQ(TextOf(printed.at(0), SlipReport, U("txt金額%1").arg(box)), QString())
+            << "the transfer form asks for nothing";
+}
+
 class OverlongSlipPdf : public PrintTest {
 protected:
     void SetUp() override

@@ -8,6 +8,7 @@
 #include "support/PrivatePostgres.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -181,6 +182,55 @@ TEST_F(ServerSlip, ALostConnectionStoresNothingKeepsTheSlipAndTheNextTryReconnec
     EXPECT_EQ(screen->txtNo->text(), QStringLiteral("1"));
 
     registerSlip();
+    EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from 顧客元帳 where 伝票番号 = 1")).toInt(), 2);
+    EXPECT_EQ(screen->txtNo->text(), QStringLiteral("2"));
+}
+
+// Another PC holds the counter past the wait's bound: the registration gives up after a few seconds with
+// its cause, keeps the slip, and stores it when the user tries again after the other PC let go.
+TEST_F(ServerSlip, AWaitForAnotherPcEndsAndTryingAgainRegistersTheSlip)
+{
+    fillSlip(QStringLiteral("山田商会"));
+    auto other = otherPc();
+    other->begin();
+    other->scalar(QStringLiteral("select 最大売伝番号 from 自社情報 for update"));
+    const auto waitFailure = [&](int message) {
+        const core::MessageBoxRequest& told = presenter->messages.at(message).request;
+        EXPECT_EQ(told.buttons, core::MsgButtons::RetryCancel);
+        EXPECT_TRUE(told.text.startsWith(
+            QStringLiteral("ほかのパソコンが同じデータを使っていて、伝票 1 を登録できませんでした。")))
+            << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(QStringLiteral("待ちきれませんでした"))) << told.text.toStdString();
+    };
+    bool cursorRestored = false;
+    presenter->whileShown
+        = [&](const core::MessageBoxRequest&) { cursorRestored = QApplication::overrideCursor() == nullptr; };
+
+    presenter->messages.clear();
+    QElapsedTimer waited;
+    waited.start();
+    presenter->answers.push_back(core::MsgAnswer::Yes);
+    presenter->answers.push_back(core::MsgAnswer::Cancel);
+    screen->cmd登録->click();
+    screen->cmd登録サブ->click();
+    EXPECT_LT(waited.elapsed(), 15000);
+    ASSERT_EQ(presenter->messages.size(), 2u) << "the confirmation, then the failure";
+    waitFailure(1);
+    EXPECT_TRUE(cursorRestored) << "the question is not asked under the busy cursor";
+    EXPECT_EQ(screen->cmb顧客名->text(), QStringLiteral("山田商会"));
+    EXPECT_EQ(screen->txtNo->text(), QStringLiteral("1"));
+
+    presenter->messages.clear();
+    presenter->whileShown = [&](const core::MessageBoxRequest& request) {
+        if (request.buttons == core::MsgButtons::RetryCancel)
+            other->rollback();
+    };
+    presenter->answers.push_back(core::MsgAnswer::Yes);
+    presenter->answers.push_back(core::MsgAnswer::Retry);
+    screen->cmd登録->click();
+    screen->cmd登録サブ->click();
+    ASSERT_EQ(presenter->messages.size(), 3u) << "the confirmation, the failure, the completion";
+    waitFailure(1);
     EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from 顧客元帳 where 伝票番号 = 1")).toInt(), 2);
     EXPECT_EQ(screen->txtNo->text(), QStringLiteral("2"));
 }

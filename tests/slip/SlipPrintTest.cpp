@@ -151,10 +151,10 @@ TEST_F(SlipPrinting, LinesThatCannotBeReadAreToldAndNothingIsPrinted)
         screen->cmd登録->click();
         (preview ? screen->cmdプレビュー : screen->cmd印刷)->click();
         const QStringList texts = presenter->texts();
-        const QString told = preview ? QStringLiteral("伝票のプレビューを表示できませんでした。")
-                                     : QStringLiteral("伝票を印刷できませんでした。");
         ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(texts[0].startsWith(told)) << texts[0].toStdString();
+        EXPECT_TRUE(
+            texts[0].startsWith(QStringLiteral("明細を読めなかったため、伝票を確かめられませんでした。")))
+            << texts[0].toStdString();
         EXPECT_TRUE(texts[0].contains(QStringLiteral("原因"))) << texts[0].toStdString();
     }
     EXPECT_TRUE(presenter->previews.empty());

@@ -120,6 +120,38 @@ TEST_F(SlipTax, PickingAReducedRateProductFromTheListMarksTheLine)
     EXPECT_TRUE(grid().value(0, QStringLiteral("軽減税率")).toBool());
 }
 
+// The split belongs to the slip on screen: the next empty slip shows none.
+TEST_F(SlipTax, TheNextSlipStartsWithoutTheSplitOfTheOneRegistered)
+{
+    typeDate(QStringLiteral("2024/05/01"));
+    typeLine(0, QStringLiteral("牛乳"), QStringLiteral("10"));
+    ASSERT_FALSE(screen->lbl税率別->text().isEmpty());
+    fillHeader(QStringLiteral("山田商会"), QDate(2024, 5, 1));
+    registerSlip();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from 顧客元帳ヘッダ")), 1);
+    EXPECT_EQ(screen->lbl税率別->text(), QString());
+    EXPECT_EQ(screen->lbl税率別->toolTip(), QString());
+}
+
+// Preview and print refuse what registration refuses, so that printed figures are the printed lines'.
+TEST_F(SlipTax, PrintingRefusesALineRegistrationWouldRefuse)
+{
+    typeDate(QStringLiteral("2024/05/01"));
+    typeLine(0, QStringLiteral("洗剤"), QStringLiteral("4"));
+    grid().setCurrentCell(1, slip::Zaziz::Col金額);
+    typeCell(QStringLiteral("1050"));
+    for (QPushButton* command : { screen->cmdプレビュー, screen->cmd印刷 }) {
+        presenter->messages.clear();
+        screen->cmd登録->click();
+        command->click();
+        EXPECT_TRUE(presenter->previews.empty());
+        EXPECT_TRUE(presenter->printerRequests.empty());
+        ASSERT_EQ(presenter->texts().size(), 1);
+        EXPECT_TRUE(presenter->texts()[0].startsWith(QStringLiteral("2 行目に品名がありません。")))
+            << presenter->texts()[0].toStdString();
+    }
+}
+
 TEST_F(SlipTax, TheSplitShowsWithARegistrationNumberAlone)
 {
     core::app().settings.登録番号 = QStringLiteral("T7123456789012");

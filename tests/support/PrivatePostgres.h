@@ -27,6 +27,8 @@ public:
     QString freshDatabase();
     QString url(const QString& database) const;
     int port() const { return port_; }
+    // The folder of the server's Unix socket, for connections that do not go through TCP.
+    QString socketFolder() const { return dir_.path(); }
     // The folder with the server's binaries (initdb, pg_ctl, psql, pg_dump).
     QString binaries() const { return binaries_; }
 

@@ -33,6 +33,8 @@ ScriptedPresenter::~ScriptedPresenter()
 core::MsgAnswer ScriptedPresenter::showMessage(QWidget* owner, const core::MessageBoxRequest& request)
 {
     messages.push_back({ owner, request });
+    if (whileShown)
+        whileShown(request);
     return TakeFirst(answers, request.defaultButton);
 }
 
@@ -139,6 +141,23 @@ const char* Name(MsgAnswer answer)
         return "No";
     case MsgAnswer::Ok:
         return "Ok";
+    case MsgAnswer::Retry:
+        return "Retry";
+    case MsgAnswer::Cancel:
+        return "Cancel";
+    }
+    return "?";
+}
+
+const char* Name(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::YesNo:
+        return "YesNo";
+    case MsgButtons::Ok:
+        return "Ok";
+    case MsgButtons::RetryCancel:
+        return "RetryCancel";
     }
     return "?";
 }
@@ -148,9 +167,8 @@ const char* Name(MsgAnswer answer)
 void PrintTo(const MessageBoxRequest& request, std::ostream* out)
 {
     *out << "{title \"" << request.title.toStdString() << "\", text \"" << request.text.toStdString()
-         << "\", " << Name(request.icon) << ", " << (request.buttons == MsgButtons::YesNo ? "YesNo" : "Ok")
-         << ", default " << Name(request.defaultButton) << ", details \"" << request.details.toStdString()
-         << "\"}";
+         << "\", " << Name(request.icon) << ", " << Name(request.buttons) << ", default "
+         << Name(request.defaultButton) << ", details \"" << request.details.toStdString() << "\"}";
 }
 
 void PrintTo(const OpenFileRequest& request, std::ostream* out)

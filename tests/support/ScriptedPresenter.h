@@ -44,6 +44,8 @@ public:
 
     std::deque<core::MsgAnswer> answers;
     std::deque<QString> choiceAnswers; // button texts
+    // Runs as each message is shown, before it is answered: what changes in the world while the user reads.
+    std::function<void(const core::MessageBoxRequest&)> whileShown;
     std::deque<std::optional<QColor>> colours;
     std::deque<std::optional<QString>> files;
     bool documentsOpen = true;
