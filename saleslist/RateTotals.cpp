@@ -4,6 +4,7 @@
 #include "print/RateFigures.h"
 
 #include <algorithm>
+#include <map>
 
 namespace saleslist {
 
@@ -21,23 +22,29 @@ constexpr Kind Kinds[] = {
     { "軽減税率", "軽減対象額", "軽減消費税", true },
 };
 
+// Each rate's sums, added in money slip by slip: never a sum of binary values.
 void SumKind(
     db::Database& data, const QString& conditions, const Kind& kind, std::vector<core::RateTotal>& totals)
 {
     const QString rate = QString::fromUtf8(kind.rate);
     const QString where
         = conditions.isEmpty() ? QStringLiteral(" where") : conditions + QStringLiteral(" and");
-    auto sums = data.openRecordset(
-        QStringLiteral("select %1 as 税率, sum(%2) as 対象額, sum(%3) as 消費税 from 顧客元帳ヘッダ")
-            .arg(rate, QString::fromUtf8(kind.taxable), QString::fromUtf8(kind.tax))
-        + where + QStringLiteral(" %1 is not null group by %1").arg(rate));
-    for (; !sums->eof(); sums->moveNext()) {
-        const core::RateTotal total { sums->field(QStringLiteral("税率")).toDouble(), kind.reduced,
-            db::Money::fromVariant(sums->field(QStringLiteral("対象額"))),
-            db::Money::fromVariant(sums->field(QStringLiteral("消費税"))) };
+    auto slips = data.openRecordset(
+        QStringLiteral("select %1 as 税率, %2 as 対象額, %3 as 消費税 from 顧客元帳ヘッダ")
+                .arg(rate, QString::fromUtf8(kind.taxable), QString::fromUtf8(kind.tax))
+            + where + QStringLiteral(" %1 is not null").arg(rate),
+        db::RowReading::ForwardOnly);
+    std::map<double, core::RateTotal> byRate;
+    for (; !slips->eof(); slips->moveNext()) {
+        const double slipRate = slips->field(QStringLiteral("税率")).toDouble();
+        core::RateTotal& total
+            = byRate.try_emplace(slipRate, core::RateTotal { slipRate, kind.reduced, {}, {} }).first->second;
+        total.taxable += db::Money::fromVariant(slips->field(QStringLiteral("対象額")));
+        total.tax += db::Money::fromVariant(slips->field(QStringLiteral("消費税")));
+    }
+    for (const auto& [slipRate, total] : byRate)
         if (total.taxable != db::Money() || total.tax != db::Money())
             totals.push_back(total);
-    }
 }
 
 } // namespace

@@ -28,9 +28,14 @@ QString LinkedCustomerField(db::Database& linked)
     return QStringLiteral("名称");
 }
 
-double SumOrZero(const QVariant& sum)
+// The totals of the listed rows, added in money one by one: never a sum of binary values.
+double SumOfTotals(db::Database& work, const QString& sql)
 {
-    return sum.isNull() ? 0.0 : sum.toDouble();
+    db::Money sum;
+    auto rows = work.openRecordset(sql, db::RowReading::ForwardOnly);
+    for (; !rows->eof(); rows->moveNext())
+        sum += db::Money::fromVariant(rows->field(QStringLiteral("合計")));
+    return sum.toDouble();
 }
 
 } // namespace
@@ -98,12 +103,12 @@ std::vector<ListedSlip> ListedSlips(db::Database& work)
 
 double ListTotal(db::Database& work)
 {
-    return SumOrZero(work.scalar(QStringLiteral("select sum([合計]) as tkin from w売上一覧")));
+    return SumOfTotals(work, QStringLiteral("select 合計 from w売上一覧"));
 }
 
 double OwedTotal(db::Database& work)
 {
-    return SumOrZero(work.scalar(QStringLiteral("select sum([合計]) from w売上一覧 where") + Unpaid));
+    return SumOfTotals(work, QStringLiteral("select 合計 from w売上一覧 where") + Unpaid);
 }
 
 std::vector<core::RateTotal> ListRates(db::Database& data, const ListFilter& filter)
