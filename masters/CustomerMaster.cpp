@@ -350,6 +350,7 @@ void 顧客情報::Open顧客詳細()
         txt住所詳細->setText(grid.value(row, Col住所).toString());
         txt電話番号->setText(grid.value(row, Col電話番号).toString());
         cmb敬称->setText(grid.value(row, Col敬称).toString());
+        detailRead_ = { grid.value(row, Col顧客名).toString(), grid.value(row, QStringLiteral("変更回数")) };
     }
     Cn顧客詳細->show();
     Cn顧客詳細->raise();
@@ -361,19 +362,16 @@ void 顧客情報::Entry顧客詳細()
     const QString name = txt顧客名詳細->text();
     if (name.isEmpty())
         return;
-    try {
-        StoreCustomer(core::DataDb(),
-            { name, txt郵便番号->text(), txt住所詳細->text(), txt電話番号->text(), txtかな詳細->text(),
-                cmb敬称->text() });
-    } catch (const db::Error& error) {
-        core::ShowFailure(
-            QStringLiteral(
-                "%1 を登録できませんでした。画面の内容はそのまま残っています。もう一度登録してください。")
-                .arg(name),
-            error, this);
-        return;
-    }
-    Read顧客マスタ();
+    const bool stored = StoreDetail(
+        detailRead_, name,
+        [&](const QVariant& readRevision) {
+            StoreCustomer(core::DataDb(),
+                { name, txt郵便番号->text(), txt住所詳細->text(), txt電話番号->text(), txtかな詳細->text(),
+                    cmb敬称->text(), readRevision });
+        },
+        this);
+    if (stored)
+        Read顧客マスタ();
 }
 
 void 顧客情報::Delete顧客詳細()

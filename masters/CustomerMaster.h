@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masters/MasterList.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QWidget>
@@ -98,6 +100,7 @@ public:
     QPushButton* cmd閉じる詳細 = nullptr;
 
 private:
+    DetailRead detailRead_; // the row the detail panel was last opened on
     void BuildListPanel();
     void BuildGrid();
     void BuildButtons();

@@ -43,6 +43,28 @@ bool StoreEditedList(
     return false;
 }
 
+bool StoreDetail(const DetailRead& read, const QString& key,
+    const std::function<void(const QVariant& readRevision)>& store, QWidget* owner)
+{
+    try {
+        store(read.key == key ? read.revision : QVariant());
+        return true;
+    } catch (const db::Error& error) {
+        core::ShowFailure(
+            QStringLiteral(
+                "%1 を登録できませんでした。画面の内容はそのまま残っています。もう一度登録してください。")
+                .arg(key),
+            error, owner);
+    } catch (const core::ChangedElsewhere&) {
+        core::Tell(QStringLiteral(
+                       "「%1」は、詳細を開いたあとでほかのパソコンで変更されています。登録していません。\n"
+                       "一覧を読み込み直してから、もう一度登録してください。")
+                       .arg(key),
+            owner);
+    }
+    return false;
+}
+
 bool AskDeleteCheckedRows(const MasterList& list, const QString& what, QWidget* owner)
 {
     if (!core::ShowMsg(QStringLiteral("削除"), QStringLiteral("指定確認"), what, owner))

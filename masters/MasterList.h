@@ -3,6 +3,8 @@
 #include "masters/MasterListStore.h"
 
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 class QWidget;
 
@@ -20,6 +22,17 @@ bool ListIsStorable(const ui::DataGrid& grid, const QString& what, QWidget* owne
 // was stored: a failure, or a row another PC changed since the list was read. True when stored.
 bool StoreEditedList(
     const MasterList& list, std::initializer_list<const char*> fields, const QString& what, QWidget* owner);
+
+// The row a detail panel was opened on, so that its 登録 stores over that version only.
+struct DetailRead {
+    QString key;
+    QVariant revision;
+};
+
+// The detail panel's "登録": stores what store stores, over the version read when the panel still shows the
+// row it was opened on, or tells why nothing was stored. True when stored.
+bool StoreDetail(const DetailRead& read, const QString& key,
+    const std::function<void(const QVariant& readRevision)>& store, QWidget* owner);
 
 // The screen's "削除": asks to delete the checked rows of the list (what names it, e.g. "顧客情報"),
 // deletes them and tells a failure. False when the user said No.

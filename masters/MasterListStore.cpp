@@ -1,7 +1,6 @@
 #include "masters/MasterListStore.h"
 
 #include "core/StoreResult.h"
-#include "masters/MasterStore.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -32,19 +31,6 @@ void RaiseFromVersionRead(db::Database& data, const MasterList& list, const QStr
         throw core::ChangedElsewhere { core::Change::Changed, key };
 }
 
-// The master row of the key, raised, for its fields to be set: over the version read when it was read. A
-// read row whose key the master no longer holds (renamed in the list, or deleted elsewhere) is added anew.
-std::unique_ptr<db::Recordset> OpenVersionedEntry(
-    db::Database& data, const MasterList& list, const QString& key, const QVariant& readRevision)
-{
-    if (readRevision.isNull() || !RowStored(data, list, key))
-        return OpenEntry(data, list, key);
-    RaiseFromVersionRead(data, list, key, readRevision.toInt());
-    auto entry = data.openRecordset(QStringLiteral("select * from %1").arg(list.master) + KeyIs(list, key));
-    entry->edit();
-    return entry;
-}
-
 // The list holds the versions just stored, so that storing it again is no conflict with itself.
 void NoteStoredVersions(db::Database& work, const MasterList& list, const QHash<QString, int>& stored)
 {
@@ -68,6 +54,22 @@ core::CsvTable WithoutRevision(core::CsvTable table)
 }
 
 } // namespace
+
+void RaiseRevision(db::Recordset& row)
+{
+    row.setField(QStringLiteral("変更回数"), row.field(QStringLiteral("変更回数")).toInt() + 1);
+}
+
+std::unique_ptr<db::Recordset> OpenVersionedEntry(
+    db::Database& data, const MasterList& list, const QString& key, const QVariant& readRevision)
+{
+    if (readRevision.isNull() || !RowStored(data, list, key))
+        return OpenEntry(data, list, key);
+    RaiseFromVersionRead(data, list, key, readRevision.toInt());
+    auto entry = data.openRecordset(QStringLiteral("select * from %1").arg(list.master) + KeyIs(list, key));
+    entry->edit();
+    return entry;
+}
 
 std::unique_ptr<db::Recordset> OpenEntry(
     db::Database& data, const MasterList& list, const QString& key, bool* added)

@@ -33,6 +33,16 @@ struct MasterList {
 std::unique_ptr<db::Recordset> OpenEntry(
     db::Database& data, const MasterList& list, const QString& key, bool* added = nullptr);
 
+// Counts one more store of the master row being edited or added (変更回数), so that a screen that read it
+// before never stores over this change unseen.
+void RaiseRevision(db::Recordset& row);
+
+// The master row of the key, with its count raised, for its fields to be set: over the version read when
+// there is one (core::ChangedElsewhere when another PC stored it since). A key the master no longer holds
+// (renamed on the screen, or deleted elsewhere) is added anew.
+std::unique_ptr<db::Recordset> OpenVersionedEntry(
+    db::Database& data, const MasterList& list, const QString& key, const QVariant& readRevision);
+
 // Stores the whole edited list: each work row with a key replaces, or becomes, the master row of that key.
 // Rows without a key are no entries and are passed over. A row read from the master is stored only over
 // the version read: when another PC changed or deleted it since, nothing is stored and

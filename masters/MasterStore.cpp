@@ -1,6 +1,7 @@
 #include "masters/MasterStore.h"
 
 #include "core/StoreResult.h"
+#include "masters/MasterListStore.h"
 #include "masters/MasterSearch.h"
 #include "platform/db/Database.h"
 
@@ -33,21 +34,7 @@ QString ListStatement(
     return sql + QStringLiteral(" order by ふりがな;");
 }
 
-std::unique_ptr<db::Recordset> RowNamed(
-    db::Database& data, const char* master, const char* key, const QString& name)
-{
-    auto row = data.openRecordset(
-        QStringLiteral("select * from %1 where %2 =%3").arg(T(master), T(key), db::quote(name)));
-    row->eof() ? row->addNew() : row->edit();
-    return row;
-}
-
 } // namespace
-
-void RaiseRevision(db::Recordset& row)
-{
-    row.setField(QStringLiteral("変更回数"), row.field(QStringLiteral("変更回数")).toInt() + 1);
-}
 
 ProductValues Seek商品(db::Database& data, const QString& product)
 {
@@ -134,27 +121,27 @@ bool AutoEntryコードマスタ(db::Database& data, const QString& kind, const 
 
 void StoreProduct(db::Database& data, const ProductEntry& product)
 {
-    auto row = RowNamed(data, "商品マスタ", "品名", product.name);
+    auto row
+        = OpenVersionedEntry(data, { T("商品マスタ"), {}, T("品名") }, product.name, product.readRevision);
     row->setField(QStringLiteral("品名"), product.name);
     row->setField(QStringLiteral("ふりがな"), TextOrNull(product.reading));
     row->setField(QStringLiteral("単位"), TextOrNull(product.unit));
     row->setField(QStringLiteral("非課税"), product.exempt);
     row->setField(QStringLiteral("軽減税率"), product.reduced);
     row->setField(QStringLiteral("単価"), product.price ? QVariant(*product.price) : QVariant());
-    RaiseRevision(*row);
     row->update();
 }
 
 void StoreCustomer(db::Database& data, const CustomerEntry& customer)
 {
-    auto row = RowNamed(data, "顧客マスタ", "顧客名", customer.name);
+    auto row = OpenVersionedEntry(
+        data, { T("顧客マスタ"), {}, T("顧客名") }, customer.name, customer.readRevision);
     row->setField(QStringLiteral("顧客名"), customer.name);
     const std::pair<const char*, const QString&> fields[] = { { "郵便番号", customer.postalCode },
         { "住所", customer.address }, { "電話番号", customer.telephone }, { "ふりがな", customer.reading },
         { "敬称", customer.honorific } };
     for (const auto& [field, value] : fields)
         row->setField(T(field), TextOrNull(value));
-    RaiseRevision(*row);
     row->update();
 }
 

@@ -41,10 +41,6 @@ struct CustomerOnSlip {
     QString honorific; // stored in every case, empty included
 };
 
-// Counts one more store of the master row being edited or added (変更回数), so that a screen that read it
-// before never stores over this change unseen.
-void RaiseRevision(db::Recordset& row);
-
 // The masters as the slip screen reads and adds to them. Failures are thrown (db::Error), so that a
 // registration rolls back whole and a screen can tell the cause.
 
@@ -67,6 +63,7 @@ struct ProductEntry {
     bool exempt = false;
     bool reduced = false;
     std::optional<double> price;
+    QVariant readRevision = {}; // the 変更回数 of the row the panel was opened on; NULL for a new entry
 };
 
 // A customer as the customer screen's detail panel gives it; empty texts are stored as NULL.
@@ -77,9 +74,11 @@ struct CustomerEntry {
     QString telephone;
     QString reading;
     QString honorific;
+    QVariant readRevision = {}; // as for a product
 };
 
-// Adds the product or the customer, or replaces the row stored under its name.
+// Adds the product or the customer, or replaces the row stored under its name; over the version read when
+// the panel was opened on a listed row (core::ChangedElsewhere when another PC stored it since).
 void StoreProduct(db::Database& data, const ProductEntry& product);
 void StoreCustomer(db::Database& data, const CustomerEntry& customer);
 

@@ -333,6 +333,7 @@ void Frm商品情報::Open商品詳細()
         num単価->setValue(price.isNull() ? std::nullopt : std::optional<double>(price.toDouble()));
         Chk非課税->setChecked(grid.value(row, Col非課税).toBool());
         Chk軽減税率->setChecked(grid.value(row, Col軽減).toBool());
+        detailRead_ = { grid.value(row, Col品名).toString(), grid.value(row, QStringLiteral("変更回数")) };
     }
     Cn商品詳細->show();
     Cn商品詳細->raise();
@@ -344,19 +345,16 @@ void Frm商品情報::Entry商品詳細()
     const QString name = txt品名詳細->text();
     if (name.isEmpty() || !NameFits(name))
         return;
-    try {
-        StoreProduct(core::DataDb(),
-            { name, txtかな詳細->text(), cmb単位->text(), Chk非課税->isChecked(), Chk軽減税率->isChecked(),
-                num単価->value() });
-    } catch (const db::Error& error) {
-        core::ShowFailure(
-            QStringLiteral(
-                "%1 を登録できませんでした。画面の内容はそのまま残っています。もう一度登録してください。")
-                .arg(name),
-            error, this);
-        return;
-    }
-    Read商品マスタ();
+    const bool stored = StoreDetail(
+        detailRead_, name,
+        [&](const QVariant& readRevision) {
+            StoreProduct(core::DataDb(),
+                { name, txtかな詳細->text(), cmb単位->text(), Chk非課税->isChecked(),
+                    Chk軽減税率->isChecked(), num単価->value(), readRevision });
+        },
+        this);
+    if (stored)
+        Read商品マスタ();
 }
 
 void Frm商品情報::Delete商品詳細()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masters/MasterList.h"
+
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -96,6 +98,7 @@ public:
     QPushButton* cmd詳細閉じる = nullptr;
 
 private:
+    DetailRead detailRead_; // the row the detail panel was last opened on
     void BuildListPanel();
     void BuildDetailPanel();
     void ConnectEvents();

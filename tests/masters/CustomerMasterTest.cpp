@@ -331,6 +331,23 @@ TEST_F(CustomerScreenTest, AListIsNotStoredOverACustomerAnotherPcChangedSinceItW
     EXPECT_EQ(customer(yamada)->telephone, QStringLiteral("06-9999-0000"));
 }
 
+// The detail panel stores over the version of the row it was opened on, never over another PC's change.
+TEST_F(CustomerScreenTest, TheDetailPanelIsNotStoredOverAChangeMadeElsewhereSinceItOpened)
+{
+    const QString yamada = QStringLiteral("山田商会");
+    click(screen->cmd読込);
+    grid().setCurrentCell(rowOf(yamada), 顧客情報::Col顧客名);
+    click(screen->cmd詳細);
+    masters::StoreCustomer(
+        *db::Database::open(folder.dataDb()), { yamada, {}, {}, QStringLiteral("06-5555-5555"), {}, {} });
+    screen->txt電話番号->setText(QStringLiteral("06-9999-0000"));
+    click(screen->cmd登録詳細);
+    ASSERT_FALSE(presenter->messages.empty());
+    EXPECT_TRUE(presenter->messages.back().request.text.startsWith(
+        QStringLiteral("「山田商会」は、詳細を開いたあとでほかのパソコンで変更されています。")));
+    EXPECT_EQ(customer(yamada)->telephone, QStringLiteral("06-5555-5555"));
+}
+
 TEST_F(CustomerScreenTest, RefusedOrFailingStoresLeaveTheMasterAsItWas)
 {
     const QString yamada = QStringLiteral("山田商会");
