@@ -923,6 +923,19 @@ Statement Database::prepare(const QString& jetSql)
     return Statement(db_, stmt);
 }
 
+qint64 Database::copyRows(
+    const QString& table, const QStringList& fields, const std::function<bool(QByteArray&)>& nextRow)
+{
+    if (!server_)
+        throw Error(QStringLiteral("COPY はサーバーのデータベースにだけ使えます。"));
+    QStringList quoted;
+    for (const QString& field : fields)
+        quoted << quotedName(field);
+    const QString sql
+        = QStringLiteral("copy %1 (%2) from stdin").arg(quotedName(table), quoted.join(QLatin1Char(',')));
+    return server_->copyIn(sql.toUtf8(), nextRow, sql);
+}
+
 std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable, RowReading reading)
 {
     const bool bareTable = !sqlOrTable.trimmed().contains(QLatin1Char(' '));
