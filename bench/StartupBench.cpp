@@ -5,6 +5,7 @@
 #include "bench/LedgerGenerator.h"
 #include "core/ModZaziz.h"
 #include "core/Presenter.h"
+#include "core/Schema.h"
 #include "core/ServerJobs.h"
 #include "masters/CustomerMaster.h"
 #include "platform/db/Collation.h"
@@ -33,9 +34,13 @@
 #include <QTableView>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <libpq-fe.h>
 #include <map>
 #include <optional>
 #include <regex>
@@ -165,15 +170,31 @@ void UpgradingStartup(benchmark::State& state, const Fixture& fixture)
     });
 }
 
-// ---------------------------------------------------------------- reads: layer against raw SQLite
+// ---------------------------------------------------------------- reads: the layer against raw SQLite
 
-// The statements one iteration runs, given its index; the layer's in the Jet dialect, raw in SQLite's.
+// What a careful hand-written program would do with the same SQL: open the file with the layer's flags,
+// prepare each statement once and reuse it, read the columns by position and hand each value on in the Qt
+// type the layer gives its callers. The layer's side reads every field of every row by name, as the
+// screens do.
 struct ReadComparison {
     const char* name;
     QString file;
     std::function<QStringList(int)> jet;
-    std::function<QStringList(int)> raw;
+    // SQLite's and the server's statements, prepared once; each "?" ("$1") takes the iteration's value.
+    QStringList raw;
+    QStringList server;
+    std::function<qint64(int)> value;
 };
+
+int ReadEveryField(db::Recordset& rows)
+{
+    const QStringList names = rows.fieldNames();
+    int count = 0;
+    for (; !rows.eof(); rows.moveNext(), ++count)
+        for (const QString& name : names)
+            benchmark::DoNotOptimize(rows.field(name));
+    return count;
+}
 
 void ReadThroughLayer(benchmark::State& state, const ReadComparison& comparison)
 {
@@ -183,82 +204,257 @@ void ReadThroughLayer(benchmark::State& state, const ReadComparison& comparison)
         double rows = 0;
         for (auto _ : state)
             for (const QString& sql : comparison.jet(iteration++))
-                rows += db->openRecordset(sql)->recordCount();
+                rows += ReadEveryField(*db->openRecordset(sql));
         state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
     });
 }
 
-// A raw connection with the two functions the Jet dialect needs and SQLite lacks: the Japanese collation
-// of ORDER BY and the folding like. Both sides then do the same work, and the ratio is the layer's own.
-sqlite3* OpenRaw(const QString& path, int flags)
+// How a column is handed on: as the layer hands yes/no and date fields.
+enum class RawKind { Plain, YesNo, Date };
+
+RawKind RawKindOf(const char* declared)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db);
-        sqlite3_close_v2(db);
-        throw std::runtime_error(message);
-    }
-    db::addJapaneseCollation(db);
-    db::addJetLike(db);
-    return db;
+    const QByteArray type = QByteArray(declared ? declared : "").toUpper();
+    return type == "BOOLEAN" || type == "BIT" ? RawKind::YesNo
+        : type.startsWith("DATE")             ? RawKind::Date
+                                              : RawKind::Plain;
 }
 
-struct RawCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using RawDb = std::unique_ptr<sqlite3, RawCloser>;
-
-sqlite3_stmt* PrepareRaw(sqlite3* db, const QString& sql)
-{
-    const QByteArray utf8 = sql.toUtf8();
+// A statement prepared once, with the kinds of its columns read once.
+struct RawStatement {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    return stmt;
+    std::vector<RawKind> kinds;
+};
+
+// A raw connection with the two functions the Jet dialect needs and SQLite lacks (the Japanese collation
+// of ORDER BY and the folding like), opened as the layer opens its own (no lock on every call), and its
+// statements prepared once.
+class RawConnection {
+public:
+    RawConnection(const QString& path, int flags)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
+                flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db_);
+            sqlite3_close_v2(db_);
+            throw std::runtime_error(message);
+        }
+        db::addJapaneseCollation(db_);
+        db::addJetLike(db_);
+    }
+    ~RawConnection()
+    {
+        for (const RawStatement& statement : statements_)
+            sqlite3_finalize(statement.stmt);
+        sqlite3_close_v2(db_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    // Prepared here, finalized with the connection; stable while the connection lives.
+    const RawStatement& prepare(const QString& sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        RawStatement statement;
+        if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &statement.stmt, nullptr)
+            != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        for (int i = 0; i < sqlite3_column_count(statement.stmt); ++i)
+            statement.kinds.push_back(RawKindOf(sqlite3_column_decltype(statement.stmt, i)));
+        return statements_.emplace_back(std::move(statement));
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::deque<RawStatement> statements_;
+};
+
+QVariant RawText(const RawStatement& statement, int i)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.stmt, i));
+    const int length = sqlite3_column_bytes(statement.stmt, i);
+    if (statement.kinds[i] == RawKind::Date)
+        if (QVariant date = db::parseStoredDate(text, length); !date.isNull())
+            return date;
+    return QString::fromUtf8(text, length);
 }
 
-// Reads every column the way a caller of the C API would: numbers as numbers, texts as UTF-8.
-void ReadRawRow(sqlite3_stmt* stmt)
+// A column as the layer hands it on: bool for yes/no, QDateTime for dates, numbers and texts as stored.
+QVariant RawColumn(const RawStatement& statement, int i)
 {
-    const int count = sqlite3_column_count(stmt);
-    for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER:
-            benchmark::DoNotOptimize(sqlite3_column_int64(stmt, i));
-            break;
-        case SQLITE_FLOAT:
-            benchmark::DoNotOptimize(sqlite3_column_double(stmt, i));
-            break;
-        case SQLITE_NULL:
-            break;
-        default:
-            benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
-            benchmark::DoNotOptimize(sqlite3_column_bytes(stmt, i));
-        }
+    switch (sqlite3_column_type(statement.stmt, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return statement.kinds[i] == RawKind::YesNo
+            ? QVariant(sqlite3_column_int64(statement.stmt, i) != 0)
+            : QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement.stmt, i)));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement.stmt, i);
+    default:
+        return RawText(statement, i);
     }
 }
 
-int RunRaw(sqlite3* db, const QString& sql)
+// Steps a statement to its end, handing every column of every row on; leaves it reset for its next use.
+int RunRaw(const RawStatement& statement)
 {
-    sqlite3_stmt* stmt = PrepareRaw(db, sql);
+    const int columns = static_cast<int>(statement.kinds.size());
     int rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ReadRawRow(stmt);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i)
+            benchmark::DoNotOptimize(RawColumn(statement, i));
         ++rows;
     }
-    sqlite3_finalize(stmt);
+    sqlite3_reset(statement.stmt);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(statement.stmt)));
     return rows;
+}
+
+void BindEvery(sqlite3_stmt* stmt, qint64 value)
+{
+    for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
+        sqlite3_bind_int64(stmt, i, value);
 }
 
 void ReadRaw(benchmark::State& state, const ReadComparison& comparison)
 {
     Guarded(state, [&] {
-        const RawDb db(OpenRaw(comparison.file, SQLITE_OPEN_READONLY));
+        RawConnection db(comparison.file, SQLITE_OPEN_READONLY);
+        std::vector<const RawStatement*> statements;
+        for (const QString& sql : comparison.raw)
+            statements.push_back(&db.prepare(sql));
         int iteration = 0;
         double rows = 0;
-        for (auto _ : state)
-            for (const QString& sql : comparison.raw(iteration++))
-                rows += RunRaw(db.get(), sql);
+        for (auto _ : state) {
+            const qint64 value = comparison.value(iteration++);
+            for (const RawStatement* statement : statements) {
+                BindEvery(statement->stmt, value);
+                rows += RunRaw(*statement);
+            }
+        }
+        state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
+    });
+}
+
+// ---------------------------------------------------------------- reads: the layer against raw libpq
+
+struct PgResultFree {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using PgResult = std::unique_ptr<PGresult, PgResultFree>;
+
+// The server's counterpart of RawConnection: one libpq connection, each statement prepared once by name.
+class RawServer {
+public:
+    explicit RawServer(const QString& url)
+        : connection_(PQconnectdb(url.toUtf8().constData()))
+    {
+        if (PQstatus(connection_) != CONNECTION_OK)
+            throw std::runtime_error(PQerrorMessage(connection_));
+        run("set datestyle = 'ISO, YMD'");
+    }
+    ~RawServer() { PQfinish(connection_); }
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+
+    PgResult run(const char* sql) { return checked(PQexec(connection_, sql)); }
+
+    // The name the statement is prepared under.
+    std::string prepare(const QString& sql)
+    {
+        const std::string name = "raw" + std::to_string(++prepared_);
+        checked(PQprepare(connection_, name.c_str(), sql.toUtf8().constData(), 0, nullptr));
+        return name;
+    }
+
+    // Runs a prepared statement with its parameters in text form (null pointer: NULL).
+    PgResult execute(const std::string& name, const std::vector<const char*>& values)
+    {
+        return checked(PQexecPrepared(
+            connection_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0));
+    }
+
+private:
+    PgResult checked(PGresult* raw)
+    {
+        PgResult result(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            throw std::runtime_error(PQerrorMessage(connection_));
+        return result;
+    }
+    PGconn* connection_;
+    int prepared_ = 0;
+};
+
+// A server value as the layer hands it on (bool, QDateTime, whole numbers as qlonglong, others as double,
+// texts), the conversion chosen by the column's type number (pg_type.oid).
+QVariant ServerColumn(const PGresult* result, int row, int column, Oid type)
+{
+    if (PQgetisnull(result, row, column))
+        return {};
+    const char* text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (type) {
+    case 16: // boolean
+        return text[0] == 't';
+    case 20: // bigint, integer, smallint
+    case 21:
+    case 23:
+        return std::strtoll(text, nullptr, 10);
+    case 700: // real, double precision
+    case 701:
+        return std::strtod(text, nullptr);
+    case 1700: { // numeric: whole amounts as integers, as the layer gives them
+        const double number = std::strtod(text, nullptr);
+        return number == std::trunc(number) && std::abs(number) < 9e15
+            ? QVariant(static_cast<qlonglong>(number))
+            : QVariant(number);
+    }
+    case 1114: // timestamp
+        return db::parseStoredDate(text, std::min(length, 19));
+    default:
+        return QString::fromUtf8(text, length);
+    }
+}
+
+int HandOnServerRows(const PGresult* result)
+{
+    const int columns = PQnfields(result);
+    std::vector<Oid> types;
+    for (int column = 0; column < columns; ++column)
+        types.push_back(PQftype(result, column));
+    for (int row = 0; row < PQntuples(result); ++row)
+        for (int column = 0; column < columns; ++column)
+            benchmark::DoNotOptimize(ServerColumn(result, row, column, types[column]));
+    return PQntuples(result);
+}
+
+void ReadRawServer(benchmark::State& state, const ReadComparison& comparison)
+{
+    Guarded(state, [&] {
+        RawServer server(comparison.file);
+        // Each statement's name, and whether it takes the iteration's value as $1.
+        std::vector<std::pair<std::string, bool>> statements;
+        for (const QString& sql : comparison.server)
+            statements.emplace_back(server.prepare(sql), sql.contains(QLatin1String("$1")));
+        int iteration = 0;
+        double rows = 0;
+        for (auto _ : state) {
+            const std::string value = std::to_string(comparison.value(iteration++));
+            for (const auto& [name, takesValue] : statements)
+                rows += HandOnServerRows(
+                    server
+                        .execute(
+                            name, takesValue ? std::vector { value.c_str() } : std::vector<const char*> {})
+                        .get());
+        }
         state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
     });
 }
@@ -277,17 +473,6 @@ QStringList ReadSlipSql(int iteration)
             .arg(number) };
 }
 
-// The same in SQLite's dialect, ordered as the layer orders.
-QStringList ReadSlipRawSql(int iteration)
-{
-    const int number = SlipOf(iteration);
-    return { QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = %1").arg(number),
-        QStringLiteral(
-            "SELECT * FROM 顧客元帳 WHERE 伝票番号 = %1 ORDER BY 伝票番号 COLLATE ja,伝票区分 COLLATE "
-            "ja,行番号 COLLATE ja;")
-            .arg(number) };
-}
-
 std::vector<ReadComparison> ReadComparisons(const Fixture& fixture)
 {
     const QString month = QStringLiteral(
@@ -296,21 +481,29 @@ std::vector<ReadComparison> ReadComparisons(const Fixture& fixture)
         = QStringLiteral("select * FROM 郵便番号 where 町名かな like '*ｳﾒ*' order by 町名かな%1,番号%1");
     const QString code = QStringLiteral("select * from 郵便番号 where  番号 = '5300001'");
     const QString collated = QStringLiteral(" COLLATE ja");
+    const QString slipLines = QStringLiteral(
+        "SELECT * FROM 顧客元帳 WHERE 伝票番号 = %1 ORDER BY 伝票番号%2,伝票区分%2,行番号%2");
+    const QString monthStart = QStringLiteral("'2004-04-01 00:00:00'");
+    const QString monthEnd = QStringLiteral("'2004-04-30 23:59:59'");
+    const auto none = [](int) { return qint64 { 0 }; };
+    // The server's text columns carry the Japanese collation themselves.
     return {
-        { "ReadSlip", fixture.ledger, ReadSlipSql, ReadSlipRawSql },
+        { "ReadSlip", fixture.ledger, ReadSlipSql,
+            { QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = ?"),
+                slipLines.arg(QStringLiteral("?"), collated) },
+            { QStringLiteral("SELECT * FROM 顧客元帳ヘッダ WHERE 伝票番号 = $1"),
+                slipLines.arg(QStringLiteral("$1"), QString()) },
+            SlipOf },
         { "MonthOfHeaders", fixture.largeLedger,
             [=](int) {
                 return QStringList { month.arg(QStringLiteral("#2004/04/01 00:00:00#"),
                     QStringLiteral("#2004/04/30 23:59:59#"), QString()) };
             },
-            [=](int) {
-                return QStringList { month.arg(QStringLiteral("'2004-04-01 00:00:00'"),
-                    QStringLiteral("'2004-04-30 23:59:59'"), collated) };
-            } },
-        { "PostalCode", YubinPath, [=](int) { return QStringList { code }; },
-            [=](int) { return QStringList { code }; } },
+            { month.arg(monthStart, monthEnd, collated) }, { month.arg(monthStart, monthEnd, QString()) },
+            none },
+        { "PostalCode", YubinPath, [=](int) { return QStringList { code }; }, { code }, {}, none },
         { "PostalReading", YubinPath, [=](int) { return QStringList { reading.arg(QString()) }; },
-            [=](int) { return QStringList { reading.arg(collated) }; } },
+            { reading.arg(collated) }, {}, none },
     };
 }
 
@@ -389,31 +582,56 @@ QVariant RawValue(const QString& name, const QVariant& value)
         .toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
 }
 
-void AddRaw(sqlite3* db, const QString& table, const Row& row)
+// The insert of a row's fields: "?" marks for SQLite, "$1, $2, ..." for the server.
+QString InsertSql(const QString& table, const Row& row, bool numbered)
 {
     QStringList names;
-    for (const auto& field : row)
+    QStringList marks;
+    for (const auto& field : row) {
         names << QLatin1Char('"') + field.first + QLatin1Char('"');
-    QStringList marks(names.size(), QStringLiteral("?"));
-    sqlite3_stmt* stmt = PrepareRaw(db,
-        QStringLiteral("insert into \"%1\" (%2) values (%3)")
-            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    for (int i = 0; i < static_cast<int>(row.size()); ++i)
-        BindRaw(stmt, i + 1, RawValue(row[i].first, row[i].second));
-    const int rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
+        marks << (numbered ? QStringLiteral("$%1").arg(marks.size() + 1) : QStringLiteral("?"));
+    }
+    return QStringLiteral("insert into \"%1\" (%2) values (%3)")
+        .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-void RegisterRaw(sqlite3* db)
+void AddRaw(const RawStatement& insert, const Row& row)
 {
-    const QString number = QString::number(RegisteredSlip);
-    for (const QString& table : { QStringLiteral("顧客元帳ヘッダ"), QStringLiteral("顧客元帳") })
-        RunRaw(db, QStringLiteral("delete from \"%1\" where 伝票番号 = %2").arg(table, number));
+    for (int i = 0; i < static_cast<int>(row.size()); ++i)
+        BindRaw(insert.stmt, i + 1, RawValue(row[i].first, row[i].second));
+    RunRaw(insert);
+}
+
+// The statements of a registration, prepared once for all of them.
+struct RawRegistration {
+    explicit RawRegistration(RawConnection& db)
+        : begin(db.prepare(QStringLiteral("begin immediate")))
+        , commit(db.prepare(QStringLiteral("commit")))
+        , deleteHeader(db.prepare(QStringLiteral("delete from 顧客元帳ヘッダ where 伝票番号 = ?")))
+        , deleteLines(db.prepare(QStringLiteral("delete from 顧客元帳 where 伝票番号 = ?")))
+        , insertLine(db.prepare(InsertSql(QStringLiteral("顧客元帳"), LedgerLine(0, 0), false)))
+        , insertHeader(db.prepare(InsertSql(QStringLiteral("顧客元帳ヘッダ"), LedgerHeader(0), false)))
+    {
+    }
+    const RawStatement& begin;
+    const RawStatement& commit;
+    const RawStatement& deleteHeader;
+    const RawStatement& deleteLines;
+    const RawStatement& insertLine;
+    const RawStatement& insertHeader;
+};
+
+void RegisterRaw(const RawRegistration& s)
+{
+    RunRaw(s.begin);
+    for (const RawStatement* removal : { &s.deleteHeader, &s.deleteLines }) {
+        BindEvery(removal->stmt, RegisteredSlip);
+        RunRaw(*removal);
+    }
     for (int line = 0; line < RegisteredLines; ++line)
-        AddRaw(db, QStringLiteral("顧客元帳"), LedgerLine(RegisteredSlip, line));
-    AddRaw(db, QStringLiteral("顧客元帳ヘッダ"), LedgerHeader(RegisteredSlip));
+        AddRaw(s.insertLine, LedgerLine(RegisteredSlip, line));
+    AddRaw(s.insertHeader, LedgerHeader(RegisteredSlip));
+    RunRaw(s.commit);
 }
 
 void Register30Layer(benchmark::State& state, const QString& file)
@@ -431,11 +649,45 @@ void Register30Layer(benchmark::State& state, const QString& file)
 void Register30Raw(benchmark::State& state, const QString& file)
 {
     Guarded(state, [&] {
-        const RawDb db(OpenRaw(file, SQLITE_OPEN_READWRITE));
+        RawConnection db(file, SQLITE_OPEN_READWRITE);
+        const RawRegistration statements(db);
+        for (auto _ : state)
+            RegisterRaw(statements);
+    });
+}
+
+void AddRawServer(RawServer& server, const std::string& insert, const Row& row)
+{
+    std::vector<QByteArray> texts;
+    for (const auto& [name, value] : row)
+        texts.push_back(RawValue(name, value).toString().toUtf8());
+    std::vector<const char*> values;
+    for (const QByteArray& text : texts)
+        values.push_back(text.constData());
+    server.execute(insert, values);
+}
+
+// The same registration through libpq: every statement prepared once, one transaction.
+void Register30RawServer(benchmark::State& state, const QString& url)
+{
+    Guarded(state, [&] {
+        RawServer server(url);
+        const std::string removals[]
+            = { server.prepare(QStringLiteral("delete from 顧客元帳ヘッダ where 伝票番号 = $1")),
+                  server.prepare(QStringLiteral("delete from 顧客元帳 where 伝票番号 = $1")) };
+        const std::string insertLine
+            = server.prepare(InsertSql(QStringLiteral("顧客元帳"), LedgerLine(0, 0), true));
+        const std::string insertHeader
+            = server.prepare(InsertSql(QStringLiteral("顧客元帳ヘッダ"), LedgerHeader(0), true));
+        const std::string number = std::to_string(RegisteredSlip);
         for (auto _ : state) {
-            RunRaw(db.get(), QStringLiteral("begin immediate"));
-            RegisterRaw(db.get());
-            RunRaw(db.get(), QStringLiteral("commit"));
+            server.run("begin");
+            for (const std::string& removal : removals)
+                server.execute(removal, { number.c_str() });
+            for (int line = 0; line < RegisteredLines; ++line)
+                AddRawServer(server, insertLine, LedgerLine(RegisteredSlip, line));
+            AddRawServer(server, insertHeader, LedgerHeader(RegisteredSlip));
+            server.run("commit");
         }
     });
 }
@@ -533,10 +785,13 @@ struct ScreenStandIn {
     QTableView grid;
 };
 
+// The prepared statements of a raw search, and what one search does with them given the screen's stand-in.
+using RawSearch = std::function<int(ScreenStandIn&)>;
+
 struct PostalSearch {
     const char* name;
     std::function<void(postal::FmZovazu&)> screen;
-    std::function<int(sqlite3*, ScreenStandIn&)> raw;
+    std::function<RawSearch(RawConnection&)> raw;
 };
 
 // The screen writes its scratch tables into the dictionary: it works on a copy of its own.
@@ -562,65 +817,89 @@ void SearchOnScreen(benchmark::State& state, const QString& dictionary, const Po
     });
 }
 
+// The prepared statement's first column of every row, as texts.
+QStringList FirstColumnTexts(const RawStatement& statement)
+{
+    QStringList texts;
+    while (sqlite3_step(statement.stmt) == SQLITE_ROW)
+        texts << RawColumn(statement, 0).toString();
+    sqlite3_reset(statement.stmt);
+    return texts;
+}
+
 // The prefectures the screen's first list holds, in its order.
 QStringList ListedPrefectures()
 {
-    const RawDb data(OpenRaw(ShippedFolder + QStringLiteral("/ZazizData2K.mdb"), SQLITE_OPEN_READONLY));
-    sqlite3_stmt* stmt
-        = PrepareRaw(data.get(), QStringLiteral("select 都道府県 from 都道府県 order by 都道府県コード"));
-    QStringList names;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    return names;
+    RawConnection data(ShippedFolder + QStringLiteral("/ZazizData2K.mdb"), SQLITE_OPEN_READONLY);
+    return FirstColumnTexts(
+        data.prepare(QStringLiteral("select 都道府県 from 都道府県 order by 都道府県コード")));
 }
 
 void SearchRaw(benchmark::State& state, const QString& dictionary, const PostalSearch& search)
 {
     Guarded(state, [&] {
-        const RawDb db(OpenRaw(dictionary, SQLITE_OPEN_READWRITE));
+        RawConnection db(dictionary, SQLITE_OPEN_READWRITE);
+        const RawSearch run = search.raw(db);
         ScreenStandIn screen(ListedPrefectures());
         int rows = 0;
         for (auto _ : state)
-            rows = search.raw(db.get(), screen);
+            rows = run(screen);
         state.counters["rows"] = rows;
     });
+}
+
+// A listing of the dictionary, prepared once with the positions of the seven texts the screen keeps and
+// of the column whose NULL leaves a row out.
+struct RawListing {
+    RawListing(RawConnection& db, const QString& sql, const char* key)
+        : statement(db.prepare(sql))
+    {
+        static const std::array<const char*, postal::ResultColumns> fields { "番号", "県かな", "市町村かな",
+            "町名かな", "県漢字", "市町村漢字", "町名漢字" };
+        for (int i = 0; i < sqlite3_column_count(statement.stmt); ++i) {
+            const char* name = sqlite3_column_name(statement.stmt, i);
+            for (int k = 0; k < postal::ResultColumns; ++k)
+                if (std::strcmp(name, fields[k]) == 0)
+                    columns[k] = i;
+            if (std::strcmp(name, key) == 0)
+                keyColumn = i;
+        }
+    }
+    const RawStatement& statement;
+    std::array<int, postal::ResultColumns> columns {};
+    int keyColumn = -1;
+};
+
+void BindText(sqlite3_stmt* stmt, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
 // What the screen keeps of a listing, made by hand: the seven texts of every row with a key (the screen's
 // grid buffer), bound to the grid's array with the cursor on the first row as the screen binds them;
 // returns the number of rows.
-int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, ScreenStandIn& screen,
+int ListRowsRaw(const RawListing& listing, const QString& value, ScreenStandIn& screen,
     std::vector<postal::ResultRow>* cities = nullptr)
 {
-    sqlite3_stmt* stmt = PrepareRaw(db, sql);
-    std::array<int, postal::ResultColumns> columns {};
-    int keyColumn = -1;
-    static const std::array<const char*, postal::ResultColumns> fields { "番号", "県かな", "市町村かな",
-        "町名かな", "県漢字", "市町村漢字", "町名漢字" };
-    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-        const char* name = sqlite3_column_name(stmt, i);
-        for (int k = 0; k < postal::ResultColumns; ++k)
-            if (std::strcmp(name, fields[k]) == 0)
-                columns[k] = i;
-        if (std::strcmp(name, key) == 0)
-            keyColumn = i;
-    }
+    sqlite3_stmt* stmt = listing.statement.stmt;
+    BindText(stmt, value);
     postal::RowBuffer buffer;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt, keyColumn) == SQLITE_NULL)
+        if (sqlite3_column_type(stmt, listing.keyColumn) == SQLITE_NULL)
             continue;
         postal::ResultRow row;
         for (int k = 0; k < postal::ResultColumns; ++k)
-            row[k] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, columns[k])),
-                sqlite3_column_bytes(stmt, columns[k]));
+            row[k] = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, listing.columns[k])),
+                sqlite3_column_bytes(stmt, listing.columns[k]));
         // The list entries: each city that differs from the one before.
         if (cities
             && (cities->empty() || cities->back()[postal::Col市町村漢字] != row[postal::Col市町村漢字]))
             cities->push_back(row);
         buffer.append(row);
     }
-    sqlite3_finalize(stmt);
+    sqlite3_reset(stmt);
     screen.array.Bind(buffer.rows());
     const QSignalBlocker quiet(screen.grid.selectionModel());
     screen.grid.setCurrentIndex(screen.array.index(0, 0));
@@ -629,34 +908,39 @@ int ListRowsRaw(sqlite3* db, const QString& sql, const char* key, ScreenStandIn&
 
 // read市町村 without the screen: the listing kept as the screen keeps it, and the scratch table refilled in
 // one transaction with a row for each change of city.
-int ListCitiesRaw(sqlite3* db, const QString& prefecture, ScreenStandIn& screen)
+RawSearch ListCitiesRaw(RawConnection& db)
 {
-    sqlite3_exec(db, "begin immediate; delete from 市町村名", nullptr, nullptr, nullptr);
-    std::vector<postal::ResultRow> cities;
-    const int rows = ListRowsRaw(db,
+    const RawStatement& begin = db.prepare(QStringLiteral("begin immediate"));
+    const RawStatement& empty = db.prepare(QStringLiteral("delete from 市町村名"));
+    const RawStatement& insert = db.prepare(
+        QStringLiteral("insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) values (?, ?, ?)"));
+    const RawStatement& commit = db.prepare(QStringLiteral("commit"));
+    const RawListing listing(db,
         QStringLiteral("select 番号,県かな,市町村かな,町名かな,県漢字,市町村漢字,町名漢字 from 郵便番号  "
-                       "where 県漢字 = '%1' order by 市町村かな COLLATE ja;")
-            .arg(prefecture),
-        "町名漢字", screen, &cities);
-    sqlite3_stmt* insert = PrepareRaw(
-        db, QStringLiteral("insert into 市町村名 (県漢字, 市町村かな, 市町村漢字) values (?, ?, ?)"));
-    for (const postal::ResultRow& city : cities) {
-        const int columns[] = { postal::Col県漢字, postal::Col市町村かな, postal::Col市町村漢字 };
-        for (int i = 0; i < 3; ++i)
-            BindRaw(insert, i + 1, city[columns[i]]);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    QStringList names;
-    for (const postal::ResultRow& city : cities)
-        names << city[postal::Col市町村漢字];
-    screen.city.clear();
-    screen.city.addItems(names);
-    screen.city.setCurrentIndex(-1);
-    screen.town.clear();
-    return rows;
+                       "where 県漢字 = ? order by 市町村かな COLLATE ja;"),
+        "町名漢字");
+    return [&begin, &empty, &insert, &commit, listing](ScreenStandIn& screen) {
+        screen.prefecture.setText(QStringLiteral("大阪府"));
+        RunRaw(begin);
+        RunRaw(empty);
+        std::vector<postal::ResultRow> cities;
+        const int rows = ListRowsRaw(listing, screen.prefecture.text(), screen, &cities);
+        for (const postal::ResultRow& city : cities) {
+            const int columns[] = { postal::Col県漢字, postal::Col市町村かな, postal::Col市町村漢字 };
+            for (int i = 0; i < 3; ++i)
+                BindRaw(insert.stmt, i + 1, city[columns[i]]);
+            RunRaw(insert);
+        }
+        RunRaw(commit);
+        QStringList names;
+        for (const postal::ResultRow& city : cities)
+            names << city[postal::Col市町村漢字];
+        screen.city.clear();
+        screen.city.addItems(names);
+        screen.city.setCurrentIndex(-1);
+        screen.town.clear();
+        return rows;
+    };
 }
 
 std::vector<PostalSearch> PostalSearches()
@@ -668,50 +952,54 @@ std::vector<PostalSearch> PostalSearches()
         };
     };
     // The code typed, the rows listed, and for a whole code the first row's places put in the three lists.
-    auto rawCode = [](const QString& text, const QString& sql) {
-        return [text, sql](sqlite3* db, ScreenStandIn& screen) {
-            screen.code.setText(text);
-            const int rows = ListRowsRaw(db, sql.arg(screen.code.text()), "市町村漢字", screen);
-            if (rows > 0 && text.size() == 7) {
-                const postal::ResultRow first = screen.array.Row(0);
-                screen.prefecture.setText(first[postal::Col県漢字]);
-                screen.city.setText(first[postal::Col市町村漢字]);
-                screen.town.setText(first[postal::Col町名漢字]);
-            }
-            return rows;
+    auto rawCode = [](const QString& text, const QString& sql, const QString& wildcard) {
+        return [text, sql, wildcard](RawConnection& db) -> RawSearch {
+            return [text, wildcard, listing = RawListing(db, sql, "市町村漢字")](ScreenStandIn& screen) {
+                screen.code.setText(text);
+                const int rows = ListRowsRaw(listing, screen.code.text() + wildcard, screen);
+                if (rows > 0 && text.size() == 7) {
+                    const postal::ResultRow first = screen.array.Row(0);
+                    screen.prefecture.setText(first[postal::Col県漢字]);
+                    screen.city.setText(first[postal::Col市町村漢字]);
+                    screen.town.setText(first[postal::Col町名漢字]);
+                }
+                return rows;
+            };
         };
     };
     return {
         { "ZovazuCode", code(QStringLiteral("5300001")),
             rawCode(QStringLiteral("5300001"),
-                QStringLiteral("select * from 郵便番号 where 番号 = '%1' order by 番号 COLLATE ja;")) },
+                QStringLiteral("select * from 郵便番号 where 番号 = ? order by 番号 COLLATE ja;"),
+                QString()) },
         { "ZovazuPrefix", code(QStringLiteral("530")),
             rawCode(QStringLiteral("530"),
-                QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like  '%1*' order by 番号 COLLATE ja")) },
+                QStringLiteral("SELECT * FROM 郵便番号 where 番号 Like ? order by 番号 COLLATE ja"),
+                QStringLiteral("*")) },
         { "ZovazuReading",
             [](postal::FmZovazu& screen) {
                 screen.TXT市町村かな->setText(QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
                 screen.Seek市町村かな(0);
             },
-            [](sqlite3* db, ScreenStandIn& screen) {
-                screen.reading.setText(QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
-                const int rows = ListRowsRaw(db,
-                    QStringLiteral("select * FROM 郵便番号 where 市町村かな like  '*%1*' order by 市町村かな "
-                                   "COLLATE ja,番号 COLLATE ja")
-                        .arg(screen.reading.text()),
-                    "市町村漢字", screen);
-                screen.grid.setFocus();
-                return rows;
+            [](RawConnection& db) -> RawSearch {
+                return
+                    [listing = RawListing(db,
+                         QStringLiteral("select * FROM 郵便番号 where 市町村かな like ? order by 市町村かな "
+                                        "COLLATE ja,番号 COLLATE ja"),
+                         "市町村漢字")](ScreenStandIn& screen) {
+                        screen.reading.setText(QStringLiteral("ｵｵｻｶｼｷﾀｸ"));
+                        const int rows = ListRowsRaw(
+                            listing, QLatin1Char('*') + screen.reading.text() + QLatin1Char('*'), screen);
+                        screen.grid.setFocus();
+                        return rows;
+                    };
             } },
         { "ZovazuCities",
             [](postal::FmZovazu& screen) {
                 screen.cmb都道府県->setText(QStringLiteral("大阪府"));
                 screen.read市町村();
             },
-            [](sqlite3* db, ScreenStandIn& screen) {
-                screen.prefecture.setText(QStringLiteral("大阪府"));
-                return ListCitiesRaw(db, screen.prefecture.text(), screen);
-            } },
+            ListCitiesRaw },
     };
 }
 
@@ -929,6 +1217,83 @@ void PrintThreePages(benchmark::State& state, const QString& programFolder)
     window->close();
 }
 
+// ---------------------------------------------------------------- copying a ledger to the server
+
+// --copy-to-server's whole job, from opening the data file to the committed, counted copy, each time
+// into a fresh database of the private server.
+void CopyJob(benchmark::State& state, const QString& file)
+{
+    testing_support::PrivatePostgres* server = testing_support::PrivatePostgres::shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString url = server->freshDatabase();
+        state.ResumeTiming();
+        const core::JobReport copied = core::CopyToServer(file, url, false);
+        if (!copied.done)
+            state.SkipWithError(qPrintable(copied.text));
+    }
+}
+
+void WriteCopyRows(
+    db::Database& file, const core::schema::Table& table, const QStringList& fields, const QString& path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    db::Statement read = file.prepare(
+        QStringLiteral("select [%1] from [%2]").arg(fields.join(QStringLiteral("],[")), table.name));
+    QByteArray row;
+    while (read.step()) {
+        row.clear();
+        core::AppendCopyRow(row, read, static_cast<int>(fields.size()));
+        out.write(row);
+    }
+}
+
+// The rows of every table of the data file written out in COPY's text form, and a psql script that
+// loads them with \copy in one transaction; returns the script's path. Not timed.
+QString WriteCopyScript(const QString& dataFile)
+{
+    const QString folder = CacheFolder + QStringLiteral("/copy-rows");
+    QDir().mkpath(folder);
+    auto file = db::Database::openReadOnly(dataFile);
+    QStringList script;
+    int number = 0;
+    for (const core::schema::Table& table : core::schema::dataTables()) {
+        if (!file->hasTable(table.name))
+            continue;
+        const QStringList fields = core::CopiedFields(*file, table);
+        const QString rows = folder + QStringLiteral("/%1.tsv").arg(++number);
+        WriteCopyRows(*file, table, fields, rows);
+        script << QStringLiteral("\\copy \"%1\" (\"%2\") from '%3'")
+                      .arg(table.name, fields.join(QStringLiteral("\",\"")), rows);
+    }
+    const QString path = folder + QStringLiteral("/load.sql");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(script.join(QLatin1Char('\n')).toUtf8() + '\n') < 0)
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+// psql's \copy of the same rows into the same empty tables (made before the clock starts), one
+// transaction: what the engine's bulk load costs with nothing of this program around it.
+void CopyWithPsql(benchmark::State& state, const QString& script)
+{
+    testing_support::PrivatePostgres* server = testing_support::PrivatePostgres::shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString url = server->freshDatabase();
+        core::schema::addTables(*db::Database::connect(url), core::schema::dataTables());
+        state.ResumeTiming();
+        QProcess psql;
+        psql.start(server->binaries() + QStringLiteral("/psql"),
+            { QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-1"), QStringLiteral("-f"), script, url });
+        if (!psql.waitForFinished(-1) || psql.exitCode() != 0)
+            state.SkipWithError(psql.readAllStandardError().constData());
+    }
+}
+
 // ---------------------------------------------------------------- resident size
 
 // A line of /proc/self/status ("VmRSS", "VmHWM") in kilobytes; 0 where there is none.
@@ -967,9 +1332,29 @@ int ProbeResidentSize(const Fixture& fixture)
     return 0;
 }
 
+// --copy-to-server's job on the ledger of 100,000 slips in a process of its own: the resident size at its
+// peak against the peak before it (the server is a process of its own and not counted).
+int ProbeCopyResidentSize(const Fixture& fixture)
+{
+    testing_support::PrivatePostgres* server = testing_support::PrivatePostgres::shared();
+    if (!server) {
+        std::fprintf(stderr, "zaziz_bench: no PostgreSQL server: %s\n",
+            qPrintable(testing_support::PrivatePostgres::unavailableReason()));
+        return 1;
+    }
+    const QString url = server->freshDatabase();
+    const long before = StatusKilobytes("VmHWM");
+    const core::JobReport copied = core::CopyToServer(fixture.ledger, url, false);
+    std::printf("Copy of %d slips to the server: %s; peak resident %ld kB before the job, %ld kB after\n",
+        LedgerSlips, copied.done ? "done" : "failed", before, StatusKilobytes("VmHWM"));
+    testing_support::PrivatePostgres::stopShared();
+    return copied.done ? 0 : 1;
+}
+
 // ---------------------------------------------------------------- report
 
-// Keeps each benchmark's mean seconds per iteration, for the ratio table after the run.
+// Keeps each benchmark's seconds per iteration (the median of its repetitions where it was repeated), for
+// the ratio tables after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter()
@@ -979,25 +1364,36 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // The median comes after the repetitions it sums up, and replaces them.
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds_[run.benchmark_name()]
+            if ((run.run_type == Run::RT_Iteration || run.aggregate_name == "median") && !run.error_occurred
+                && run.iterations > 0)
+                seconds_[run.run_name.function_name]
                     = run.real_accumulated_time / static_cast<double>(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // One line per benchmark that ran on both engines: the server against the data file.
+    // One line per benchmark that ran on both engines: the layer on the server against the same work by
+    // hand through libpq, and the server against the data file.
     void PrintEngineRatios(const std::vector<std::string>& comparisons) const
     {
-        std::printf("\n%-16s %14s %14s %8s\n", "engines", "file (ms)", "server (ms)", "ratio");
+        if (comparisons.empty())
+            return;
+        std::printf("\n%-16s %12s %12s %12s %10s %12s\n", "engines", "file (ms)", "server (ms)", "libpq (ms)",
+            "srv/libpq", "server/file");
         for (const std::string& name : comparisons) {
-            const auto file = seconds_.find(name + "/layer");
-            const auto server = seconds_.find(name + "/postgresql");
-            if (file == seconds_.end() || server == seconds_.end())
-                continue;
-            std::printf("%-16s %14.4f %14.4f %8.2f\n", name.c_str(), file->second * 1e3, server->second * 1e3,
-                server->second / file->second);
+            const double file = Seconds(name + "/layer");
+            const double server = Seconds(name + "/postgresql");
+            const double raw = Seconds(name + "/postgresql-raw");
+            if (server > 0)
+                std::printf("%-16s %12.4f %12.4f %12.4f %10.2f %12.2f\n", name.c_str(), file * 1e3,
+                    server * 1e3, raw * 1e3, raw > 0 ? server / raw : 0.0, file > 0 ? server / file : 0.0);
         }
+        const double job = Seconds("CopyToServer/zaziz");
+        const double psql = Seconds("CopyToServer/psql");
+        if (job > 0 && psql > 0)
+            std::printf("\nCopy of %d slips: --copy-to-server %.2f s, psql \\copy %.2f s, ratio %.2f\n",
+                LedgerSlips, job, psql, job / psql);
     }
 
     // One line per comparison of which both sides ran.
@@ -1005,16 +1401,21 @@ public:
     {
         std::printf("\n%-16s %14s %14s %8s\n", "comparison", "layer (ms)", "raw (ms)", "ratio");
         for (const std::string& name : comparisons) {
-            const auto layer = seconds_.find(name + "/layer");
-            const auto raw = seconds_.find(name + "/raw");
-            if (layer == seconds_.end() || raw == seconds_.end())
-                continue;
-            std::printf("%-16s %14.4f %14.4f %8.2f\n", name.c_str(), layer->second * 1e3, raw->second * 1e3,
-                layer->second / raw->second);
+            const double layer = Seconds(name + "/layer");
+            const double raw = Seconds(name + "/raw");
+            if (layer > 0 && raw > 0)
+                std::printf("%-16s %14.4f %14.4f %8.2f\n", name.c_str(), layer * 1e3, raw * 1e3, layer / raw);
         }
     }
 
 private:
+    // The mean seconds of one iteration; 0 for a benchmark that did not run.
+    double Seconds(const std::string& name) const
+    {
+        const auto found = seconds_.find(name);
+        return found == seconds_.end() ? 0 : found->second;
+    }
+
     std::map<std::string, double> seconds_;
 };
 
@@ -1080,7 +1481,9 @@ std::optional<ServerLedgers> CopyToPrivateServer(const Fixture& fixture)
     return ledgers;
 }
 
-// The reads and the registration that both engines run; the server's figures carry "/postgresql".
+// The reads and the registration that both engines run; the server's figures carry "/postgresql", and
+// those of the same work written by hand against libpq "/postgresql-raw". Then the copy of the ledger of
+// 100,000 slips by --copy-to-server's job against psql's \copy of the same rows.
 std::vector<std::string> RegisterServer(const Fixture& fixture, const ServerLedgers& ledgers)
 {
     std::vector<std::string> names;
@@ -1094,9 +1497,21 @@ std::vector<std::string> RegisterServer(const Fixture& fixture, const ServerLedg
         names.push_back(c.name);
         benchmark::RegisterBenchmark((names.back() + "/postgresql").c_str(), ReadThroughLayer, c)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((names.back() + "/postgresql-raw").c_str(), ReadRawServer, c)
+            ->Unit(benchmark::kMicrosecond);
     }
     names.push_back("Register30");
     benchmark::RegisterBenchmark("Register30/postgresql", Register30Layer, ledgers.ledger)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Register30/postgresql-raw", Register30RawServer, ledgers.ledger)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CopyToServer/zaziz", CopyJob, fixture.ledger)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CopyToServer/psql", CopyWithPsql, WriteCopyScript(fixture.ledger))
+        ->Iterations(1)
+        ->Repetitions(3)
         ->Unit(benchmark::kMillisecond);
     return names;
 }
@@ -1179,8 +1594,9 @@ bool WantsServer(int argc, char** argv)
         if (filter.empty() || filter.front() == '-')
             return true;
         const std::regex pattern(filter);
-        for (const char* name :
-            { "ReadSlip/postgresql", "MonthOfHeaders/postgresql", "Register30/postgresql" })
+        for (const char* name : { "ReadSlip/postgresql", "MonthOfHeaders/postgresql", "Register30/postgresql",
+                 "ReadSlip/postgresql-raw", "MonthOfHeaders/postgresql-raw", "Register30/postgresql-raw",
+                 "CopyToServer/zaziz", "CopyToServer/psql" })
             if (std::regex_search(name, pattern))
                 return true;
         return false;
@@ -1192,9 +1608,11 @@ bool WantsServer(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // "--resident-size": only the probe of the program's memory, in a fresh process.
-    const bool residentSize = argc > 1 && std::strcmp(argv[argc - 1], "--resident-size") == 0;
-    if (residentSize)
+    // "--resident-size", "--copy-resident-size": only that probe of the program's memory, in a fresh process.
+    const std::string probe = argc > 1 ? argv[argc - 1] : "";
+    const bool residentSize = probe == "--resident-size";
+    const bool copyResidentSize = probe == "--copy-resident-size";
+    if (residentSize || copyResidentSize)
         --argc;
     const bool server = WantsServer(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -1215,6 +1633,8 @@ int main(int argc, char** argv)
         const Fixture fixture = PrepareFixture();
         if (residentSize)
             return ProbeResidentSize(fixture);
+        if (copyResidentSize)
+            return ProbeCopyResidentSize(fixture);
         comparisons = RegisterAll(fixture);
         if (const std::optional<ServerLedgers> ledgers = server ? CopyToPrivateServer(fixture) : std::nullopt)
             engines = RegisterServer(fixture, *ledgers);

@@ -6,6 +6,7 @@
 #include "core/Startup.h"
 #include "core/Upgrade.h"
 #include "platform/db/Database.h"
+#include "platform/db/ServerConnection.h"
 
 #include <QStringList>
 #include <functional>
@@ -67,41 +68,22 @@ void ClearTarget(db::Database& server, bool replace)
         server.execute(QStringLiteral("drop table [%1]").arg(table));
 }
 
-// The tables of this release with the fields a table of the file holds: an older file lacks later fields,
-// which the server's table gets empty.
-QStringList CopiedFields(db::Database& file, const schema::Table& table)
-{
-    QStringList inFile;
-    for (const db::FieldDef& field : file.fields(table.name))
-        inFile << field.name;
-    QStringList copied;
-    for (const db::FieldDef& field : table.fields)
-        if (inFile.contains(field.name))
-            copied << field.name;
-    return copied;
-}
-
+// The rows stream to the server through COPY, in the text form the row-by-row insert would send.
 qint64 CopyTable(db::Database& file, db::Database& server, const schema::Table& table)
 {
     const QStringList fields = CopiedFields(file, table);
-    QStringList quoted, marks;
-    for (const QString& field : fields) {
+    QStringList quoted;
+    for (const QString& field : fields)
         quoted << QStringLiteral("[%1]").arg(field);
-        marks << QStringLiteral("?");
-    }
-    const QString list = quoted.join(QLatin1Char(','));
-    db::Statement read = file.prepare(QStringLiteral("select %1 from [%2]").arg(list, table.name));
-    db::Statement write = server.prepare(QStringLiteral("insert into [%1] (%2) values (%3)")
-                                             .arg(table.name, list, marks.join(QLatin1Char(','))));
-    qint64 rows = 0;
-    while (read.step()) {
-        for (int column = 0; column < fields.size(); ++column)
-            write.bind(column + 1, read.column(column));
-        write.step();
-        write.reset();
-        ++rows;
-    }
-    return rows;
+    db::Statement read
+        = file.prepare(QStringLiteral("select %1 from [%2]").arg(quoted.join(QLatin1Char(',')), table.name));
+    const int columns = static_cast<int>(fields.size());
+    return server.copyRows(table.name, fields, [&](QByteArray& rows) {
+        if (!read.step())
+            return false;
+        AppendCopyRow(rows, read, columns);
+        return true;
+    });
 }
 
 qint64 RowCount(db::Database& database, const QString& table)
@@ -166,6 +148,28 @@ template <typename Fill> void MakeTables(db::Database& server, bool replace, Fil
 }
 
 } // namespace
+
+QStringList CopiedFields(db::Database& file, const schema::Table& table)
+{
+    QStringList inFile;
+    for (const db::FieldDef& field : file.fields(table.name))
+        inFile << field.name;
+    QStringList copied;
+    for (const db::FieldDef& field : table.fields)
+        if (inFile.contains(field.name))
+            copied << field.name;
+    return copied;
+}
+
+void AppendCopyRow(QByteArray& rows, const db::Statement& read, int columns)
+{
+    for (int column = 0; column < columns; ++column) {
+        if (column > 0)
+            rows += '\t';
+        db::appendCopyField(rows, db::serverValue(read.column(column)));
+    }
+    rows += '\n';
+}
 
 JobReport CreateServer(const QString& url, bool replace)
 {

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+namespace db {
+class Database;
+class Statement;
+} // namespace db
 
 namespace core {
+
+namespace schema {
+struct Table;
+} // namespace schema
 
 // What a job from the command line did: done or not, and the lines it tells the user.
 struct JobReport {
@@ -19,5 +30,13 @@ JobReport CreateServer(const QString& url, bool replace);
 // and compares the row counts of each table before it commits. The file is only read. The same refusal
 // as CreateServer for a database that already holds data.
 JobReport CopyToServer(const QString& dataFile, const QString& url, bool replace);
+
+// The fields of a table that a copy takes: this release's fields that the file's table holds (an older file
+// lacks later fields, which the server's table gets empty), in the release's order.
+QStringList CopiedFields(db::Database& file, const schema::Table& table);
+
+// Appends the statement's current row, its first columns fields, in COPY's text form with the values the
+// row-by-row insert would send.
+void AppendCopyRow(QByteArray& rows, const db::Statement& read, int columns);
 
 } // namespace core

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace db {
@@ -173,10 +175,11 @@ ColumnKind kindOf(const QString& decl)
     return isBoolType(decl) ? ColumnKind::YesNo : isDateType(decl) ? ColumnKind::Date : ColumnKind::Plain;
 }
 
-// A stored value as the screens read it: bool for yes/no, QDateTime for dates.
-QVariant readForm(ColumnKind kind, const QVariant& stored)
+// A stored value as the screens read it: bool for yes/no, QDateTime for dates. Taken by value: most
+// values are plain and pass straight through (listings read hundreds of thousands).
+QVariant readForm(ColumnKind kind, QVariant stored)
 {
-    if (stored.isNull() || kind == ColumnKind::Plain)
+    if (kind == ColumnKind::Plain || stored.isNull())
         return stored;
     if (kind == ColumnKind::YesNo)
         return stored.toLongLong() != 0;
@@ -185,9 +188,9 @@ QVariant readForm(ColumnKind kind, const QVariant& stored)
     return date.isNull() ? stored : date;
 }
 
-QVariant readForm(const QString& decl, const QVariant& stored)
+QVariant readForm(const QString& decl, QVariant stored)
 {
-    return readForm(kindOf(decl), stored);
+    return readForm(kindOf(decl), std::move(stored));
 }
 
 QVariant columnValue(sqlite3_stmt* stmt, int i)
@@ -508,14 +511,47 @@ QString quote(const QString& text)
         + QLatin1Char('\'');
 }
 
+namespace {
+
+// The stored form of a valid date and time, written without Qt's general formatter: a registration stores
+// a date on every line.
+QString storedForm(const QDate& date, const QTime& time)
+{
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
+        date.month(), date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, length);
+}
+
+// The screens' own forms, "yyyy/MM/dd" and "yyyy-MM-dd" with or without " HH:mm:ss", read without the
+// general pattern; a null value for any other text.
+QVariant fixedFormDate(const QString& text)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return {};
+    const QByteArray latin = text.toLatin1();
+    const auto separator
+        = [&](int at, const char* allowed) { return std::strchr(allowed, latin[at]) != nullptr; };
+    const bool dateSeparators = separator(4, "/-") && latin[7] == latin[4];
+    const bool timeSeparators
+        = latin.size() == 10 || (separator(10, " T") && latin[13] == ':' && latin[16] == ':');
+    if (!dateSeparators || !timeSeparators)
+        return {};
+    return parseStoredDate(latin.constData(), static_cast<int>(latin.size()));
+}
+
+} // namespace
+
 QVariant storedDate(const QVariant& value)
 {
     if (value.isNull())
         return {};
     if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return storedForm(value.toDateTime().date(), value.toDateTime().time());
     if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        return storedForm(value.toDate(), QTime(0, 0));
+    if (const QVariant fixed = fixedFormDate(value.toString()); !fixed.isNull())
+        return storedForm(fixed.toDateTime().date(), fixed.toDateTime().time());
     static const QRegularExpression form(QStringLiteral(
         R"(^\s*(\d{4})[/-](\d{1,2})[/-](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const QRegularExpressionMatch m = form.match(value.toString());
@@ -525,7 +561,7 @@ QVariant storedDate(const QVariant& value)
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return storedForm(date, time);
 }
 
 QString columnType(const FieldDef& field)
@@ -890,6 +926,19 @@ Statement Database::prepare(const QString& jetSql)
     if (!stmt)
         throw Error(QStringLiteral("空の SQL です。"));
     return Statement(db_, stmt);
+}
+
+qint64 Database::copyRows(
+    const QString& table, const QStringList& fields, const std::function<bool(QByteArray&)>& nextRow)
+{
+    if (!server_)
+        throw Error(QStringLiteral("COPY はサーバーのデータベースにだけ使えます。"));
+    QStringList quoted;
+    for (const QString& field : fields)
+        quoted << quotedName(field);
+    const QString sql
+        = QStringLiteral("copy %1 (%2) from stdin").arg(quotedName(table), quoted.join(QLatin1Char(',')));
+    return server_->copyIn(sql.toUtf8(), nextRow, sql);
 }
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable, RowReading reading)
@@ -1413,9 +1462,11 @@ int Recordset::indexOf(const QString& name) const
     // the search starts after the field found last, so that such a read finds each at once.
     const QStringList& all = names();
     const int count = static_cast<int>(all.size());
+    const auto bytes = static_cast<size_t>(name.size()) * sizeof(QChar);
     for (int k = 0; k < count; ++k) {
         const int i = (lastFound_ + 1 + k) % count;
-        if (all[i] == name) {
+        // Compared as bytes: exact equality is all this needs, and it is the most frequent call of a listing.
+        if (all[i].size() == name.size() && std::memcmp(all[i].constData(), name.constData(), bytes) == 0) {
             lastFound_ = i;
             return i;
         }
@@ -1707,6 +1758,8 @@ void Recordset::update()
         throw Error(QStringLiteral("編集中ではありません。"));
     QStringList columns;
     std::vector<QVariant> values;
+    columns.reserve(names().size());
+    values.reserve(names().size());
     for (int i = 0; i < names().size(); ++i) {
         if (touched_[i] || (mode_ == Mode::Add && shape_->kinds[i] == ColumnKind::YesNo)) {
             columns << quotedNames()[i];
@@ -1730,6 +1783,7 @@ void Recordset::update()
             statement.bind(static_cast<int>(i) + 1, values[i]);
         statement.step();
         std::vector<QVariant> row;
+        row.reserve(names().size());
         for (int i = 0; i < names().size(); ++i)
             row.push_back(readForm(shape_->kinds[i],
                 touched_[i] ? buffer_[i]
@@ -1749,6 +1803,7 @@ void Recordset::update()
         statement.bind(static_cast<int>(values.size()) + 1, static_cast<qlonglong>(rowids_[pos_]));
         statement.step();
         std::vector<QVariant> row;
+        row.reserve(names().size());
         for (int i = 0; i < names().size(); ++i)
             row.push_back(readForm(shape_->kinds[i], buffer_[i]));
         replaceRow(pos_, std::move(row));

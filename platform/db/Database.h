@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -145,6 +146,12 @@ public:
     QVariant scalar(const QString& jetSql);
     // A prepared statement for bulk work (tools, benchmarks); the text is translated like any other.
     Statement prepare(const QString& jetSql);
+
+    // Server only: appends rows to a table through COPY, a stream instead of a round trip per row. nextRow
+    // appends one row of the fields in COPY's text form (appendCopyField, tab between, a newline after) and
+    // returns false when none is left. Returns the rows the server stored.
+    qint64 copyRows(
+        const QString& table, const QStringList& fields, const std::function<bool(QByteArray&)>& nextRow);
 
     QStringList tableNames() const;
     bool hasTable(const QString& table) const;

@@ -851,23 +851,73 @@ std::optional<qint64> comparedNumber(const std::vector<Token>& tokens, size_t i)
 
 } // namespace
 
+namespace {
+
+// Where the lifted numbers stand in a text: their offsets and lengths, the same in every text of one shape.
+struct LiftPlan {
+    bool liftable = false;
+    std::vector<std::pair<int, int>> numbers;
+};
+
+LiftPlan planLift(const QString& jetSql)
+{
+    std::vector<Token> tokens = tokenize(jetSql);
+    LiftPlan plan;
+    plan.liftable = isLiftable(tokens);
+    int offset = 0;
+    for (size_t i = 0; plan.liftable && i < tokens.size(); ++i) {
+        const int length = static_cast<int>(tokens[i].text.size());
+        if (comparedNumber(tokens, i))
+            plan.numbers.emplace_back(offset, length);
+        offset += length;
+    }
+    return plan;
+}
+
+// The text with every ASCII digit made '0': texts that differ only in their numbers share it, and so the
+// tokens, the lengths of their numbers and the plan (a number of more than 18 digits is never lifted).
+QString shapeOf(const QString& jetSql)
+{
+    QString shape = jetSql;
+    for (QChar& c : shape)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            c = QLatin1Char('0');
+    return shape;
+}
+
+// The plans of the shapes met so far, per thread (each connection belongs to one): tokenizing every text
+// anew was most of what reading one slip cost the layer.
+const LiftPlan& knownPlan(const QString& jetSql)
+{
+    static constexpr int Capacity = 256;
+    thread_local QHash<QString, LiftPlan> plans;
+    const QString shape = shapeOf(jetSql);
+    if (const auto found = plans.constFind(shape); found != plans.cend())
+        return *found;
+    if (plans.size() >= Capacity)
+        plans.clear();
+    return *plans.insert(shape, planLift(jetSql));
+}
+
+} // namespace
+
 LiftedNumbers liftComparedNumbers(const QString& jetSql)
 {
     if (!mayCompareNumber(jetSql))
         return { jetSql, {} };
-    std::vector<Token> tokens = tokenize(jetSql);
-    if (!isLiftable(tokens))
+    const LiftPlan& plan = knownPlan(jetSql);
+    if (!plan.liftable)
         return { jetSql, {} };
     LiftedNumbers lifted;
     lifted.text.reserve(jetSql.size());
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (const std::optional<qint64> number = comparedNumber(tokens, i)) {
-            lifted.values.push_back(*number);
-            lifted.text += QLatin1Char('?');
-        } else {
-            lifted.text += tokens[i].text;
-        }
+    int done = 0;
+    for (const auto& [offset, length] : plan.numbers) {
+        lifted.text += QStringView(jetSql).mid(done, offset - done);
+        lifted.text += QLatin1Char('?');
+        lifted.values.push_back(QStringView(jetSql).mid(offset, length).toLongLong());
+        done = offset + length;
     }
+    lifted.text += QStringView(jetSql).mid(done);
     return lifted;
 }
 

@@ -272,6 +272,37 @@ ServerValue serverValue(const QVariant& value)
     }
 }
 
+void appendCopyField(QByteArray& row, const ServerValue& value)
+{
+    if (!value.data) {
+        row += "\\N";
+        return;
+    }
+    if (value.binary) {
+        row += "\\\\x";
+        row += value.data->toHex();
+        return;
+    }
+    for (const char c : *value.data) {
+        switch (c) {
+        case '\\':
+            row += "\\\\";
+            break;
+        case '\t':
+            row += "\\t";
+            break;
+        case '\n':
+            row += "\\n";
+            break;
+        case '\r':
+            row += "\\r";
+            break;
+        default:
+            row += c;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- ServerResult
 
 ServerResult::ServerResult(pg_result* result)
@@ -559,6 +590,59 @@ void ServerConnection::forget(const QByteArray& preparedName)
     // the session ends, which costs nothing.
     if (known && PQtransactionStatus(connection_) != PQTRANS_INERROR)
         PQclear(PQexec(connection_, ("deallocate " + preparedName).constData()));
+}
+
+namespace {
+
+// Rows go to the server in pieces of this size: few calls, and little memory whatever the table's size.
+constexpr qsizetype CopyPiece = 256 * 1024;
+
+} // namespace
+
+qint64 ServerConnection::copyIn(
+    const QByteArray& copySql, const std::function<bool(QByteArray&)>& nextRow, const QString& context)
+{
+    ensureConnected();
+    pg_result* started = PQexec(connection_, copySql.constData());
+    if (PQresultStatus(started) != PGRES_COPY_IN) {
+        checked(started, context);
+        throw Error(context);
+    }
+    PQclear(started);
+    try {
+        sendCopyRows(nextRow, context);
+    } catch (...) {
+        PQputCopyEnd(connection_, "the rows could not be read");
+        PQclear(finishCopy());
+        throw;
+    }
+    if (PQputCopyEnd(connection_, nullptr) != 1)
+        connectionLost(context);
+    return checked(finishCopy(), context)->changes();
+}
+
+void ServerConnection::sendCopyRows(const std::function<bool(QByteArray&)>& nextRow, const QString& context)
+{
+    QByteArray piece;
+    piece.reserve(CopyPiece + CopyPiece / 4);
+    bool more = true;
+    while (more) {
+        more = nextRow(piece);
+        if ((piece.size() >= CopyPiece || !more) && !piece.isEmpty()) {
+            if (PQputCopyData(connection_, piece.constData(), static_cast<int>(piece.size())) != 1)
+                connectionLost(context);
+            piece.clear();
+        }
+    }
+}
+
+// The copy's own result; any that follow are read and dropped, so that the connection takes commands again.
+pg_result* ServerConnection::finishCopy()
+{
+    pg_result* result = PQgetResult(connection_);
+    while (pg_result* extra = PQgetResult(connection_))
+        PQclear(extra);
+    return result;
 }
 
 const QHash<QString, QString>& ServerConnection::names()

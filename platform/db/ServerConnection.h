@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,9 @@ struct ServerValue {
     bool binary = false;
 };
 ServerValue serverValue(const QVariant& value);
+// Appends a value in COPY's text form (the text serverValue sends): \N for NULL, backslash, tab, newline
+// and carriage return escaped, bytes as a bytea's hex text.
+void appendCopyField(QByteArray& row, const ServerValue& value);
 
 // One result of the server, freed with it.
 class ServerResult {
@@ -87,6 +91,12 @@ public:
     void commit();
     void rollback();
 
+    // Runs a "copy ... from stdin" and streams the rows nextRow appends (each in COPY's text form, ended
+    // by a newline) until it returns false; returns the rows the server stored. A failure while the rows are
+    // made ends the copy with an error, so that none of its rows are stored.
+    qint64 copyIn(
+        const QByteArray& copySql, const std::function<bool(QByteArray&)>& nextRow, const QString& context);
+
     // The table and field names that hold upper-case letters, by their lower-case form (read once, and
     // again after a change of the tables: forgetNames()).
     const QHash<QString, QString>& names();
@@ -99,6 +109,8 @@ private:
     std::unique_ptr<ServerResult> checked(pg_result* result, const QString& context);
     [[noreturn]] void connectionLost(const QString& context);
     void prepareSession();
+    void sendCopyRows(const std::function<bool(QByteArray&)>& nextRow, const QString& context);
+    pg_result* finishCopy();
 
     pg_conn* connection_;
     QString url_;

@@ -118,6 +118,42 @@ TEST_F(ServerJobs, ACopyHoldsEveryRowOfTheFileAndLeavesTheFileAsItWas)
     EXPECT_EQ(Count(*server, QStringLiteral("顧客元帳")), 3);
 }
 
+// The rows travel in COPY's text form, where tab, newline and backslash are syntax and \\N is NULL: values
+// made of them, and the kinds each engine stores in its own way, arrive as the file holds them.
+TEST_F(ServerJobs, ACopyKeepsValuesThatTheRowStreamMustEscape)
+{
+    const QVariant texts[] = { QStringLiteral("tab\there"), QStringLiteral("two\nlines\r\nend"),
+        QStringLiteral("back\\slash \\N \\t \\"), QStringLiteral("O'Hara \"quoted\""), QString(""),
+        QVariant(), QStringLiteral("梅田文具店　ｳﾒﾀﾞ"), QStringLiteral("\\N") };
+    {
+        auto data = db::Database::open(folder.dataDb());
+        db::Statement customer = data->prepare(
+            QStringLiteral("insert into 顧客マスタ (顧客名, 住所, 電話番号) values (?, ?, ?)"));
+        for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+            customer.bind(1, QStringLiteral("顧客%1").arg(i));
+            customer.bind(2, texts[i]);
+            customer.bind(3, texts[std::size(texts) - 1 - i]);
+            customer.step();
+            customer.reset();
+        }
+        data->execute(
+            QStringLiteral("insert into 顧客元帳ヘッダ (伝票番号, 日付, 顧客名, 合計, 消費税, 入金済) "
+                           "values (1, #2024/02/29 23:59:59#, '顧客0', 1234.5678, -0.0001, True)"));
+        data->execute(QStringLiteral("insert into 顧客元帳ヘッダ (伝票番号, 日付, 顧客名, 合計, 入金済) "
+                                     "values (2, null, '', 0.0001, False)"));
+    }
+    const core::JobReport copied = core::CopyToServer(folder.dataDb(), url, false);
+    ASSERT_TRUE(copied.done) << copied.text.toStdString();
+
+    auto server = db::Database::connect(url);
+    auto file = db::Database::openReadOnly(folder.dataDb());
+    for (const core::schema::Table& table : core::schema::dataTables())
+        EXPECT_EQ(Rows(*server, table), Rows(*file, table)) << table.name.toStdString();
+    EXPECT_EQ(
+        server->scalar(QStringLiteral("select count(*) from 顧客マスタ where 住所 is null")).toInt(), 1);
+    EXPECT_EQ(server->scalar(QStringLiteral("select count(*) from 顧客マスタ where 住所 = ''")).toInt(), 1);
+}
+
 // Two customers of one name could not both live on the server: the copy names them and makes nothing.
 TEST_F(ServerJobs, AFileWithTwoCustomersOfOneNameIsNotCopied)
 {

@@ -150,6 +150,9 @@ TEST(JetSql, NumbersComparedWithAreTakenOutAsParametersAndNothingElse)
         { "delete * from t where a>=3 and b <> 0004 and c<7", "delete * from t where a>=? and b <> ? and c<?",
             { 3, 4, 7 } },
         { "update t set x = 5 where k = 9", "update t set x = ? where k = ?", { 5, 9 } },
+        // Texts alike but for their digits: each keeps its own digits where they are not taken out.
+        { "select * from 表1 where a = 12 and b = '5'", "select * from 表1 where a = ? and b = '5'", { 12 } },
+        { "select * from 表2 where a = 34 and b = '6'", "select * from 表2 where a = ? and b = '6'", { 34 } },
         // Left as they are: signs, decimals, words that start with digits, literals, dates, order terms,
         // sizes and numbers too long for a whole number.
         { "select * from t where a = -1 and b = 1.5 and c = 1e3 order by 1", nullptr, {} },
