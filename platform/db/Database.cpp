@@ -657,6 +657,9 @@ void Database::forgetStatements()
 {
     cache_->clear();
     translations_.clear();
+    for (const QByteArray& name : std::as_const(serverPrepared_))
+        server_->forget(name);
+    serverPrepared_.clear();
 }
 
 std::unique_ptr<Database> Database::connect(const QString& url)
@@ -946,8 +949,10 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sqlOrTable, Ro
     const bool bareTable = !sqlOrTable.trimmed().contains(QLatin1Char(' '));
     const QString jetSql
         = bareTable ? QStringLiteral("select * from [%1]").arg(sqlOrTable.trimmed()) : sqlOrTable;
-    if (server_)
-        return openServerRecordset(prepareSql(jetSql), sqlOrTable);
+    if (server_) {
+        const LiftedNumbers lifted = liftComparedNumbers(jetSql);
+        return openServerRecordset(prepareSql(lifted.text), lifted.values, sqlOrTable);
+    }
     // The server's rows arrive whole in any case: a forward-only row set there is a scrollable one.
     return readRows(jetSql, sqlOrTable, reading);
 }
@@ -1024,10 +1029,31 @@ std::unique_ptr<Recordset> Database::readRows(
 }
 
 // The server's rows keyed by the hidden identity column, which the row set keeps apart from the fields.
-std::unique_ptr<Recordset> Database::openServerRecordset(const QString& sql, const QString& sqlOrTable)
+// A text whose numbers were taken out is prepared once on the server (a slip is read by two such texts):
+// the server then neither parses nor plans it again for every slip.
+QByteArray Database::preparedOnServer(const QString& sql, const QString& context)
+{
+    if (const auto known = serverPrepared_.constFind(sql); known != serverPrepared_.cend()) {
+        if (server_->knows(*known))
+            return *known;
+        serverPrepared_.erase(known);
+    }
+    if (serverPrepared_.size() >= StatementCache::Capacity)
+        forgetStatements();
+    const QByteArray name = server_->prepare(sql.toUtf8(), context);
+    serverPrepared_.insert(sql, name);
+    return name;
+}
+
+std::unique_ptr<Recordset> Database::openServerRecordset(
+    const QString& sql, const std::vector<qint64>& numbers, const QString& sqlOrTable)
 {
     auto rs = std::unique_ptr<Recordset>(new Recordset(*this));
-    const std::unique_ptr<ServerResult> result = server_->run(sql.toUtf8(), {}, sqlOrTable);
+    std::vector<ServerValue> values;
+    for (const qint64 number : numbers)
+        values.push_back({ QByteArray::number(number) });
+    const QByteArray prepared = numbers.empty() ? QByteArray() : preparedOnServer(sql, sqlOrTable);
+    const std::unique_ptr<ServerResult> result = server_->run(sql.toUtf8(), values, sqlOrTable, prepared);
     auto shape = std::make_shared<RecordShape>();
     int key = -1;
     std::vector<int> visible;

@@ -193,7 +193,9 @@ private:
     QString attach(const QString& path);
     QString serverAttach(const QString& path) const;
     int insertFromServer(const ServerInsert& insert);
-    std::unique_ptr<Recordset> openServerRecordset(const QString& sql, const QString& sqlOrTable);
+    std::unique_ptr<Recordset> openServerRecordset(
+        const QString& sql, const std::vector<qint64>& numbers, const QString& sqlOrTable);
+    QByteArray preparedOnServer(const QString& sql, const QString& context);
 
     sqlite3* db_;
     std::unique_ptr<ServerConnection> server_;
@@ -203,6 +205,8 @@ private:
     // The translations of the texts run so far (both engines), by their Jet text.
     static constexpr int TranslationCapacity = 256;
     QHash<QString, QString> translations_;
+    // The server's row-set statements prepared so far, by their translated text, and their names there.
+    QHash<QString, QByteArray> serverPrepared_;
 };
 
 // Rolls back in its destructor unless commit() was reached.
